@@ -1,0 +1,66 @@
+// The coefficient array source file: its header, and the walk over the grid that writes it.
+#include "codegen/generar_c.h"
+
+#include "analysis/analisis.h"
+#include "console/salida.h"
+#include "ordering/ordenacion.h"
+#include "tables/tablas.h"
+
+static void EscribirCabecera() {
+    ImprimirSalida("/* \n\n");
+    ImprimirSalida("        Archivo generado con RUVEK SURFACE 3D V1.0 \n\n");
+    ImprimirSalida("           Version GNU C 32 bits, PlayStation \n\n");
+    ImprimirSalida("   ■ Superficie 3D de %ldx%ld ( %ldx%ld reales ) poligonos triangulares \n",
+                   long{nLado}, long{nLado}, long{nLado}, long{nLado / 2});
+    ImprimirSalida("   ■ Longitud lateral estimada de cada polígono : %f unidades \n",
+                   static_cast<double>(LongitudLado()));
+    ImprimirSalida("   ■ Promedio de altura de los vertices = %f \n",
+                   static_cast<double>(AlturaMedia()));
+    ImprimirSalida(
+        "   ■ Superfice 3D en sistema de coordenadas +X-Z ( PlayStation/3DStudio ) \n\n");
+    ImprimirSalida("*/ \n\n");
+    ImprimirSalida("/* Guarda coeficientes A, B, C, D por cada plano 3D triangular */ \n");
+    ImprimirSalida("float aABCD[%u][4] = { \n", unsigned{nNormales});
+}
+
+static void EscribirPlano(const char* forma, int32_t triangulo) {
+    const Plano& p = aPlanos[triangulo];
+    ImprimirSalida(forma, double{p.A}, double{p.B}, double{p.C}, double{p.D});
+}
+
+// Two array rows per cell: the triangle on the cell's first column and first row, then the
+// one on its second column and second row. The last cell's second row closes the array.
+static void RecorrerRejilla() {
+    for (int32_t j = 0; j < nLado; j += 2) {
+        for (int32_t k = 0; k < nMediasX; k += 2) {
+            EscribirPlano("        %f, %f, %f, %f,\n", BuscarMedias(aMediasX[k], aMediasZ[j]));
+            int32_t segundo = BuscarMedias(aMediasX[k + 1], aMediasZ[j + 1]);
+            bool ultima = (j == nLado - 2 && k == nMediasX - 2);
+            EscribirPlano(ultima ? "        %f, %f, %f, %f }; \n" : "        %f, %f, %f, %f, \n",
+                          segundo);
+            if (nErrores == 0)
+                Imprimir("■ Generando 'C' %ld%%... \r", static_cast<long>((100 * j) / nLado));
+        }
+    }
+}
+
+int32_t GenerarC() {
+    // The walk reads aMediasZ up to position nLado, which its storage holds up to MAX_POLIGONOS.
+    if (nLado > static_cast<int32_t>(MAX_POLIGONOS)) {
+        Imprimir("■ Error, lado de %ld polígonos. Máximo %u \n", long{nLado},
+                 unsigned{MAX_POLIGONOS});
+        return 0;
+    }
+    // Emptying the mesh file that is being read would destroy the user's surface.
+    if (EsArchivoDeEntrada(szSalida, pEntrada) || !AbrirSalida(szSalida)) {
+        Imprimir("■ Error al crear archivo %s \n", szSalida);
+        return 0;
+    }
+    EscribirCabecera();
+    RecorrerRejilla();
+    if (!CerrarSalida()) {
+        Imprimir("■ Error escribiendo archivo %s \n", szSalida);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,177 @@
+// Text-mode reading of the mesh file over one large buffer, and the two number reads.
+#include "console/lector_texto.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/conversion_real.h"
+#include "console/plataforma.h"
+
+struct ArchivoTexto {
+    int descriptor;
+    bool fin;          // the end of the text has been met
+    bool crDescartado; // the byte before was a CR that was dropped
+    bool hayMirado;    // the look-ahead character is held in mirado
+    int mirado;
+    std::size_t posicion, longitud;
+    unsigned char buffer[kTamBufferLectura];
+};
+
+// The tool reads one file at a time; its state lives here, allocated once.
+static ArchivoTexto entrada;
+
+ArchivoTexto* AbrirLectura(const char* nombre) {
+    int descriptor;
+    do {
+        descriptor = open(nombre, O_RDONLY | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) return nullptr;
+    struct stat estado;
+    if (fstat(descriptor, &estado) != 0 || S_ISDIR(estado.st_mode)) {
+        close(descriptor);
+        return nullptr;
+    }
+    entrada.descriptor = descriptor;
+    entrada.fin = entrada.crDescartado = entrada.hayMirado = false;
+    entrada.posicion = entrada.longitud = 0;
+    return &entrada;
+}
+
+void CerrarLectura(ArchivoTexto* archivo) {
+    close(archivo->descriptor);
+    archivo->descriptor = -1;
+}
+
+int DescriptorDe(const ArchivoTexto* archivo) { return archivo->descriptor; }
+
+void Rebobinar(ArchivoTexto* archivo) {
+    lseek(archivo->descriptor, 0, SEEK_SET);
+    archivo->fin = archivo->crDescartado = archivo->hayMirado = false;
+    archivo->posicion = archivo->longitud = 0;
+}
+
+bool FinDeTexto(const ArchivoTexto* archivo) { return archivo->fin; }
+
+static bool Llenar(ArchivoTexto* a) {
+    ssize_t n;
+    do {
+        n = read(a->descriptor, a->buffer, sizeof a->buffer);
+    } while (n < 0 && errno == EINTR);
+    a->posicion = 0;
+    a->longitud = n > 0 ? static_cast<std::size_t>(n) : 0;
+    return n > 0;
+}
+
+// The next character of the text, with the text-mode rules applied; EOF at its end.
+static inline int Extraer(ArchivoTexto* a) {
+    if (a->fin) return EOF;
+    for (;;) {
+        if (a->posicion == a->longitud && !Llenar(a)) break;
+        int byte = a->buffer[a->posicion++];
+        if (byte == 0x1A) break;
+        if (byte == '\r' && !a->crDescartado) {
+            a->crDescartado = true;
+            continue;
+        }
+        a->crDescartado = false;
+        return byte;
+    }
+    a->fin = true;
+    return EOF;
+}
+
+static inline int Tomar(ArchivoTexto* a) {
+    if (a->hayMirado) {
+        a->hayMirado = false;
+        return a->mirado;
+    }
+    return Extraer(a);
+}
+
+static inline int Mirar(ArchivoTexto* a) {
+    if (!a->hayMirado) {
+        a->mirado = Extraer(a);
+        a->hayMirado = true;
+    }
+    return a->mirado;
+}
+
+int LeerTrozo(ArchivoTexto* archivo, char* destino, int k) {
+    int n = 0;
+    while (n < k) {
+        int c = Tomar(archivo);
+        if (c == EOF) break;
+        destino[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    return n;
+}
+
+void SaltarTrozo(ArchivoTexto* archivo, int k) {
+    for (int n = 0; n < k; ++n) {
+        int c = Tomar(archivo);
+        if (c == EOF || c == '\n') break;
+    }
+}
+
+static inline bool EsBlanco(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+static inline bool EsDigito(int c) { return c >= '0' && c <= '9'; }
+
+// Skips white space, then takes a sign if one stands there; true for a minus.
+static bool BlancosYSigno(ArchivoTexto* a) {
+    while (EsBlanco(Mirar(a))) Tomar(a);
+    int c = Mirar(a);
+    if (c != '+' && c != '-') return false;
+    Tomar(a);
+    return c == '-';
+}
+
+bool LeerSinSigno(ArchivoTexto* archivo, uint32_t* destino) {
+    bool negativo = BlancosYSigno(archivo);
+    if (!EsDigito(Mirar(archivo))) return false;
+    uint32_t valor = 0;
+    while (EsDigito(Mirar(archivo))) valor = valor * 10u + static_cast<uint32_t>(Tomar(archivo) - '0');
+    *destino = negativo ? 0u - valor : valor;
+    return true;
+}
+
+bool LeerReal(ArchivoTexto* archivo, float* destino) {
+    // Gathered in place: a real can be as long as the file, and nothing is allocated for it.
+    static Decimal decimal;
+    bool negativo = BlancosYSigno(archivo);
+    int c = Mirar(archivo);
+    if (!EsDigito(c) && c != '.') return false;
+    IniciarDecimal(decimal, negativo);
+    bool hayDigito = false;
+    for (; EsDigito(c); c = Mirar(archivo)) {
+        DigitoEntero(decimal, Tomar(archivo) - '0');
+        hayDigito = true;
+    }
+    if (c == '.') {
+        Tomar(archivo);
+        for (c = Mirar(archivo); EsDigito(c); c = Mirar(archivo)) {
+            DigitoFraccion(decimal, Tomar(archivo) - '0');
+            hayDigito = true;
+        }
+    }
+    if (!hayDigito) return false;
+    if (c == 'e' || c == 'E') {
+        // An exponent letter with no digits behind it counts as exponent 0: with one character
+        // of look-ahead the letter and its sign are gone before the missing digits show.
+        Tomar(archivo);
+        c = Mirar(archivo);
+        if (c == '+' || c == '-') {
+            decimal.exponenteNegativo = (c == '-');
+            Tomar(archivo);
+        }
+        while (EsDigito(Mirar(archivo))) DigitoExponente(decimal, Tomar(archivo) - '0');
+    }
+    *destino = RedondearFloat(decimal);
+    return true;
+}

@@ -1,0 +1,26 @@
+// Formatted output of the system's texts to the console and to the output source file.
+//
+// Texts are written in the source as UTF-8 and go out as code page 437 bytes, or as UTF-8 on a
+// terminal that shows UTF-8. Conversions: %s (a user's text: its bytes go out unchanged),
+// %u (unsigned), %ld (long), %f (double, see formato_numero.h) and %%.
+#pragma once
+
+struct ArchivoTexto;
+
+#define RUVEK_FORMATO(n) __attribute__((format(printf, n, n + 1)))
+
+// Console (standard output). How it is written: the descriptor, whether a line feed sends the
+// text out at once (a terminal), and whether texts go out as UTF-8 instead of code page 437.
+void ConfigurarConsola(int descriptor, bool lineaALinea, bool utf8);
+void Imprimir(const char* formato, ...) RUVEK_FORMATO(1);
+void EscribirControl(const char* secuencia);  // raw bytes, for terminal control sequences
+void VaciarConsola();
+
+// The output source file: code page 437, every line feed stored as CR LF.
+bool AbrirSalida(const char* nombre);  // created or emptied; false when it cannot be
+void ImprimirSalida(const char* formato, ...) RUVEK_FORMATO(1);
+bool CerrarSalida();  // false when any write or the close failed
+
+// True when nombre names the file that entrada reads (the same file however written: another
+// path, a link). Writing there would destroy the input.
+bool EsArchivoDeEntrada(const char* nombre, const ArchivoTexto* entrada);

@@ -1,0 +1,70 @@
+// The counts, vertices, normals and polygons blocks of the mesh file, read leniently.
+#include "mesh/cargador.h"
+
+#include <cstring>
+
+#include "console/lector_texto.h"
+#include "tables/tablas.h"
+
+// Whatever follows a marker on its line, and whatever follows a polygon's sixth number, is
+// skipped as one piece of at most this many characters.
+constexpr int kRestoDeLinea = 254;
+
+// Reads the text in pieces of the marker's length, each starting where the one before
+// stopped: the marker is found at the start of a line, or at a multiple of its length along a
+// long one. Then skips the rest of the marker's line.
+static bool BuscarMarca(const char* marca) {
+    const int n = static_cast<int>(std::strlen(marca));
+    char trozo[16];
+    Rebobinar(pEntrada);
+    for (;;) {
+        if (FinDeTexto(pEntrada)) return false;
+        if (LeerTrozo(pEntrada, trozo, n) == n && std::memcmp(trozo, marca, n) == 0) break;
+    }
+    SaltarTrozo(pEntrada, kRestoDeLinea);
+    return true;
+}
+
+bool BuscarContadores() {
+    if (!BuscarMarca("# Numbers of")) return false;
+    LeerSinSigno(pEntrada, &nVertices);
+    LeerSinSigno(pEntrada, &nNormales);
+    LeerSinSigno(pEntrada, &nPoligonos);
+    return true;
+}
+
+bool CargarVertices() {
+    if (!BuscarMarca("# Vertices")) return false;
+    for (uint32_t i = 0; i < nVertices; ++i) {
+        LeerReal(pEntrada, &aVertices[i].x);
+        LeerReal(pEntrada, &aVertices[i].y);
+        LeerReal(pEntrada, &aVertices[i].z);
+    }
+    return true;
+}
+
+bool CargarNormales() {
+    if (!BuscarMarca("# Normals")) return false;
+    for (uint32_t i = 0; i < nNormales; ++i) {
+        LeerReal(pEntrada, &aNormales[i].x);
+        LeerReal(pEntrada, &aNormales[i].y);
+        LeerReal(pEntrada, &aNormales[i].z);
+    }
+    return true;
+}
+
+bool CargarPoligonos() {
+    if (!BuscarMarca("# Polygons")) return false;
+    for (uint32_t i = 0; i < nPoligonos; ++i) {
+        Poligono& p = aPoligonos[i];
+        uint32_t descartado;
+        LeerSinSigno(pEntrada, &descartado);
+        LeerSinSigno(pEntrada, &p.vertice0);
+        LeerSinSigno(pEntrada, &p.vertice1);
+        LeerSinSigno(pEntrada, &p.vertice2);
+        LeerSinSigno(pEntrada, &descartado);
+        LeerSinSigno(pEntrada, &p.normal);
+        SaltarTrozo(pEntrada, kRestoDeLinea);
+    }
+    return true;
+}

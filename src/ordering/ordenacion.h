@@ -1,0 +1,20 @@
+// Grid ordering: the centroid lists sorted into columns and rows, and a triangle found by its
+// centroid.
+#pragma once
+
+#include <cstdint>
+
+// Sign of the comparison of two entries, for the ascending X and the descending Z order.
+int CompararAscendente(const void* a, const void* b);
+int CompararDescendente(const void* a, const void* b);
+
+// aMediasX: distinct values ascending, then 0; aMediasZ: distinct values descending, then 0.
+void OrdenarMedias();
+
+// Indexes aPlanos by centroid, once the centroids are computed, so that every lookup costs
+// the same whatever the number of triangles.
+void IndexarPlanos();
+
+// The lowest index of aPlanos whose centroid equals (x, z) exactly; 0, counted in nErrores
+// and reported, when no triangle has it.
+int32_t BuscarMedias(int32_t x, int32_t z);

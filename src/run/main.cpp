@@ -1,0 +1,9 @@
+// Program entry: the console is set up, then one run gives the exit status.
+#include "console/terminal.h"
+#include "run/ejecucion.h"
+
+int main(int argc, char** argv) {
+    IniciarConsola();
+    InstalarSenales();
+    return EjecutarRuvek(argc, argv);
+}

@@ -1,0 +1,128 @@
+// The run sequence: banner, options, counts, the stages in their fixed order, the verdict.
+#include "analysis/analisis.h"
+#include "codegen/generar_c.h"
+#include "console/lector_texto.h"
+#include "console/salida.h"
+#include "console/terminal.h"
+#include "diagnostics/listado.h"
+#include "mesh/cargador.h"
+#include "ordering/ordenacion.h"
+#include "run/ejecucion.h"
+#include "tables/tablas.h"
+
+static const char kRegla[] =
+    "──────────────────────────────────────────────────────────────────────────────\n";
+
+static void ImprimirBanner() {
+    Imprimir(kRegla);
+    Imprimir("■ RUVEK SURFACE 3D ■    Mapeador-Ordenador de superficies 3D   ■ PlayStation ■\n");
+    Imprimir(kRegla);
+    Imprimir("■       Version 1.0 GNU C 32 bits      ■                                     ■\n");
+    Imprimir(kRegla);
+    Imprimir("■ Parámetros: -i<fichero.ply> -x[nº poligonos ancho] -o[fichero_salida.c] -v ■\n");
+    Imprimir(kRegla);
+}
+
+// The first count above its table's capacity, reported; true when all fit.
+static bool ContadoresAdmitidos() {
+    if (nPoligonos > MAX_POLIGONOS) {
+        Imprimir("■ Error, hay %u polígonos. Máximo %u \n", nPoligonos, MAX_POLIGONOS);
+        return false;
+    }
+    if (nVertices > MAX_VERTICES) {
+        Imprimir("■ Error, hay %u vértices. Máximo %u \n", nVertices, MAX_VERTICES);
+        return false;
+    }
+    if (nNormales > MAX_NORMALES) {
+        Imprimir("■ Error, hay %u normales. Máximo %u \n", nNormales, MAX_NORMALES);
+        return false;
+    }
+    return true;
+}
+
+static void FijarLado(int argc, char** argv) {
+    int posicion = BuscarArgumento("-x", argc, argv);
+    if (posicion != 0) {
+        nLado = LadoDeTexto(argv[posicion] + 2);
+        Imprimir("■ Usando valor lateral (-x) introducido %ldx%ld... \n", long{nLado}, long{nLado});
+        return;
+    }
+    nLado = EstimarLado();
+    Imprimir("■ Usando valor lateral estimado de %ldx%ld ( %ldx%ld reales )... \n", long{nLado},
+             long{nLado}, long{nLado}, long{nLado / 2});
+}
+
+static void CargarTablas() {
+    if (!CargarVertices()) Imprimir("■ Imposible cargar vértices \n");
+    if (!CargarNormales()) Imprimir("■ Imposible cargar normales \n");
+    if (!CargarPoligonos()) Imprimir("■ Imposible cargar poligonos \n");
+}
+
+static void ImprimirFiguras() {
+    Imprimir("■ Longitud lateral estimada de cada poligono cuadrado = %f \n",
+             static_cast<double>(LongitudLado()));
+    Imprimir("■ Altura media de los vertices = %f \n", static_cast<double>(AlturaMedia()));
+}
+
+// Ends a run early: the message is the last text of the run.
+static int Terminar(int estado) {
+    if (pEntrada != nullptr) CerrarLectura(pEntrada);
+    pEntrada = nullptr;
+    VaciarConsola();
+    return estado;
+}
+
+int EjecutarRuvek(int argc, char** argv) {
+    BorrarPantalla();
+    ImprimirBanner();
+
+    int posicion = BuscarArgumento("-i", argc, argv);
+    if (posicion == 0) {
+        Imprimir("■ Falta fichero de entrada ( -i ) \n");
+        return Terminar(1);
+    }
+    const char* entrada = argv[posicion] + 2;
+
+    posicion = BuscarArgumento("-o", argc, argv);
+    if (posicion != 0) {
+        szSalida = argv[posicion] + 2;
+    } else {
+        Imprimir("■ Falta fichero de salida, ABCD.C por defecto \n");
+        szSalida = "ABCD.C";
+    }
+    bVerbose = BuscarArgumento("-v", argc, argv) != 0;
+
+    pEntrada = AbrirLectura(entrada);
+    if (pEntrada == nullptr) {
+        Imprimir("■ Error abriendo archivo %s \n", entrada);
+        return Terminar(1);
+    }
+    if (!BuscarContadores()) {
+        Imprimir("■ Imposible encontrar contadores \n");
+        return Terminar(1);
+    }
+    Imprimir("■ Nº Poligonos = %u, Vértices = %u, Normales = %u \n", nPoligonos, nVertices,
+             nNormales);
+    if (!ContadoresAdmitidos()) return Terminar(1);
+
+    FijarLado(argc, argv);
+    OcultarCursor();
+    CargarTablas();
+    ImprimirFiguras();
+    CalcularCoeficientes();
+    IndexarPlanos();
+    if (bVerbose) ListadoTablas();
+    OrdenarMedias();
+    if (bVerbose) ListadoMediasOrdenadas();
+    bool creado = GenerarC() != 0;
+
+    if (creado && nErrores == 0)
+        Imprimir("\a■ Archivo %s creado Ok!\n", szSalida);
+    else
+        Imprimir("\a\a\a\n■ El archivo %s NO se ha creado correctamente \n", szSalida);
+    CerrarLectura(pEntrada);
+    pEntrada = nullptr;
+    MostrarCursor();
+    VaciarConsola();
+    return 0;
+}
