@@ -1,2 +1,93 @@
+// The "%f", "%u" and "%ld" texts against the C library's printf, and the code page 437 bytes.
 #include <gtest/gtest.h>
-TEST(X,Y){}
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/formato_numero.h"
+
+namespace {
+
+std::string Real(double v) {
+    char texto[kMaxTextoReal];
+    return std::string(texto, TextoReal(v, texto));
+}
+
+// printf's digits, with the tool's rules for the sign of zero digits and for infinities.
+std::string ComoPrintf(double v) {
+    if (std::isinf(v)) return v < 0 ? "-Inf" : "Inf";
+    char texto[400];
+    std::snprintf(texto, sizeof texto, "%f", v);
+    std::string s = texto;
+    if (s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
+    return s;
+}
+
+TEST(TextoReal, ReglasDelSignoYEspeciales) {
+    struct Caso {
+        double valor;
+        const char* texto;
+    } casos[] = {
+        {0.0, "0.000000"},
+        {-0.0, "0.000000"},
+        {-0.0000004, "0.000000"},
+        {-0.0000006, "-0.000001"},
+        {1.5, "1.500000"},
+        {-7.5, "-7.500000"},
+        {0.0078125, "0.007812"},   // exact half, even digit stays
+        {0.0234375, "0.023438"},   // exact half, odd digit rounds up
+        {-0.0078125, "-0.007812"},
+        {2.5e-7, "0.000000"},
+        {std::numeric_limits<double>::infinity(), "Inf"},
+        {-std::numeric_limits<double>::infinity(), "-Inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        {-std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        {double{std::numeric_limits<float>::max()},
+         "340282346638528859811704183484516925440.000000"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(Real(c.valor), c.texto) << c.valor;
+}
+
+TEST(TextoReal, IgualQuePrintfEnMuchosValores) {
+    std::mt19937_64 azar(12345);
+    for (int i = 0; i < 200000; ++i) {
+        uint32_t bits = static_cast<uint32_t>(azar());
+        float f;
+        std::memcpy(&f, &bits, 4);
+        if (std::isnan(f)) continue;
+        double d = f;
+        ASSERT_EQ(Real(d), ComoPrintf(d)) << std::hexfloat << d;
+    }
+    // Halves at the seventh decimal and their neighbours, both signs.
+    for (int k = -100000; k <= 100000; ++k) {
+        double mitad = (k + 0.5) / 1e6;
+        for (double v : {mitad, std::nextafter(mitad, 1e9), std::nextafter(mitad, -1e9),
+                         std::ldexp(double(k), -7), std::ldexp(double(k), -20)})
+            ASSERT_EQ(Real(v), ComoPrintf(v)) << std::hexfloat << v;
+    }
+}
+
+TEST(TextoEnteros, SinSignoYConSigno) {
+    char texto[32];
+    EXPECT_EQ(std::string(texto, TextoSinSigno(4294967295u, texto)), "4294967295");
+    EXPECT_EQ(std::string(texto, TextoSinSigno(0, texto)), "0");
+    EXPECT_EQ(std::string(texto, TextoEntero(-2147483648L, texto)), "-2147483648");
+    EXPECT_EQ(std::string(texto, TextoEntero(87, texto)), "87");
+}
+
+TEST(Cp437, CaracteresDeLosTextos) {
+    const char* texto = "■─áíóéºA\n";
+    char destino[32];
+    std::size_t n = TraducirCp437(texto, std::strlen(texto), destino);
+    EXPECT_EQ(std::string(destino, n), "\xFE\xC4\xA0\xA1\xA2\x82\xA7" "A\n");
+    const char* ajeno = "€";  // not in code page 437
+    n = TraducirCp437(ajeno, std::strlen(ajeno), destino);
+    EXPECT_EQ(std::string(destino, n), "?");
+}
+
+}  // namespace

@@ -1,2 +1,191 @@
+// The text-mode reader: its character rules, its pieces and its two number reads.
 #include <gtest/gtest.h>
-TEST(X,Z){}
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "console/lector_texto.h"
+
+namespace {
+
+// The text in a temporary file, open for reading.
+class Lector {
+  public:
+    explicit Lector(const std::string& texto) {
+        char plantilla[] = "/tmp/ruvek-lector-XXXXXX";
+        int descriptor = mkstemp(plantilla);
+        nombre_ = plantilla;
+        EXPECT_EQ(write(descriptor, texto.data(), texto.size()), ssize_t(texto.size()));
+        close(descriptor);
+        archivo_ = AbrirLectura(nombre_.c_str());
+    }
+    ~Lector() {
+        CerrarLectura(archivo_);
+        unlink(nombre_.c_str());
+    }
+    ArchivoTexto* operator->() const { return archivo_; }
+    operator ArchivoTexto*() const { return archivo_; }
+
+  private:
+    std::string nombre_;
+    ArchivoTexto* archivo_;
+};
+
+// Reads of one kind until the text ends, written as a trace: values, and "!" for a failed
+// read. A failed read that does not move ends the trace.
+std::string TrazaReales(const std::string& texto, int lecturas) {
+    Lector lector(texto);
+    std::ostringstream traza;
+    for (int i = 0; i < lecturas; ++i) {
+        float valor = 42.0f;
+        if (LeerReal(lector, &valor)) {
+            char texto[64];
+            std::snprintf(texto, sizeof texto, "%g", double{valor});
+            traza << texto << (std::signbit(valor) && valor == 0 ? "(-0)" : "") << ' ';
+        } else {
+            EXPECT_EQ(valor, 42.0f);
+            traza << "! ";
+        }
+    }
+    return traza.str();
+}
+
+std::string TrazaEnteros(const std::string& texto, int lecturas) {
+    Lector lector(texto);
+    std::ostringstream traza;
+    for (int i = 0; i < lecturas; ++i) {
+        uint32_t valor = 7777;
+        if (LeerSinSigno(lector, &valor))
+            traza << valor << ' ';
+        else
+            traza << "! ";
+    }
+    return traza.str();
+}
+
+TEST(LeerReal, FormasDeUnReal) {
+    struct Caso {
+        const char* texto;
+        int lecturas;
+        const char* traza;
+    } casos[] = {
+        {"1 1. .5 1.5 +2 -3", 6, "1 1 0.5 1.5 2 -3 "},
+        {"1e40 -1e40 1e-50 -1e-50", 4, "inf -inf 0 -0(-0) "},
+        {"-0.0 0", 2, "-0(-0) 0 "},
+        {"inf 1", 2, "! ! "},          // the read stops at the letter, every time
+        {"nan", 1, "! "},
+        {"0x10", 2, "0 ! "},           // the x stops the next read
+        {"1,5 2", 2, "1 ! "},
+        {"1-2", 2, "1 -2 "},
+        {"- 5 6", 3, "! 5 6 "},        // a lone sign costs one read
+        {"1.2.3", 2, "1.2 0.3 "},      // a second point starts the next real
+        {"1.5e3.2", 2, "1500 0.2 "},
+        {". 4", 2, "! 4 "},            // a point with no digit is consumed and fails
+        {"-. 4", 2, "! 4 "},
+        {"1e 2", 2, "1 2 "},           // an exponent letter without digits counts as e0
+        {"1e+ 2", 2, "1 2 "},
+        {"2E-1x", 2, "0.2 ! "},
+        {"\t\n\v\f 8", 1, "8 "},
+        {"", 1, "! "},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(TrazaReales(c.texto, c.lecturas), c.traza) << c.texto;
+}
+
+TEST(LeerReal, NumerosLargosSeLeenEnteros) {
+    std::string ceros(100, '0');
+    EXPECT_EQ(TrazaReales("0." + ceros + "1e101 5", 2), "1 5 ");
+    EXPECT_EQ(TrazaReales("1" + ceros + "e-100 5", 2), "1 5 ");
+    EXPECT_EQ(TrazaReales("-" + std::string(5000, '9') + " 5", 2), "-inf 5 ");
+    // Beyond the digits kept exactly, a non-zero digit still rounds up past a half.
+    // 16777217 lies halfway between two floats: exactly there it goes to the even one.
+    std::string mitad = "16777217." + std::string(2000, '0');
+    Lector lector(mitad + " " + mitad + "1");
+    float valor;
+    ASSERT_TRUE(LeerReal(lector, &valor));
+    EXPECT_EQ(valor, 16777216.0f);
+    ASSERT_TRUE(LeerReal(lector, &valor));
+    EXPECT_EQ(valor, 16777218.0f);
+}
+
+TEST(LeerSinSigno, FormasDeUnEntero) {
+    struct Caso {
+        const char* texto;
+        int lecturas;
+        const char* traza;
+    } casos[] = {
+        {"+7 -1 0", 3, "7 4294967295 0 "},
+        {"4294967296 4294967297", 2, "0 1 "},
+        {"2.9", 2, "2 ! "},
+        {"- 5", 2, "! 5 "},
+        {"12345678901234567890 1", 2, "3944680146 1 "},
+        {"-99999999999999999999999999999999999999999999999999999999999999999999", 1, "1 "},
+        {"a1", 2, "! ! "},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(TrazaEnteros(c.texto, c.lecturas), c.traza) << c.texto;
+}
+
+TEST(ModoTexto, RetornosDeCarroYFinDeTexto) {
+    EXPECT_EQ(TrazaEnteros("1\r2", 2), "12 ! ");          // a lone CR vanishes
+    EXPECT_EQ(TrazaEnteros("1\r\n2", 2), "1 2 ");
+    EXPECT_EQ(TrazaEnteros("1\r\r2", 2), "1 2 ");         // the second CR stays, as a blank
+    EXPECT_EQ(TrazaEnteros("1\r\r\r2", 2), "1 2 ");
+    EXPECT_EQ(TrazaEnteros("1\r\r\r\r2", 2), "1 2 ");
+    EXPECT_EQ(TrazaEnteros("1 2\x1a" "3", 3), "1 2 ! ");  // 0x1A ends the text
+}
+
+TEST(Trozos, HastaKCaracteresOHastaElSaltoDeLinea) {
+    Lector lector("abcdef\r\ngh\n\x1a" "zz");
+    char trozo[16];
+    EXPECT_EQ(std::string(trozo, LeerTrozo(lector, trozo, 4)), "abcd");
+    EXPECT_EQ(std::string(trozo, LeerTrozo(lector, trozo, 4)), "ef\n");
+    EXPECT_FALSE(FinDeTexto(lector));
+    EXPECT_EQ(std::string(trozo, LeerTrozo(lector, trozo, 4)), "gh\n");
+    EXPECT_EQ(LeerTrozo(lector, trozo, 4), 0);
+    EXPECT_TRUE(FinDeTexto(lector));
+    Rebobinar(lector);
+    EXPECT_FALSE(FinDeTexto(lector));
+    EXPECT_EQ(std::string(trozo, LeerTrozo(lector, trozo, 2)), "ab");
+}
+
+TEST(Trozos, ElCaracterMiradoEmpiezaElTrozo) {
+    Lector lector("12x rest\nnext");
+    uint32_t valor = 0;
+    ASSERT_TRUE(LeerSinSigno(lector, &valor));
+    char trozo[16];
+    EXPECT_EQ(std::string(trozo, LeerTrozo(lector, trozo, 15)), "x rest\n");
+}
+
+// Public decimal-to-float vectors: the second field is the correctly rounded float in hex,
+// the fifth the decimal text. All are read in one file, one after another.
+TEST(LeerReal, VectoresDeConversion) {
+    const char* ficheros[] = {"freetype-2-7.txt", "google-wuffs.txt", "lemire-fast-float.txt",
+                              "more-test-cases.txt", "tencent-rapidjson.txt"};
+    std::string texto;
+    std::vector<std::pair<uint32_t, std::string>> esperados;
+    for (const char* fichero : ficheros) {
+        std::ifstream entrada(std::string(RUVEK_VECTORES_FLOAT) + "/" + fichero);
+        ASSERT_TRUE(entrada) << fichero;
+        std::string a, hex32, c, d, decimal;
+        while (entrada >> a >> hex32 >> c >> d >> decimal) {
+            esperados.emplace_back(static_cast<uint32_t>(std::stoul(hex32, nullptr, 16)), decimal);
+            texto += decimal + "\n";
+        }
+    }
+    ASSERT_GT(esperados.size(), 20000u);
+    Lector lector(texto);
+    for (const auto& [bits, decimal] : esperados) {
+        float valor;
+        ASSERT_TRUE(LeerReal(lector, &valor)) << decimal;
+        uint32_t leidos;
+        std::memcpy(&leidos, &valor, 4);
+        ASSERT_EQ(leidos, bits) << decimal;
+    }
+}
+
+}  // namespace

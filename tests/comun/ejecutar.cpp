@@ -1,0 +1,83 @@
+// fork and exec of the tool, with its standard input and output on pipes.
+#include "ejecutar.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+Carpeta::Carpeta() {
+    char plantilla[] = "/tmp/ruvek-prueba-XXXXXX";
+    if (mkdtemp(plantilla) == nullptr) throw std::runtime_error("mkdtemp");
+    ruta_ = plantilla;
+}
+
+Carpeta::~Carpeta() {
+    std::error_code error;
+    std::filesystem::permissions(ruta_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, error);
+    std::filesystem::remove_all(ruta_, error);
+}
+
+void Carpeta::Escribir(const std::string& nombre, const std::string& contenido) const {
+    std::ofstream(ruta_ + "/" + nombre, std::ios::binary) << contenido;
+}
+
+std::optional<std::string> Carpeta::Leer(const std::string& nombre) const {
+    std::ifstream entrada(ruta_ + "/" + nombre, std::ios::binary);
+    if (!entrada) return std::nullopt;
+    std::ostringstream contenido;
+    contenido << entrada.rdbuf();
+    return contenido.str();
+}
+
+std::vector<std::string> Carpeta::Archivos() const {
+    std::vector<std::string> nombres;
+    for (const auto& e : std::filesystem::directory_iterator(ruta_))
+        nombres.push_back(e.path().filename().string());
+    std::sort(nombres.begin(), nombres.end());
+    return nombres;
+}
+
+Resultado Ejecutar(const Carpeta& carpeta, const std::vector<std::string>& argumentos,
+                   const std::string& entrada) {
+    int haciaHijo[2], desdeHijo[2];
+    if (pipe(haciaHijo) != 0 || pipe(desdeHijo) != 0) throw std::runtime_error("pipe");
+    pid_t hijo = fork();
+    if (hijo == 0) {
+        dup2(haciaHijo[0], 0);
+        dup2(desdeHijo[1], 1);
+        close(haciaHijo[0]);
+        close(haciaHijo[1]);
+        close(desdeHijo[0]);
+        close(desdeHijo[1]);
+        if (chdir(carpeta.Ruta().c_str()) != 0) _exit(126);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(RUVEK_BIN));
+        for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(RUVEK_BIN, argv.data());
+        _exit(127);
+    }
+    close(haciaHijo[0]);
+    close(desdeHijo[1]);
+    // Small inputs only: they fit the pipe, so writing first cannot block against the reads.
+    if (!entrada.empty() && write(haciaHijo[1], entrada.data(), entrada.size()) < 0)
+        throw std::runtime_error("write");
+    close(haciaHijo[1]);
+    Resultado resultado;
+    char bloque[65536];
+    ssize_t n;
+    while ((n = read(desdeHijo[0], bloque, sizeof bloque)) > 0) resultado.salida.append(bloque, n);
+    close(desdeHijo[0]);
+    int estado = 0;
+    waitpid(hijo, &estado, 0);
+    resultado.estado = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
+    return resultado;
+}

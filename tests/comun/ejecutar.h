@@ -1,0 +1,30 @@
+// Runs the built ruvek in a temporary folder and collects what it wrote.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// A fresh temporary folder, removed with everything in it at the end of the test.
+class Carpeta {
+  public:
+    Carpeta();
+    ~Carpeta();
+    const std::string& Ruta() const { return ruta_; }
+    void Escribir(const std::string& nombre, const std::string& contenido) const;
+    std::optional<std::string> Leer(const std::string& nombre) const;
+    std::vector<std::string> Archivos() const;  // names of the files in it, sorted
+
+  private:
+    std::string ruta_;
+};
+
+struct Resultado {
+    std::string salida;  // every byte of standard output
+    int estado = -1;     // exit status
+};
+
+// ruvek with these arguments, run in the folder, standard input fed with entrada and then
+// closed.
+Resultado Ejecutar(const Carpeta& carpeta, const std::vector<std::string>& argumentos,
+                   const std::string& entrada = "");
