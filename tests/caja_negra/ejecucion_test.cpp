@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "comun/ejecutar.h"
-#include "comun/mallas.h"
+#include "malla_rejilla.h"
 #include "comun/texto_esperado.h"
 #include "esperado.h"
 
