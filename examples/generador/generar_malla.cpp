@@ -12,7 +12,8 @@
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "uso: %s CELDAS_X CELDAS_Z [plano|pendiente|relieve] [LADO] [SEMILLA]\n",
+        std::fprintf(stderr,
+                     "uso: %s CELDAS_X CELDAS_Z [plano|pendiente|relieve] [LADO] [SEMILLA]\n",
                      argv[0]);
         return 2;
     }

@@ -9,7 +9,7 @@
 
 static std::string Numero(double v) {
     char texto[64];
-    std::snprintf(texto, sizeof texto, "%.9g", v == 0 ? 0.0 : v);  // never "-0"
+    std::snprintf(texto, sizeof texto, "%.9g", v == 0 ? 0.0 : v); // never "-0"
     return texto;
 }
 
@@ -36,7 +36,8 @@ std::string MallaRejilla(const Rejilla& r) {
             puntos.push_back({x, r.altura(x, z), z});
         }
     std::string vertices;
-    for (const Punto& p : puntos) vertices += Numero(p.x) + " " + Numero(p.y) + " " + Numero(p.z) + "\n";
+    for (const Punto& p : puntos)
+        vertices += Numero(p.x) + " " + Numero(p.y) + " " + Numero(p.z) + "\n";
 
     std::vector<std::string> normales, poligonos;
     auto triangulo = [&](int a, int b, int c) {

@@ -30,14 +30,15 @@ void CalcularCoeficientes() {
         // would turn 0.99999998 into 1.
         Extendido cocienteX = ((Extendido(p0.x) + p1.x) + p2.x) / tres;
         Extendido cocienteZ = ((Extendido(p0.z) + p1.z) + p2.z) / tres;
-        Extendido producto = (Extendido(p0.x) * normal.x + Extendido(p0.y) * normal.y) +
-                             Extendido(p0.z) * normal.z;
+        Extendido producto =
+            (Extendido(p0.x) * normal.x + Extendido(p0.y) * normal.y) + Extendido(p0.z) * normal.z;
         Extendido d = -producto;
 
         int32_t mediaX = TruncarCentroide(cocienteX);
         int32_t mediaZ = TruncarCentroide(cocienteZ);
-        aPlanos[i] = Plano{static_cast<float>(mediaX), static_cast<float>(mediaZ), normal.x,
-                           normal.y, normal.z, static_cast<float>(d)};
+        aPlanos[i] = Plano{
+            static_cast<float>(mediaX), static_cast<float>(mediaZ), normal.x, normal.y, normal.z,
+            static_cast<float>(d)};
         aMediasX[i] = mediaX;
         aMediasZ[i] = mediaZ;
         Imprimir("■ Coeficientes %ld%%...  \r", static_cast<long>((100 * i) / n));

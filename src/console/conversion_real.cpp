@@ -22,7 +22,7 @@ void IniciarDecimal(Decimal& d, bool negativo) {
 }
 
 void DigitoEntero(Decimal& d, int digito) {
-    if (d.nDigitos == 0 && digito == 0) return;  // a leading zero
+    if (d.nDigitos == 0 && digito == 0) return; // a leading zero
     if (d.nDigitos == kMaxDigitosReal) ++d.escala;
     GuardarDigito(d, digito);
 }
@@ -37,11 +37,13 @@ void DigitoFraccion(Decimal& d, int digito) {
 }
 
 void DigitoExponente(Decimal& d, int digito) {
-    constexpr int64_t kTope = 1000000000;  // far beyond any float, far from overflow
+    constexpr int64_t kTope = 1000000000; // far beyond any float, far from overflow
     if (d.exponente < kTope) d.exponente = d.exponente * 10 + digito;
 }
 
-static float ConSigno(const Decimal& d, float magnitud) { return d.negativo ? -magnitud : magnitud; }
+static float ConSigno(const Decimal& d, float magnitud) {
+    return d.negativo ? -magnitud : magnitud;
+}
 
 float RedondearFloat(const Decimal& d) {
     if (d.nDigitos == 0) return ConSigno(d, 0.0f);

@@ -12,5 +12,5 @@ constexpr int kMaxTextoReal = 330;
 // Writes no terminator; returns the length.
 int TextoReal(double valor, char* destino);
 
-int TextoSinSigno(uint32_t valor, char* destino);  // "%u"
-int TextoEntero(long valor, char* destino);        // "%ld"
+int TextoSinSigno(uint32_t valor, char* destino); // "%u"
+int TextoEntero(long valor, char* destino);       // "%ld"

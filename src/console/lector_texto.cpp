@@ -45,7 +45,9 @@ void CerrarLectura(ArchivoTexto* archivo) {
     archivo->descriptor = -1;
 }
 
-int DescriptorDe(const ArchivoTexto* archivo) { return archivo->descriptor; }
+int DescriptorDe(const ArchivoTexto* archivo) {
+    return archivo->descriptor;
+}
 
 void Rebobinar(ArchivoTexto* archivo) {
     lseek(archivo->descriptor, 0, SEEK_SET);
@@ -53,7 +55,9 @@ void Rebobinar(ArchivoTexto* archivo) {
     archivo->posicion = archivo->longitud = 0;
 }
 
-bool FinDeTexto(const ArchivoTexto* archivo) { return archivo->fin; }
+bool FinDeTexto(const ArchivoTexto* archivo) {
+    return archivo->fin;
+}
 
 static bool Llenar(ArchivoTexto* a) {
     ssize_t n;
@@ -121,7 +125,9 @@ static inline bool EsBlanco(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-static inline bool EsDigito(int c) { return c >= '0' && c <= '9'; }
+static inline bool EsDigito(int c) {
+    return c >= '0' && c <= '9';
+}
 
 // Skips white space, then takes a sign if one stands there; true for a minus.
 static bool BlancosYSigno(ArchivoTexto* a) {
@@ -136,7 +142,8 @@ bool LeerSinSigno(ArchivoTexto* archivo, uint32_t* destino) {
     bool negativo = BlancosYSigno(archivo);
     if (!EsDigito(Mirar(archivo))) return false;
     uint32_t valor = 0;
-    while (EsDigito(Mirar(archivo))) valor = valor * 10u + static_cast<uint32_t>(Tomar(archivo) - '0');
+    while (EsDigito(Mirar(archivo)))
+        valor = valor * 10u + static_cast<uint32_t>(Tomar(archivo) - '0');
     *destino = negativo ? 0u - valor : valor;
     return true;
 }

@@ -9,7 +9,7 @@
 
 struct ArchivoTexto;
 
-ArchivoTexto* AbrirLectura(const char* nombre);  // null when it cannot be opened
+ArchivoTexto* AbrirLectura(const char* nombre); // null when it cannot be opened
 void CerrarLectura(ArchivoTexto* archivo);
 int DescriptorDe(const ArchivoTexto* archivo);
 

@@ -18,9 +18,9 @@ namespace {
 
 struct Flujo {
     int descriptor;
-    bool lineaALinea;  // send the text out at every line feed
-    bool utf8;         // texts go out as written, not translated to code page 437
-    bool crlf;         // every line feed is stored as CR LF
+    bool lineaALinea; // send the text out at every line feed
+    bool utf8;        // texts go out as written, not translated to code page 437
+    bool crlf;        // every line feed is stored as CR LF
     bool error;
     std::size_t usado;
     char buffer[kTamBufferEscritura];
@@ -98,14 +98,14 @@ void Formatear(Flujo& f, const char* formato, va_list argumentos) {
         } else if (*p == '%') {
             PonerByte(f, '%');
         } else {
-            continue;  // not a conversion of the system's texts: nothing is written for it
+            continue; // not a conversion of the system's texts: nothing is written for it
         }
         ++p;
     }
     if (lineaCompleta && f.lineaALinea) Vaciar(f);
 }
 
-}  // namespace
+} // namespace
 
 void ConfigurarConsola(int descriptor, bool lineaALinea, bool utf8) {
     Vaciar(consola);
@@ -127,7 +127,9 @@ void EscribirControl(const char* secuencia) {
     Vaciar(consola);
 }
 
-void VaciarConsola() { Vaciar(consola); }
+void VaciarConsola() {
+    Vaciar(consola);
+}
 
 bool AbrirSalida(const char* nombre) {
     int descriptor;

@@ -13,13 +13,13 @@ struct ArchivoTexto;
 // text out at once (a terminal), and whether texts go out as UTF-8 instead of code page 437.
 void ConfigurarConsola(int descriptor, bool lineaALinea, bool utf8);
 void Imprimir(const char* formato, ...) RUVEK_FORMATO(1);
-void EscribirControl(const char* secuencia);  // raw bytes, for terminal control sequences
+void EscribirControl(const char* secuencia); // raw bytes, for terminal control sequences
 void VaciarConsola();
 
 // The output source file: code page 437, every line feed stored as CR LF.
-bool AbrirSalida(const char* nombre);  // created or emptied; false when it cannot be
+bool AbrirSalida(const char* nombre); // created or emptied; false when it cannot be
 void ImprimirSalida(const char* formato, ...) RUVEK_FORMATO(1);
-bool CerrarSalida();  // false when any write or the close failed
+bool CerrarSalida(); // false when any write or the close failed
 
 // True when nombre names the file that entrada reads (the same file however written: another
 // path, a link). Writing there would destroy the input.

@@ -11,7 +11,7 @@ constexpr int kBitsIndice = 17;
 constexpr uint32_t kTamIndice = 1u << kBitsIndice;
 static_assert(kTamIndice >= 2 * MAX_POLIGONOS);
 
-static int32_t aIndice[kTamIndice];  // triangle + 1; 0 marks an empty slot
+static int32_t aIndice[kTamIndice]; // triangle + 1; 0 marks an empty slot
 
 static uint64_t Clave(float x, float z) {
     uint32_t bitsX, bitsZ;

@@ -10,7 +10,9 @@ int CompararAscendente(const void* a, const void* b) {
     return (x > y) - (x < y);
 }
 
-int CompararDescendente(const void* a, const void* b) { return CompararAscendente(b, a); }
+int CompararDescendente(const void* a, const void* b) {
+    return CompararAscendente(b, a);
+}
 
 static void Ordenar(int32_t* lista, int32_t n, int (*comparar)(const void*, const void*)) {
     std::sort(lista, lista + n,

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "comun/ejecutar.h"
-#include "malla_rejilla.h"
 #include "comun/texto_esperado.h"
 #include "esperado.h"
+#include "malla_rejilla.h"
 
 namespace {
 
@@ -27,29 +27,37 @@ TEST(Ejecucion, SinArgumentos) {
 TEST(Ejecucion, FinalesTempranos) {
     struct Caso {
         std::vector<std::string> argumentos;
-        std::string malla;  // written as malla.ply when not empty
+        std::string malla; // written as malla.ply when not empty
         std::string tras_banner;
     } casos[] = {
         {{"-IMESH.PLY"}, "", kSinSalida + "■ Error abriendo archivo mesh.ply \n"},
         {{"-i"}, "", kSinSalida + "■ Error abriendo archivo  \n"},
-        {{"-i.", "-oa.c"}, "", "■ Error abriendo archivo . \n"},  // a folder is no mesh file
-        {{"-imalla.ply"}, "# Vertices\n1 2 3\n", kSinSalida + "■ Imposible encontrar contadores \n"},
-        {{"-imalla.ply"}, Contadores(4, 4, 50001),
+        {{"-i.", "-oa.c"}, "", "■ Error abriendo archivo . \n"}, // a folder is no mesh file
+        {{"-imalla.ply"},
+         "# Vertices\n1 2 3\n",
+         kSinSalida + "■ Imposible encontrar contadores \n"},
+        {{"-imalla.ply"},
+         Contadores(4, 4, 50001),
          kSinSalida + "■ Nº Poligonos = 50001, Vértices = 4, Normales = 4 \n"
                       "■ Error, hay 50001 polígonos. Máximo 50000 \n"},
-        {{"-imalla.ply"}, Contadores(1, 1, 4294967295u),
+        {{"-imalla.ply"},
+         Contadores(1, 1, 4294967295u),
          kSinSalida + "■ Nº Poligonos = 4294967295, Vértices = 1, Normales = 1 \n"
                       "■ Error, hay 4294967295 polígonos. Máximo 50000 \n"},
-        {{"-imalla.ply"}, Contadores(30001, 50001, 50001),
+        {{"-imalla.ply"},
+         Contadores(30001, 50001, 50001),
          kSinSalida + "■ Nº Poligonos = 50001, Vértices = 30001, Normales = 50001 \n"
                       "■ Error, hay 50001 polígonos. Máximo 50000 \n"},
-        {{"-imalla.ply"}, Contadores(30001, 50001, 2),
+        {{"-imalla.ply"},
+         Contadores(30001, 50001, 2),
          kSinSalida + "■ Nº Poligonos = 2, Vértices = 30001, Normales = 50001 \n"
                       "■ Error, hay 30001 vértices. Máximo 30000 \n"},
-        {{"-imalla.ply", "-oX.C"}, Contadores(3, 50001, 2),
+        {{"-imalla.ply", "-oX.C"},
+         Contadores(3, 50001, 2),
          "■ Nº Poligonos = 2, Vértices = 3, Normales = 50001 \n"
          "■ Error, hay 50001 normales. Máximo 50000 \n"},
-        {{"-imalla.ply"}, "# Numbers of\n-1 2 3\n",
+        {{"-imalla.ply"},
+         "# Numbers of\n-1 2 3\n",
          kSinSalida + "■ Nº Poligonos = 3, Vértices = 4294967295, Normales = 2 \n"
                       "■ Error, hay 4294967295 vértices. Máximo 30000 \n"},
     };
@@ -81,7 +89,8 @@ TEST(Ejecucion, RejillaDeDosPorDos) {
     std::string datos;
     for (int i = 0; i < 3; ++i) datos += plano + ",\n" + plano + ", \n";
     datos += plano + ",\n" + plano + " }; \n";
-    EXPECT_EQ(carpeta.Leer("ABCD.C"), Cp437ConCrLf(CabeceraC(4, "10.000000", "0.000000", 8) + datos));
+    EXPECT_EQ(carpeta.Leer("ABCD.C"),
+              Cp437ConCrLf(CabeceraC(4, "10.000000", "0.000000", 8) + datos));
 }
 
 // Options in any letter case, anywhere in an argument; the first argument holding one wins;
@@ -125,8 +134,14 @@ TEST(Ejecucion, LadoDado) {
         std::string argumento;
         int lado;
     } casos[] = {
-        {"-x40", 40}, {"-X41", 41}, {"-x", 0}, {"-xabc", 0}, {"-x-6", -6},
-        {"-x99999999999", 2147483647}, {"-x-99999999999", -2147483647 - 1}, {"-x  +12z", 12},
+        {"-x40", 40},
+        {"-X41", 41},
+        {"-x", 0},
+        {"-xabc", 0},
+        {"-x-6", -6},
+        {"-x99999999999", 2147483647},
+        {"-x-99999999999", -2147483647 - 1},
+        {"-x  +12z", 12},
     };
     for (const Caso& c : casos) {
         Carpeta carpeta;
@@ -138,7 +153,7 @@ TEST(Ejecucion, LadoDado) {
                   std::string::npos)
             << c.argumento;
         auto archivo = carpeta.Leer("ABCD.C");
-        if (c.lado > 50000) continue;  // refused, see SalidaImposible
+        if (c.lado > 50000) continue; // refused, see SalidaImposible
         ASSERT_TRUE(archivo.has_value()) << c.argumento;
         std::string l2 = std::to_string(c.lado / 2);
         EXPECT_NE(archivo->find("de " + l + "x" + l + " ( " + l + "x" + l2 + " reales )"),
@@ -153,8 +168,8 @@ TEST(Ejecucion, LadoEstimado) {
         std::string linea;
     } casos[] = {
         {0, 0, "0x0 ( 0x0 reales )"},
-        {1, 1, "2x2 ( 2x1 reales )"},  // 2 triangles
-        {4, 1, "4x4 ( 4x2 reales )"},  // 8 triangles
+        {1, 1, "2x2 ( 2x1 reales )"}, // 2 triangles
+        {4, 1, "4x4 ( 4x2 reales )"}, // 8 triangles
         {50, 50, "100x100 ( 100x50 reales )"},
     };
     for (const Caso& c : casos) {
@@ -174,17 +189,17 @@ TEST(Ejecucion, BloquesQueFaltan) {
     Carpeta carpeta;
     carpeta.Escribir("malla.ply", Contadores(0, 0, 0));
     Resultado r = Ejecutar(carpeta, {"-imalla.ply", "-os.c"});
-    EXPECT_EQ(r.salida, Cp437(Banner() +
-                              "■ Nº Poligonos = 0, Vértices = 0, Normales = 0 \n"
-                              "■ Usando valor lateral estimado de 0x0 ( 0x0 reales )... \n"
-                              "■ Imposible cargar vértices \n"
-                              "■ Imposible cargar normales \n"
-                              "■ Imposible cargar poligonos \n"
-                              "■ Longitud lateral estimada de cada poligono cuadrado = 0.000000 \n"
-                              "■ Altura media de los vertices = 0.000000 \n"
-                              "\a■ Archivo s.c creado Ok!\n"));
+    EXPECT_EQ(r.salida,
+              Cp437(Banner() + "■ Nº Poligonos = 0, Vértices = 0, Normales = 0 \n"
+                               "■ Usando valor lateral estimado de 0x0 ( 0x0 reales )... \n"
+                               "■ Imposible cargar vértices \n"
+                               "■ Imposible cargar normales \n"
+                               "■ Imposible cargar poligonos \n"
+                               "■ Longitud lateral estimada de cada poligono cuadrado = 0.000000 \n"
+                               "■ Altura media de los vertices = 0.000000 \n"
+                               "\a■ Archivo s.c creado Ok!\n"));
     EXPECT_EQ(r.estado, 0);
     EXPECT_EQ(carpeta.Leer("s.c"), Cp437ConCrLf(CabeceraC(0, "0.000000", "0.000000", 0)));
 }
 
-}  // namespace
+} // namespace

@@ -27,12 +27,18 @@ std::string CabeceraC(int lado, const std::string& longitud, const std::string& 
     return "/* \n\n"
            "        Archivo generado con RUVEK SURFACE 3D V1.0 \n\n"
            "           Version GNU C 32 bits, PlayStation \n\n"
-           "   ■ Superficie 3D de " + l + "x" + l + " ( " + l + "x" + mitad +
+           "   ■ Superficie 3D de " +
+           l + "x" + l + " ( " + l + "x" + mitad +
            " reales ) poligonos triangulares \n"
-           "   ■ Longitud lateral estimada de cada polígono : " + longitud + " unidades \n"
-           "   ■ Promedio de altura de los vertices = " + altura + " \n"
+           "   ■ Longitud lateral estimada de cada polígono : " +
+           longitud +
+           " unidades \n"
+           "   ■ Promedio de altura de los vertices = " +
+           altura +
+           " \n"
            "   ■ Superfice 3D en sistema de coordenadas +X-Z ( PlayStation/3DStudio ) \n\n"
            "*/ \n\n"
            "/* Guarda coeficientes A, B, C, D por cada plano 3D triangular */ \n"
-           "float aABCD[" + std::to_string(normales) + "][4] = { \n";
+           "float aABCD[" +
+           std::to_string(normales) + "][4] = { \n";
 }

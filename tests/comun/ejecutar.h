@@ -13,15 +13,15 @@ class Carpeta {
     const std::string& Ruta() const { return ruta_; }
     void Escribir(const std::string& nombre, const std::string& contenido) const;
     std::optional<std::string> Leer(const std::string& nombre) const;
-    std::vector<std::string> Archivos() const;  // names of the files in it, sorted
+    std::vector<std::string> Archivos() const; // names of the files in it, sorted
 
   private:
     std::string ruta_;
 };
 
 struct Resultado {
-    std::string salida;  // every byte of standard output
-    int estado = -1;     // exit status
+    std::string salida; // every byte of standard output
+    int estado = -1;    // exit status
 };
 
 // ruvek with these arguments, run in the folder, standard input fed with entrada and then

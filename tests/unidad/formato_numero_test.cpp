@@ -39,8 +39,8 @@ TEST(TextoReal, ReglasDelSignoYEspeciales) {
         {-0.0000006, "-0.000001"},
         {1.5, "1.500000"},
         {-7.5, "-7.500000"},
-        {0.0078125, "0.007812"},   // exact half, even digit stays
-        {0.0234375, "0.023438"},   // exact half, odd digit rounds up
+        {0.0078125, "0.007812"}, // exact half, even digit stays
+        {0.0234375, "0.023438"}, // exact half, odd digit rounds up
         {-0.0078125, "-0.007812"},
         {2.5e-7, "0.000000"},
         {std::numeric_limits<double>::infinity(), "Inf"},
@@ -84,10 +84,11 @@ TEST(Cp437, CaracteresDeLosTextos) {
     const char* texto = "■─áíóéºA\n";
     char destino[32];
     std::size_t n = TraducirCp437(texto, std::strlen(texto), destino);
-    EXPECT_EQ(std::string(destino, n), "\xFE\xC4\xA0\xA1\xA2\x82\xA7" "A\n");
-    const char* ajeno = "€";  // not in code page 437
+    EXPECT_EQ(std::string(destino, n), "\xFE\xC4\xA0\xA1\xA2\x82\xA7"
+                                       "A\n");
+    const char* ajeno = "€"; // not in code page 437
     n = TraducirCp437(ajeno, std::strlen(ajeno), destino);
     EXPECT_EQ(std::string(destino, n), "?");
 }
 
-}  // namespace
+} // namespace

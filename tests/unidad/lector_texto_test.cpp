@@ -78,17 +78,17 @@ TEST(LeerReal, FormasDeUnReal) {
         {"1 1. .5 1.5 +2 -3", 6, "1 1 0.5 1.5 2 -3 "},
         {"1e40 -1e40 1e-50 -1e-50", 4, "inf -inf 0 -0(-0) "},
         {"-0.0 0", 2, "-0(-0) 0 "},
-        {"inf 1", 2, "! ! "},          // the read stops at the letter, every time
+        {"inf 1", 2, "! ! "}, // the read stops at the letter, every time
         {"nan", 1, "! "},
-        {"0x10", 2, "0 ! "},           // the x stops the next read
+        {"0x10", 2, "0 ! "}, // the x stops the next read
         {"1,5 2", 2, "1 ! "},
         {"1-2", 2, "1 -2 "},
-        {"- 5 6", 3, "! 5 6 "},        // a lone sign costs one read
-        {"1.2.3", 2, "1.2 0.3 "},      // a second point starts the next real
+        {"- 5 6", 3, "! 5 6 "},   // a lone sign costs one read
+        {"1.2.3", 2, "1.2 0.3 "}, // a second point starts the next real
         {"1.5e3.2", 2, "1500 0.2 "},
-        {". 4", 2, "! 4 "},            // a point with no digit is consumed and fails
+        {". 4", 2, "! 4 "}, // a point with no digit is consumed and fails
         {"-. 4", 2, "! 4 "},
-        {"1e 2", 2, "1 2 "},           // an exponent letter without digits counts as e0
+        {"1e 2", 2, "1 2 "}, // an exponent letter without digits counts as e0
         {"1e+ 2", 2, "1 2 "},
         {"2E-1x", 2, "0.2 ! "},
         {"\t\n\v\f 8", 1, "8 "},
@@ -131,16 +131,20 @@ TEST(LeerSinSigno, FormasDeUnEntero) {
 }
 
 TEST(ModoTexto, RetornosDeCarroYFinDeTexto) {
-    EXPECT_EQ(TrazaEnteros("1\r2", 2), "12 ! ");          // a lone CR vanishes
+    EXPECT_EQ(TrazaEnteros("1\r2", 2), "12 ! "); // a lone CR vanishes
     EXPECT_EQ(TrazaEnteros("1\r\n2", 2), "1 2 ");
-    EXPECT_EQ(TrazaEnteros("1\r\r2", 2), "1 2 ");         // the second CR stays, as a blank
+    EXPECT_EQ(TrazaEnteros("1\r\r2", 2), "1 2 "); // the second CR stays, as a blank
     EXPECT_EQ(TrazaEnteros("1\r\r\r2", 2), "1 2 ");
     EXPECT_EQ(TrazaEnteros("1\r\r\r\r2", 2), "1 2 ");
-    EXPECT_EQ(TrazaEnteros("1 2\x1a" "3", 3), "1 2 ! ");  // 0x1A ends the text
+    EXPECT_EQ(TrazaEnteros("1 2\x1a"
+                           "3",
+                           3),
+              "1 2 ! "); // 0x1A ends the text
 }
 
 TEST(Trozos, HastaKCaracteresOHastaElSaltoDeLinea) {
-    Lector lector("abcdef\r\ngh\n\x1a" "zz");
+    Lector lector("abcdef\r\ngh\n\x1a"
+                  "zz");
     char trozo[16];
     EXPECT_EQ(std::string(trozo, LeerTrozo(lector, trozo, 4)), "abcd");
     EXPECT_EQ(std::string(trozo, LeerTrozo(lector, trozo, 4)), "ef\n");
@@ -188,4 +192,4 @@ TEST(LeerReal, VectoresDeConversion) {
     }
 }
 
-}  // namespace
+} // namespace
