@@ -1,0 +1,205 @@
+// The output source file of whole runs: the walk over the grid, its edges and its failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "comun/ejecutar.h"
+#include "comun/texto_esperado.h"
+#include "esperado.h"
+#include "malla_rejilla.h"
+
+namespace {
+
+// One cell of side 10 whose two triangles have the normals (0, 1, 0) and (0, 2, 0), and,
+// when asked, a third triangle with the normal (0, 3, 0) and the centroid (23, -3).
+std::string Celda(bool conTercero = false) {
+    return std::string("# Numbers of\n") + (conTercero ? "7 3 3\n" : "4 2 2\n") +
+           "# Vertices\n0 0 0\n10 0 0\n0 0 -10\n10 0 -10\n20 0 0\n30 0 0\n20 0 -10\n"
+           "# Normals\n0 1 0\n0 2 0\n0 3 0\n"
+           "# Polygons\n3 0 1 2 0 0\n3 1 3 2 0 1\n" +
+           (conTercero ? "3 4 5 6 0 2\n" : "");
+}
+
+std::string Plano(int b) {
+    return "        0.000000, " + std::to_string(b) + ".000000, 0.000000, 0.000000";
+}
+
+std::string Fallos(int desde, int hasta) {
+    std::string texto;
+    for (int n = desde; n <= hasta; ++n)
+        texto += "■ Fallo en función BuscarMedias(), comprobar plano 3D, Nº Errores = " +
+                 std::to_string(n) + " \r";
+    return texto;
+}
+
+const std::string kFiguras = "■ Longitud lateral estimada de cada poligono cuadrado = 10.000000 \n"
+                             "■ Altura media de los vertices = 0.000000 \n";
+const std::string kFracaso = "\a\a\a\n■ El archivo s.c NO se ha creado correctamente \n";
+
+// A side larger than the rows there are: the rows behind them find no triangle; triangle 0's
+// plane is written in their place, progress stops, and the run still ends with status 0.
+TEST(GenerarC, LadoMayorQueLasFilas) {
+    Carpeta carpeta;
+    carpeta.Escribir("malla.ply", Celda());
+    Resultado r = Ejecutar(carpeta, {"-imalla.ply", "-os.c", "-x4"});
+    EXPECT_EQ(r.estado, 0);
+    EXPECT_EQ(r.salida, Cp437(Banner() +
+                              "■ Nº Poligonos = 2, Vértices = 4, Normales = 2 \n"
+                              "■ Usando valor lateral (-x) introducido 4x4... \n" +
+                              kFiguras + ProgresoAnalisis(2) + "■ Generando 'C' 0%... \r" +
+                              Fallos(1, 2) + kFracaso));
+    EXPECT_EQ(carpeta.Leer("s.c"),
+              Cp437ConCrLf(CabeceraC(4, "10.000000", "0.000000", 2) + Plano(1) + ",\n" + Plano(2) +
+                           ", \n" + Plano(1) + ",\n" + Plano(1) + " }; \n"));
+}
+
+// An odd number of columns: the last pair looks up the closing 0, and nothing closes the array.
+TEST(GenerarC, ColumnasImpares) {
+    Carpeta carpeta;
+    carpeta.Escribir("malla.ply", Celda(true));
+    Resultado r = Ejecutar(carpeta, {"-imalla.ply", "-os.c"});
+    EXPECT_EQ(r.estado, 0);
+    EXPECT_EQ(r.salida, Cp437(Banner() +
+                              "■ Nº Poligonos = 3, Vértices = 7, Normales = 3 \n"
+                              "■ Usando valor lateral estimado de 2x2 ( 2x1 reales )... \n" +
+                              kFiguras + ProgresoAnalisis(3) + "■ Generando 'C' 0%... \r" +
+                              Fallos(1, 1) + kFracaso));
+    EXPECT_EQ(carpeta.Leer("s.c"),
+              Cp437ConCrLf(CabeceraC(2, "10.000000", "0.000000", 3) + Plano(1) + ",\n" + Plano(2) +
+                           ", \n" + Plano(3) + ",\n" + Plano(1) + ", \n"));
+}
+
+// An odd side: the last row pair takes its second row from behind the closing 0, and no
+// cell closes the array.
+TEST(GenerarC, LadoImpar) {
+    Carpeta carpeta;
+    carpeta.Escribir("malla.ply", MallaRejilla({}));
+    Resultado r = Ejecutar(carpeta, {"-imalla.ply", "-os.c", "-x5"});
+    EXPECT_EQ(r.estado, 0);
+    std::string esperado =
+        Progreso("■ Generando 'C' %ld%... \r", {0, 0, 40, 40}) + Fallos(1, 4) + kFracaso;
+    ASSERT_GE(r.salida.size(), esperado.size());
+    EXPECT_EQ(r.salida.substr(r.salida.size() - Cp437(esperado).size()), Cp437(esperado));
+    std::string datos;
+    for (int i = 0; i < 6; ++i) datos += Plano(1) + ",\n" + Plano(1) + ", \n";
+    EXPECT_EQ(carpeta.Leer("s.c"), Cp437ConCrLf(CabeceraC(5, "10.000000", "0.000000", 8) + datos));
+}
+
+// No rows to walk: the file ends with the declaration, and no lookup fails.
+TEST(GenerarC, LadoCeroONegativo) {
+    for (int lado : {0, -6, -2147483647 - 1}) {
+        Carpeta carpeta;
+        carpeta.Escribir("malla.ply", MallaRejilla({}));
+        Resultado r = Ejecutar(carpeta, {"-imalla.ply", "-os.c", "-x" + std::to_string(lado)});
+        EXPECT_EQ(r.estado, 0);
+        std::string fin = Cp437(ProgresoAnalisis(8) + "\a■ Archivo s.c creado Ok!\n");
+        EXPECT_EQ(r.salida.substr(r.salida.size() - fin.size()), fin) << lado;
+        EXPECT_EQ(carpeta.Leer("s.c"), Cp437ConCrLf(CabeceraC(lado, "10.000000", "0.000000", 8)));
+    }
+}
+
+// Fewer normals than triangles: the declaration counts the normals, and the triangles without
+// one have the zero plane.
+TEST(GenerarC, MenosNormalesQueTriangulos) {
+    Carpeta carpeta;
+    Rejilla rejilla;
+    rejilla.normales = 4;
+    carpeta.Escribir("malla.ply", MallaRejilla(rejilla));
+    Resultado r = Ejecutar(carpeta, {"-imalla.ply", "-os.c"});
+    EXPECT_EQ(r.estado, 0);
+    const std::string cero = "        0.000000, 0.000000, 0.000000, 0.000000";
+    EXPECT_EQ(carpeta.Leer("s.c"),
+              Cp437ConCrLf(CabeceraC(4, "10.000000", "0.000000", 4) + Plano(1) + ",\n" + Plano(1) +
+                           ", \n" + Plano(1) + ",\n" + Plano(1) + ", \n" + cero + ",\n" + cero +
+                           ", \n" + cero + ",\n" + cero + " }; \n"));
+}
+
+// Relief and a shuffled polygon order give the same array as the ordered mesh (the header's
+// side length follows polygon 0, which the shuffle changes).
+TEST(GenerarC, ElOrdenDelArchivoNoCuenta) {
+    Rejilla rejilla;
+    rejilla.celdasX = 12;
+    rejilla.celdasZ = 12;
+    rejilla.lado = 7.5;
+    rejilla.altura = Terreno("relieve");
+    Carpeta ordenada, barajada;
+    ordenada.Escribir("malla.ply", MallaRejilla(rejilla));
+    rejilla.barajar = 99;
+    barajada.Escribir("malla.ply", MallaRejilla(rejilla));
+    Resultado a = Ejecutar(ordenada, {"-imalla.ply", "-os.c"});
+    Resultado b = Ejecutar(barajada, {"-imalla.ply", "-os.c"});
+    EXPECT_NE(a.salida.find(Cp437("\a■ Archivo s.c creado Ok!\n")), std::string::npos);
+    EXPECT_EQ(a.estado, 0);
+    EXPECT_EQ(b.estado, 0);
+    std::string archivoA = ordenada.Leer("s.c").value_or(""),
+                archivoB = barajada.Leer("s.c").value_or("");
+    std::string matriz = "float aABCD[288][4] = { \r\n";
+    ASSERT_NE(archivoA.find(matriz), std::string::npos);
+    EXPECT_TRUE(archivoA.substr(archivoA.find(matriz)) == archivoB.substr(archivoB.find(matriz)));
+    EXPECT_EQ(std::count(archivoA.begin(), archivoA.end(), '\n'), 15 + 288);
+}
+
+struct CasoImposible {
+    std::vector<std::string> argumentos;
+    std::string mensaje;
+};
+
+// The file cannot be created, or must not be: the message, no file, the failure verdict, 0.
+TEST(GenerarC, SalidaImposible) {
+    CasoImposible casos[] = {
+        {{"-imalla.ply", "-onodir/x.c"}, "■ Error al crear archivo nodir/x.c \n"},
+        {{"-imalla.ply", "-o."}, "■ Error al crear archivo . \n"},
+        {{"-imalla.ply", "-x50001", "-os.c"}, "■ Error, lado de 50001 polígonos. Máximo 50000 \n"},
+        {{"-imalla.ply", "-x99999999999", "-os.c"},
+         "■ Error, lado de 2147483647 polígonos. Máximo 50000 \n"},
+    };
+    for (const CasoImposible& c : casos) {
+        Carpeta carpeta;
+        carpeta.Escribir("malla.ply", MallaRejilla({}));
+        Resultado r = Ejecutar(carpeta, c.argumentos);
+        std::string nombre = c.argumentos[c.argumentos.size() - 1].substr(2);
+        if (c.argumentos[1].substr(0, 2) == "-o") nombre = c.argumentos[1].substr(2);
+        std::string fin = Cp437(ProgresoAnalisis(8) + c.mensaje + "\a\a\a\n■ El archivo " + nombre +
+                                " NO se ha creado correctamente \n");
+        ASSERT_GE(r.salida.size(), fin.size());
+        EXPECT_EQ(r.salida.substr(r.salida.size() - fin.size()), fin) << c.argumentos[1];
+        EXPECT_EQ(r.estado, 0);
+        EXPECT_EQ(carpeta.Archivos(), std::vector<std::string>{"malla.ply"});
+    }
+}
+
+// The input file named as output, however written: refused before anything is emptied.
+TEST(GenerarC, ElArchivoDeEntradaNoSeDestruye) {
+    for (std::string salida : {"malla.ply", "./malla.ply", "enlace.ply", "MALLA.PLY"}) {
+        Carpeta carpeta;
+        std::string malla = MallaRejilla({});
+        carpeta.Escribir("malla.ply", malla);
+        ASSERT_EQ(
+            link((carpeta.Ruta() + "/malla.ply").c_str(), (carpeta.Ruta() + "/enlace.ply").c_str()),
+            0);
+        Resultado r = Ejecutar(carpeta, {"-imalla.ply", "-o" + salida});
+        std::string lower = salida == "MALLA.PLY" ? "malla.ply" : salida;
+        std::string fin = Cp437("■ Error al crear archivo " + lower + " \n\a\a\a\n■ El archivo " +
+                                lower + " NO se ha creado correctamente \n");
+        EXPECT_EQ(r.salida.substr(r.salida.size() - fin.size()), fin) << salida;
+        EXPECT_EQ(r.estado, 0);
+        EXPECT_EQ(carpeta.Leer("malla.ply"), malla);
+    }
+}
+
+// A file that cannot be written completely is no success.
+TEST(GenerarC, DiscoLleno) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this machine";
+    Carpeta carpeta;
+    carpeta.Escribir("malla.ply", MallaRejilla({}));
+    Resultado r = Ejecutar(carpeta, {"-imalla.ply", "-o/dev/full"});
+    std::string fin = Cp437(Progreso("■ Generando 'C' %ld%... \r", {0, 0, 50, 50}) +
+                            "■ Error escribiendo archivo /dev/full \n"
+                            "\a\a\a\n■ El archivo /dev/full NO se ha creado correctamente \n");
+    EXPECT_EQ(r.salida.substr(r.salida.size() - fin.size()), fin);
+    EXPECT_EQ(r.estado, 0);
+}
+
+} // namespace
