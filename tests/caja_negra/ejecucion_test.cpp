@@ -120,6 +120,21 @@ TEST(Ejecucion, BusquedaDeOpciones) {
     }
 }
 
+// However many arguments come first, the options behind them are found.
+TEST(Ejecucion, OpcionesTrasMuchosArgumentos) {
+    Carpeta carpeta;
+    carpeta.Escribir("malla.ply", MallaRejilla({}));
+    std::vector<std::string> argumentos(300, "relleno");
+    argumentos[127] = "-x2";
+    argumentos[128] = "-imalla.ply";
+    argumentos[299] = "-OFIN.C";
+    Resultado r = Ejecutar(carpeta, argumentos);
+    EXPECT_EQ(r.estado, 0);
+    EXPECT_NE(r.salida.find(Cp437("■ Usando valor lateral (-x) introducido 2x2... \n")),
+              std::string::npos);
+    EXPECT_TRUE(carpeta.Leer("fin.c").has_value());
+}
+
 TEST(Ejecucion, UnNombreConMenosVActivaElListado) {
     Carpeta carpeta;
     carpeta.Escribir("malla-v.ply", MallaRejilla({}));

@@ -141,6 +141,24 @@ TEST(GenerarC, ElOrdenDelArchivoNoCuenta) {
     EXPECT_EQ(std::count(archivoA.begin(), archivoA.end(), '\n'), 15 + 288);
 }
 
+// Infinite and not-a-number coefficients: Inf, -Inf and NaN, in the file and in the listing.
+TEST(GenerarC, CoeficientesInfinitosYNoNumeros) {
+    Carpeta carpeta;
+    carpeta.Escribir("malla.ply",
+                     "# Numbers of\n4 2 2\n# Vertices\n0 0 0\n10 0 0\n0 0 -10\n10 0 -10\n"
+                     "# Normals\n1e40 1 -1e40\n0 -0.0000004 2\n"
+                     "# Polygons\n3 0 1 2 0 0\n3 1 3 2 0 1\n");
+    Resultado r = Ejecutar(carpeta, {"-imalla.ply", "-os.c", "-v"});
+    EXPECT_EQ(r.estado, 0);
+    // D of the first plane: -(0·inf + 0·1 + 0·-inf) has no value.
+    EXPECT_NE(r.salida.find("XZ= 3.000000, -3.000000 ABCD= Inf, 1.000000, -Inf, NaN \n"),
+              std::string::npos);
+    EXPECT_EQ(carpeta.Leer("s.c"),
+              Cp437ConCrLf(CabeceraC(2, "10.000000", "0.000000", 2) +
+                           "        Inf, 1.000000, -Inf, NaN,\n"
+                           "        0.000000, 0.000000, 2.000000, 0.000000 }; \n"));
+}
+
 struct CasoImposible {
     std::vector<std::string> argumentos;
     std::string mensaje;

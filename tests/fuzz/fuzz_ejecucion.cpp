@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,7 +38,7 @@ void Escribir(const std::string& ruta, const uint8_t* datos, size_t longitud) {
     close(descriptor);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
     static const int nulo = open("/dev/null", O_RDWR);

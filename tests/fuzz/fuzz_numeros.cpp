@@ -16,7 +16,9 @@
 
 namespace {
 
-bool Digito(char c) { return c >= '0' && c <= '9'; }
+bool Digito(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // sign? (digits ('.' digits?)? | '.' digits) ([eE] sign? digits)?, the whole text.
 bool EsRealCompleto(const std::string& t) {
@@ -53,7 +55,7 @@ bool EsEnteroCompleto(const std::string& t, uint32_t& valor) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
     if (longitud == 0) return 0;
