@@ -3,42 +3,34 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
-static void GuardarDigito(Decimal& d, int digito) {
-    if (d.nDigitos < kMaxDigitosReal)
-        d.digitos[d.nDigitos++] = static_cast<char>('0' + digito);
-    else if (digito != 0)
-        d.descartadoNoCero = true;
-}
-
-void IniciarDecimal(Decimal& d, bool negativo) {
-    d.negativo = negativo;
-    d.nDigitos = 0;
-    d.descartadoNoCero = false;
-    d.escala = 0;
-    d.exponenteNegativo = false;
-    d.exponente = 0;
-}
-
-void DigitoEntero(Decimal& d, int digito) {
-    if (d.nDigitos == 0 && digito == 0) return; // a leading zero
-    if (d.nDigitos == kMaxDigitosReal) ++d.escala;
-    GuardarDigito(d, digito);
-}
-
-void DigitoFraccion(Decimal& d, int digito) {
-    if (d.nDigitos == 0 && digito == 0) {
-        --d.escala;
-        return;
+// Up to 15 digits and a power of ten up to 10^22 are exact doubles, so their product or
+// quotient is the correctly rounded double of the value. Rounding that double to float gives
+// the correctly rounded float too, unless the double lies exactly halfway between two floats
+// (the value may then lie on either side of the halfway point). True when it has answered.
+static bool RedondeoRapido(uint64_t mantisa, int64_t exponente10, float& resultado) {
+    static const double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (exponente10 < -22 || exponente10 > 22) return false;
+    double valor = exponente10 < 0 ? double(mantisa) / kPotencias[-exponente10]
+                                   : double(mantisa) * kPotencias[exponente10];
+    float redondeado = static_cast<float>(valor);
+    double vuelta = redondeado;
+    if (vuelta != valor) {
+        // The float on the other side of the value: one step of the bit pattern away, since
+        // both are positive and finite here.
+        uint32_t bits;
+        std::memcpy(&bits, &redondeado, 4);
+        bits = valor > vuelta ? bits + 1 : bits - 1;
+        float vecino;
+        std::memcpy(&vecino, &bits, 4);
+        if (valor == (vuelta + double(vecino)) / 2) return false;
     }
-    if (d.nDigitos < kMaxDigitosReal) --d.escala;
-    GuardarDigito(d, digito);
-}
-
-void DigitoExponente(Decimal& d, int digito) {
-    constexpr int64_t kTope = 1000000000; // far beyond any float, far from overflow
-    if (d.exponente < kTope) d.exponente = d.exponente * 10 + digito;
+    resultado = redondeado;
+    return true;
 }
 
 static float ConSigno(const Decimal& d, float magnitud) {
@@ -52,6 +44,9 @@ float RedondearFloat(const Decimal& d) {
     int64_t orden = exponente10 + d.nDigitos;
     if (orden > 40) return ConSigno(d, std::numeric_limits<float>::infinity());
     if (orden < -46) return ConSigno(d, 0.0f);
+    float rapido;
+    if (d.nDigitos <= 15 && RedondeoRapido(d.mantisa, exponente10, rapido))
+        return ConSigno(d, rapido);
 
     // Digits, a sticky digit standing for the dropped non-zero ones, and the exponent.
     char texto[kMaxDigitosReal + 32];

@@ -1,7 +1,10 @@
 // Code page 437 table and the UTF-8 to code page 437 translation of the system's texts.
 #include "console/cp437.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 // Unicode code point of each byte 0x80 to 0xFF of code page 437.
 static const uint16_t kCp437Alto[128] = {
@@ -18,10 +21,39 @@ static const uint16_t kCp437Alto[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+namespace {
+
+// The reverse of kCp437Alto: a direct table for the Latin-1 code points, and the others sorted
+// for a binary search.
+struct TablaInversa {
+    char latin1[256];
+    std::pair<uint32_t, char> otros[128];
+    int nOtros = 0;
+
+    TablaInversa() {
+        std::fill(std::begin(latin1), std::end(latin1), '?');
+        for (int i = 0; i < 128; ++i) {
+            char byte = static_cast<char>(0x80 + i);
+            if (kCp437Alto[i] < 0x100)
+                latin1[kCp437Alto[i]] = byte;
+            else
+                otros[nOtros++] = {kCp437Alto[i], byte};
+        }
+        std::sort(otros, otros + nOtros);
+    }
+};
+
+const TablaInversa kInversa;
+
+} // namespace
+
 static char ByteCp437(uint32_t punto) {
-    for (int i = 0; i < 128; ++i)
-        if (kCp437Alto[i] == punto) return static_cast<char>(0x80 + i);
-    return '?';
+    if (punto < 0x100) return kInversa.latin1[punto];
+    const auto* fin = kInversa.otros + kInversa.nOtros;
+    const auto* p =
+        std::lower_bound(kInversa.otros, fin, punto,
+                         [](const auto& par, uint32_t valor) { return par.first < valor; });
+    return p != fin && p->first == punto ? p->second : '?';
 }
 
 // Decodes one UTF-8 sequence starting at texto[i]; advances i past it.

@@ -17,9 +17,33 @@ static bool SoloCeros(const char* texto, int longitud) {
     return true;
 }
 
+// A float of magnitude below 2^33 times 10^6 is exact in a double (24 + 14 significant bits),
+// so rounding that product to an integer, halves to even, gives the six decimals exactly.
+// This is the case of every coefficient and coordinate the tool prints.
+static bool EsFloatPequeno(double valor) {
+    return std::fabs(valor) < 8589934592.0 &&
+           static_cast<double>(static_cast<float>(valor)) == valor;
+}
+
+static int TextoFloatPequeno(double valor, char* destino) {
+    double millonesimas = std::nearbyint(valor * 1e6); // the default rounding: halves to even
+    uint64_t magnitud = static_cast<uint64_t>(std::fabs(millonesimas));
+    int n = 0;
+    if (millonesimas < 0 && magnitud != 0) destino[n++] = '-';
+    n += static_cast<int>(
+        std::to_chars(destino + n, destino + kMaxTextoReal, magnitud / 1000000).ptr -
+        (destino + n));
+    destino[n++] = '.';
+    uint32_t decimales = static_cast<uint32_t>(magnitud % 1000000);
+    for (int i = 6; i >= 1; --i, decimales /= 10)
+        destino[n + i - 1] = static_cast<char>('0' + decimales % 10);
+    return n + 6;
+}
+
 int TextoReal(double valor, char* destino) {
     if (std::isnan(valor)) return Copiar("NaN", destino);
     if (std::isinf(valor)) return Copiar(valor < 0 ? "-Inf" : "Inf", destino);
+    if (EsFloatPequeno(valor)) return TextoFloatPequeno(valor, destino);
     // std::to_chars in fixed format prints the exact binary value rounded to six decimals,
     // halves to even: the same digits as printf's "%f".
     auto fin = std::to_chars(destino, destino + kMaxTextoReal, valor, std::chars_format::fixed, 6);

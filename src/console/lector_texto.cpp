@@ -1,8 +1,10 @@
 // Text-mode reading of the mesh file over one large buffer, and the two number reads.
 #include "console/lector_texto.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,22 +105,77 @@ static inline int Mirar(ArchivoTexto* a) {
     return a->mirado;
 }
 
-int LeerTrozo(ArchivoTexto* archivo, char* destino, int k) {
+// A piece, kept in destino unless it is null. Plain bytes are taken straight from the buffer;
+// a CR, a 0x1A, the look-ahead character and the end of the buffer go through Tomar, which
+// applies the text-mode rules to them.
+static int Trozo(ArchivoTexto* a, char* destino, int k) {
     int n = 0;
     while (n < k) {
-        int c = Tomar(archivo);
+        if (!a->hayMirado && !a->crDescartado && a->posicion < a->longitud) {
+            const unsigned char* p = a->buffer + a->posicion;
+            std::size_t tope = std::min<std::size_t>(a->longitud - a->posicion, std::size_t(k - n));
+            std::size_t i = 0;
+            while (i < tope && p[i] != '\r' && p[i] != 0x1A && p[i] != '\n') ++i;
+            bool salto = i < tope && p[i] == '\n';
+            if (salto) ++i;
+            if (destino != nullptr) std::memcpy(destino + n, p, i);
+            a->posicion += i;
+            n += static_cast<int>(i);
+            if (salto) return n;
+            if (n == k) break;
+            if (a->posicion < a->longitud && p[i] != '\r' && p[i] != 0x1A) continue;
+        }
+        int c = Tomar(a);
         if (c == EOF) break;
-        destino[n++] = static_cast<char>(c);
+        if (destino != nullptr) destino[n] = static_cast<char>(c);
+        ++n;
         if (c == '\n') break;
     }
     return n;
 }
 
-void SaltarTrozo(ArchivoTexto* archivo, int k) {
-    for (int n = 0; n < k; ++n) {
-        int c = Tomar(archivo);
-        if (c == EOF || c == '\n') break;
+int LeerTrozo(ArchivoTexto* archivo, char* destino, int k) {
+    return Trozo(archivo, destino, k);
+}
+
+// Bytes that end a piece or that the text-mode rules change: LF, CR and 0x1A.
+static inline bool EsEspecial(unsigned char c) {
+    return c == '\n' || c == '\r' || c == 0x1A;
+}
+
+bool BuscarTrozo(ArchivoTexto* a, const char* marca, int n) {
+    char trozo[64];
+    for (;;) {
+        if (a->fin) return false;
+        if (!a->hayMirado && !a->crDescartado) {
+            // Pieces that lie whole in the buffer and hold no CR or 0x1A are read in place.
+            const unsigned char* p = a->buffer + a->posicion;
+            const unsigned char* fin = a->buffer + a->longitud;
+            while (fin - p >= n) {
+                int i = 0;
+                while (i < n && !EsEspecial(p[i])) ++i;
+                if (i == n) {
+                    if (p[0] == static_cast<unsigned char>(marca[0]) &&
+                        std::memcmp(p, marca, n) == 0) {
+                        a->posicion = static_cast<std::size_t>(p + n - a->buffer);
+                        return true;
+                    }
+                    p += n;
+                } else if (p[i] == '\n') {
+                    p += i + 1;
+                } else {
+                    break;
+                }
+            }
+            a->posicion = static_cast<std::size_t>(p - a->buffer);
+        }
+        // A piece across the buffer's end, or with a byte the text-mode rules change.
+        if (Trozo(a, trozo, n) == n && std::memcmp(trozo, marca, n) == 0) return true;
     }
+}
+
+void SaltarTrozo(ArchivoTexto* archivo, int k) {
+    Trozo(archivo, nullptr, k);
 }
 
 static inline bool EsBlanco(int c) {

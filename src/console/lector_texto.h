@@ -24,6 +24,9 @@ bool FinDeTexto(const ArchivoTexto* archivo);
 int LeerTrozo(ArchivoTexto* archivo, char* destino, int k);
 // The same, without keeping the characters.
 void SaltarTrozo(ArchivoTexto* archivo, int k);
+// Reads pieces of at most n characters (n up to 63) until one is exactly the n characters of
+// marca, or the text ends first: true when it was found, and the text goes on behind it.
+bool BuscarTrozo(ArchivoTexto* archivo, const char* marca, int n);
 
 // An optional sign and decimal digits; the value modulo 2^32, negated modulo 2^32 after a
 // minus sign. False, and *destino unchanged, when no digit follows the white space and sign.

@@ -1,6 +1,7 @@
 // Buffered writers behind the console and the output file, and the format conversions.
 #include "console/salida.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/cp437.h"
+#include "console/formato_compilado.h"
 #include "console/formato_numero.h"
 #include "console/lector_texto.h"
 #include "console/plataforma.h"
@@ -47,62 +48,79 @@ void Vaciar(Flujo& f) {
     f.usado = 0;
 }
 
-void PonerByte(Flujo& f, char c) {
-    if (f.usado + 2 > sizeof f.buffer) Vaciar(f);
-    if (c == '\n' && f.crlf) f.buffer[f.usado++] = '\r';
-    f.buffer[f.usado++] = c;
-}
-
-// A user's bytes, or a number's text: out as they are.
-void PonerBytes(Flujo& f, const char* datos, std::size_t longitud) {
-    for (std::size_t i = 0; i < longitud; ++i) PonerByte(f, datos[i]);
-}
-
-// A piece of the system's own text, translated for where it goes.
-void PonerTexto(Flujo& f, const char* texto, std::size_t longitud) {
-    if (f.utf8) return PonerBytes(f, texto, longitud);
-    char traducido[256];
+// Copies bytes in, emptying the buffer as it fills.
+inline void Copiar(Flujo& f, const char* datos, std::size_t longitud) {
+    if (longitud <= sizeof f.buffer - f.usado) {
+        std::memcpy(f.buffer + f.usado, datos, longitud);
+        f.usado += longitud;
+        return;
+    }
     while (longitud > 0) {
-        std::size_t trozo = longitud < sizeof traducido ? longitud : sizeof traducido;
-        // Never cut a UTF-8 sequence in two.
-        while (trozo < longitud && (static_cast<unsigned char>(texto[trozo]) & 0xC0) == 0x80)
-            --trozo;
-        PonerBytes(f, traducido, TraducirCp437(texto, trozo, traducido));
-        texto += trozo;
+        if (f.usado == sizeof f.buffer) Vaciar(f);
+        std::size_t trozo = std::min(longitud, sizeof f.buffer - f.usado);
+        std::memcpy(f.buffer + f.usado, datos, trozo);
+        f.usado += trozo;
+        datos += trozo;
         longitud -= trozo;
     }
 }
 
-void Formatear(Flujo& f, const char* formato, va_list argumentos) {
-    char numero[kMaxTextoReal];
-    const char* p = formato;
-    bool lineaCompleta = false;
-    while (*p) {
-        if (*p != '%') {
-            const char* inicio = p;
-            while (*p && *p != '%') lineaCompleta |= (*p++ == '\n');
-            PonerTexto(f, inicio, static_cast<std::size_t>(p - inicio));
-            continue;
-        }
-        ++p;
-        if (*p == 's') {
-            const char* texto = va_arg(argumentos, const char*);
-            PonerBytes(f, texto, std::strlen(texto));
-        } else if (*p == 'u') {
-            PonerBytes(f, numero, TextoSinSigno(va_arg(argumentos, unsigned), numero));
-        } else if (*p == 'l' && p[1] == 'd') {
-            ++p;
-            PonerBytes(f, numero, TextoEntero(va_arg(argumentos, long), numero));
-        } else if (*p == 'f') {
-            PonerBytes(f, numero, TextoReal(va_arg(argumentos, double), numero));
-        } else if (*p == '%') {
-            PonerByte(f, '%');
-        } else {
-            continue; // not a conversion of the system's texts: nothing is written for it
-        }
-        ++p;
+// A user's bytes, or a number's text: out as they are, but for CR LF line ends in the file.
+void PonerBytes(Flujo& f, const char* datos, std::size_t longitud) {
+    while (f.crlf && longitud > 0) {
+        const char* salto = static_cast<const char*>(std::memchr(datos, '\n', longitud));
+        if (salto == nullptr) break;
+        Copiar(f, datos, static_cast<std::size_t>(salto - datos));
+        Copiar(f, "\r\n", 2);
+        longitud -= static_cast<std::size_t>(salto + 1 - datos);
+        datos = salto + 1;
     }
-    if (lineaCompleta && f.lineaALinea) Vaciar(f);
+    Copiar(f, datos, longitud);
+}
+
+void Convertir(Flujo& f, char conversion, va_list* argumentos) {
+    char numero[kMaxTextoReal];
+    switch (conversion) {
+    case 's': {
+        const char* texto = va_arg(*argumentos, const char*);
+        PonerBytes(f, texto, std::strlen(texto));
+        break;
+    }
+    case 'u':
+        Copiar(f, numero, TextoSinSigno(va_arg(*argumentos, unsigned), numero));
+        break;
+    case 'd':
+        Copiar(f, numero, TextoEntero(va_arg(*argumentos, long), numero));
+        break;
+    case 'f':
+        Copiar(f, numero, TextoReal(va_arg(*argumentos, double), numero));
+        break;
+    }
+}
+
+bool Emitir(Flujo& f, const Tramo& t, va_list* argumentos) {
+    for (int i = 0; i < t.nPiezas; ++i) {
+        const Pieza& pieza = t.piezas[i];
+        Copiar(f, t.bytes + pieza.inicio, pieza.largo);
+        if (pieza.conversion != 0) Convertir(f, pieza.conversion, argumentos);
+    }
+    return t.salto;
+}
+
+void Formatear(Flujo& f, const char* formato, va_list* argumentos) {
+    bool salto;
+    if (const Tramo* compilado = FormatoCompilado(formato, f.utf8, f.crlf)) {
+        salto = Emitir(f, *compilado, argumentos);
+    } else {
+        // Too long for one entry of the cache: compiled and written a piece at a time.
+        static Tramo tramo;
+        salto = false;
+        for (const char* p = formato; *p;) {
+            p = CompilarTramo(p, f.utf8, f.crlf, tramo);
+            salto |= Emitir(f, tramo, argumentos);
+        }
+    }
+    if (salto && f.lineaALinea) Vaciar(f);
 }
 
 } // namespace
@@ -118,7 +136,7 @@ void ConfigurarConsola(int descriptor, bool lineaALinea, bool utf8) {
 void Imprimir(const char* formato, ...) {
     va_list argumentos;
     va_start(argumentos, formato);
-    Formatear(consola, formato, argumentos);
+    Formatear(consola, formato, &argumentos);
     va_end(argumentos);
 }
 
@@ -146,7 +164,7 @@ bool AbrirSalida(const char* nombre) {
 void ImprimirSalida(const char* formato, ...) {
     va_list argumentos;
     va_start(argumentos, formato);
-    Formatear(archivo, formato, argumentos);
+    Formatear(archivo, formato, &argumentos);
     va_end(argumentos);
 }
 

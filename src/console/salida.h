@@ -2,7 +2,8 @@
 //
 // Texts are written in the source as UTF-8 and go out as code page 437 bytes, or as UTF-8 on a
 // terminal that shows UTF-8. Conversions: %s (a user's text: its bytes go out unchanged),
-// %u (unsigned), %ld (long), %f (double, see formato_numero.h) and %%.
+// %u (unsigned), %ld (long), %f (double, see formato_numero.h) and %%. A format is a string
+// literal of the system: it is compiled once and known again by its address.
 #pragma once
 
 struct ArchivoTexto;

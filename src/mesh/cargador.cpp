@@ -14,13 +14,8 @@ constexpr int kRestoDeLinea = 254;
 // stopped: the marker is found at the start of a line, or at a multiple of its length along a
 // long one. Then skips the rest of the marker's line.
 static bool BuscarMarca(const char* marca) {
-    const int n = static_cast<int>(std::strlen(marca));
-    char trozo[16];
     Rebobinar(pEntrada);
-    for (;;) {
-        if (FinDeTexto(pEntrada)) return false;
-        if (LeerTrozo(pEntrada, trozo, n) == n && std::memcmp(trozo, marca, n) == 0) break;
-    }
+    if (!BuscarTrozo(pEntrada, marca, static_cast<int>(std::strlen(marca)))) return false;
     SaltarTrozo(pEntrada, kRestoDeLinea);
     return true;
 }

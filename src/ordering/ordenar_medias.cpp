@@ -14,9 +14,11 @@ int CompararDescendente(const void* a, const void* b) {
     return CompararAscendente(b, a);
 }
 
-static void Ordenar(int32_t* lista, int32_t n, int (*comparar)(const void*, const void*)) {
+// The comparison is a template argument so that the sort calls it inline.
+template <int (*Comparar)(const void*, const void*)>
+static void Ordenar(int32_t* lista, int32_t n) {
     std::sort(lista, lista + n,
-              [comparar](const int32_t& a, const int32_t& b) { return comparar(&a, &b) < 0; });
+              [](const int32_t& a, const int32_t& b) { return Comparar(&a, &b) < 0; });
 }
 
 // Keeps the first of every run of equal values at the front of the sorted list, closes the
@@ -35,8 +37,8 @@ static int32_t Distinguir(int32_t* lista, int32_t n, const char* progreso) {
 
 void OrdenarMedias() {
     const int32_t n = static_cast<int32_t>(nPoligonos);
-    Ordenar(aMediasX, n, CompararAscendente);
-    Ordenar(aMediasZ, n, CompararDescendente);
+    Ordenar<CompararAscendente>(aMediasX, n);
+    Ordenar<CompararDescendente>(aMediasZ, n);
     nMediasX = Distinguir(aMediasX, n, "■ Ordenando %ld%%...     \r");
     Distinguir(aMediasZ, n, "■ Reorganizando %ld%%... \r");
 }
