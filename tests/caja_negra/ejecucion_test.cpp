@@ -1,6 +1,8 @@
 // Whole runs of ruvek: the command line, the early ends, the messages and the exit status.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "comun/ejecutar.h"
 #include "comun/texto_esperado.h"
 #include "esperado.h"
@@ -21,6 +23,17 @@ TEST(Ejecucion, SinArgumentos) {
     EXPECT_EQ(r.salida, Cp437(Banner() + "■ Falta fichero de entrada ( -i ) \n"));
     EXPECT_EQ(r.estado, 1);
     EXPECT_TRUE(carpeta.Archivos().empty());
+}
+
+// Under a UTF-8 locale, output that is not a terminal is still the code page 437 bytes.
+TEST(Ejecucion, RedirigidaSiempreCp437) {
+    Carpeta carpeta;
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    Resultado r = Ejecutar(carpeta, {});
+    unsetenv("LC_ALL");
+    unsetenv("LANG");
+    EXPECT_EQ(r.salida, Cp437(Banner() + "■ Falta fichero de entrada ( -i ) \n"));
 }
 
 // Every early end: its message is the last text, and the status is 1.

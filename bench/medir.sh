@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Whole-process measurements: ruvek on square grids of 20, 40, 80 and 158 cells a side, console
+# and output file written to files, beside the floor (one read of the largest mesh converting
+# every number). Prints wall time (median of the runs) and peak memory for each, and the ratio
+# of the largest run to the floor.
+#
+#   bench/medir.sh [RUNS]        (after: cmake --preset bench && cmake --build --preset bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-11}
+build=build/bench
+ruvek=$PWD/$build/ruvek
+suelo=$PWD/$build/bench/suelo_malla
+generar=$PWD/$build/generar_malla
+for programa in "$ruvek" "$suelo" "$generar"; do
+  [ -x "$programa" ] || { echo "missing $programa: cmake --preset bench && cmake --build --preset bench" >&2; exit 2; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# ruvek lower-cases the file names it is given: run it inside the folder, on lower-case names.
+cd "$work"
+
+# Median wall time in milliseconds of running "$@" $runs times, output to files in $work.
+median_ms() {
+  local times=()
+  for ((i = 0; i < runs; i++)); do
+    local start end
+    start=$(date +%s%N)
+    "$@" > consola.txt
+    end=$(date +%s%N)
+    times+=($(( (end - start) / 1000 )))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.2f", a[int((NR+1)/2)] / 1000}'
+}
+
+peak_kb() {
+  /usr/bin/time -f '%M' -o time.txt "$@" > consola.txt
+  cat time.txt
+}
+
+printf '| cells a side | triangles | mesh bytes | wall ms | ms per 1000 triangles | peak memory KB |\n'
+printf '|---:|---:|---:|---:|---:|---:|\n'
+for side in 20 40 80 158; do
+  "$generar" "$side" "$side" relieve 25 > "malla$side.ply"
+  triangles=$((2 * side * side))
+  ms=$(median_ms "$ruvek" "-imalla$side.ply" "-osalida$side.c")
+  kb=$(peak_kb "$ruvek" "-imalla$side.ply" "-osalida$side.c")
+  grep -q "creado Ok" consola.txt || { echo "ruvek failed on the $side grid" >&2; exit 1; }
+  bytes=$(stat -c %s "malla$side.ply")
+  per=$(awk -v m="$ms" -v t="$triangles" 'BEGIN {printf "%.3f", m * 1000 / t}')
+  printf '| %d | %d | %d | %s | %s | %s |\n' "$side" "$triangles" "$bytes" "$ms" "$per" "$kb"
+done
+floor=$(median_ms "$suelo" malla158.ply)
+largest=$(median_ms "$ruvek" -imalla158.ply -osalida158.c)
+printf '\nfloor (one read of the 158 x 158 mesh): %s ms; largest run: %s ms; ratio %s\n' \
+  "$floor" "$largest" "$(awk -v a="$largest" -v b="$floor" 'BEGIN {printf "%.2f", a / b}')"

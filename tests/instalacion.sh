@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The install: into a temporary prefix, the binary and its manual page; the page renders
+# without warnings where man is installed.
+#
+#   instalacion.sh BUILD_DIR SOURCE_DIR
+set -eu
+build=$1
+fuente=$2
+prefijo=$(mktemp -d /tmp/ruvek-prefijo-XXXXXX)
+trap 'rm -rf "$prefijo"' EXIT
+cmake --install "$build" --prefix "$prefijo" > /dev/null
+[ -x "$prefijo/bin/ruvek" ] || { echo "FAIL: no bin/ruvek in the prefix"; exit 1; }
+[ -f "$prefijo/share/man/man1/ruvek.1" ] || { echo "FAIL: no share/man/man1/ruvek.1 in the prefix"; exit 1; }
+cmp -s "$fuente/ruvek.1" "$prefijo/share/man/man1/ruvek.1" || { echo "FAIL: installed page differs"; exit 1; }
+if command -v man >/dev/null 2>&1; then
+  avisos=$(man --warnings -l "$fuente/ruvek.1" 2>&1 > /dev/null)
+  [ -z "$avisos" ] || { echo "FAIL: man warnings:"; echo "$avisos"; exit 1; }
+fi
+echo "install checks passed"
