@@ -28,23 +28,25 @@ bool BuscarContadores() {
     return true;
 }
 
+// n entries of three reals, x, y and z, into a table of vertices or of normals.
+template <class Terna>
+static void LeerTernas(Terna* tabla, uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) {
+        LeerReal(pEntrada, &tabla[i].x);
+        LeerReal(pEntrada, &tabla[i].y);
+        LeerReal(pEntrada, &tabla[i].z);
+    }
+}
+
 bool CargarVertices() {
     if (!BuscarMarca("# Vertices")) return false;
-    for (uint32_t i = 0; i < nVertices; ++i) {
-        LeerReal(pEntrada, &aVertices[i].x);
-        LeerReal(pEntrada, &aVertices[i].y);
-        LeerReal(pEntrada, &aVertices[i].z);
-    }
+    LeerTernas(aVertices, nVertices);
     return true;
 }
 
 bool CargarNormales() {
     if (!BuscarMarca("# Normals")) return false;
-    for (uint32_t i = 0; i < nNormales; ++i) {
-        LeerReal(pEntrada, &aNormales[i].x);
-        LeerReal(pEntrada, &aNormales[i].y);
-        LeerReal(pEntrada, &aNormales[i].z);
-    }
+    LeerTernas(aNormales, nNormales);
     return true;
 }
 
