@@ -27,15 +27,19 @@ static ArchivoTexto entrada;
 
 ArchivoTexto* AbrirLectura(const char* nombre) {
     int descriptor;
+    // Without blocking: a FIFO with no writer must not stop the run here.
     do {
-        descriptor = open(nombre, O_RDONLY | O_CLOEXEC);
+        descriptor = open(nombre, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) return nullptr;
+    // Only a regular file can be read again from its start for every block, and it ends: a
+    // folder, a pipe or a device like /dev/zero cannot serve as a mesh file.
     struct stat estado;
-    if (fstat(descriptor, &estado) != 0 || S_ISDIR(estado.st_mode)) {
+    if (fstat(descriptor, &estado) != 0 || !S_ISREG(estado.st_mode)) {
         close(descriptor);
         return nullptr;
     }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     entrada.descriptor = descriptor;
     entrada.fin = entrada.crDescartado = entrada.hayMirado = false;
     entrada.posicion = entrada.longitud = 0;

@@ -53,6 +53,9 @@ void InstalarSenales() {
     accion.sa_handler = AlRecibirSenal;
     sigemptyset(&accion.sa_mask);
     for (int senal : {SIGINT, SIGTERM, SIGHUP}) sigaction(senal, &accion, nullptr);
+    // The file is the product: a console pipe closed early (ruvek | head) must not end the run
+    // before it is written. Console writes then fail quietly.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 void BorrarPantalla() {

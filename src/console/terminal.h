@@ -13,7 +13,7 @@ void IniciarConsola();
 void IniciarConsolaEn(int salida, int tecla);
 
 // SIGINT, SIGTERM and SIGHUP put the cursor and the terminal mode back, then end the process
-// with status 128 + the signal number.
+// with status 128 + the signal number. SIGPIPE is ignored.
 void InstalarSenales();
 
 void BorrarPantalla();

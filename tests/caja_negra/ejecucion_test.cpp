@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include "comun/ejecutar.h"
 #include "comun/texto_esperado.h"
@@ -146,6 +147,30 @@ TEST(Ejecucion, OpcionesTrasMuchosArgumentos) {
     EXPECT_NE(r.salida.find(Cp437("■ Usando valor lateral (-x) introducido 2x2... \n")),
               std::string::npos);
     EXPECT_TRUE(carpeta.Leer("fin.c").has_value());
+}
+
+// A FIFO is refused at once, without waiting for a writer.
+TEST(Ejecucion, UnaTuberiaNoEsUnaMalla) {
+    Carpeta carpeta;
+    ASSERT_EQ(mkfifo((carpeta.Ruta() + "/tubo").c_str(), 0600), 0);
+    Resultado r = Ejecutar(carpeta, {"-itubo", "-oa.c"});
+    EXPECT_EQ(r.salida, Cp437(Banner() + "■ Error abriendo archivo tubo \n"));
+    EXPECT_EQ(r.estado, 1);
+}
+
+// A console pipe closed early does not stop the file from being written.
+TEST(Ejecucion, ConsolaCerradaPronto) {
+    Carpeta carpeta;
+    Rejilla rejilla;
+    rejilla.celdasX = rejilla.celdasZ = 80; // enough progress lines to fill the pipe
+    carpeta.Escribir("malla.ply", MallaRejilla(rejilla));
+    Resultado completa = Ejecutar(carpeta, {"-imalla.ply", "-ocompleta.c"});
+    ASSERT_EQ(completa.estado, 0);
+    std::string orden =
+        "bash -c \"cd '" + carpeta.Ruta() + "' && '" + RUVEK_BIN +
+        "' -imalla.ply -ocortada.c | head -c 10 > /dev/null; exit \\${PIPESTATUS[0]}\"";
+    EXPECT_EQ(std::system(orden.c_str()), 0);
+    EXPECT_TRUE(carpeta.Leer("cortada.c") == carpeta.Leer("completa.c"));
 }
 
 TEST(Ejecucion, UnNombreConMenosVActivaElListado) {
