@@ -17,16 +17,20 @@ static bool SoloCeros(const char* texto, int longitud) {
     return true;
 }
 
-// A float of magnitude below 2^33 times 10^6 is exact in a double (24 + 14 significant bits),
-// so rounding that product to an integer, halves to even, gives the six decimals exactly.
-// This is the case of every coefficient and coordinate the tool prints.
+// A float times 10^6 is exact in a double (24 + 14 significant bits), so rounding that product
+// to an integer, halves to even, gives the six decimals exactly. Below 2^32 the product stays
+// below 2^52, where adding and taking away 2^52 rounds it so. This is the case of nearly every
+// coefficient and coordinate the tool prints.
 static bool EsFloatPequeno(double valor) {
-    return std::fabs(valor) < 8589934592.0 &&
+    return std::fabs(valor) < 4294967296.0 &&
            static_cast<double>(static_cast<float>(valor)) == valor;
 }
 
 static int TextoFloatPequeno(double valor, char* destino) {
-    double millonesimas = std::nearbyint(valor * 1e6); // the default rounding: halves to even
+    const double kRedondeo = 4503599627370496.0; // 2^52
+    double producto = valor * 1e6;
+    double millonesimas =
+        producto < 0 ? -((-producto + kRedondeo) - kRedondeo) : (producto + kRedondeo) - kRedondeo;
     uint64_t magnitud = static_cast<uint64_t>(std::fabs(millonesimas));
     int n = 0;
     if (millonesimas < 0 && magnitud != 0) destino[n++] = '-';
