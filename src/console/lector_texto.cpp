@@ -127,7 +127,7 @@ static int Trozo(ArchivoTexto* a, char* destino, int k) {
             n += static_cast<int>(i);
             if (salto) return n;
             if (n == k) break;
-            if (a->posicion < a->longitud && p[i] != '\r' && p[i] != 0x1A) continue;
+            // Here the buffer is empty or a CR or 0x1A comes next: Tomar deals with either.
         }
         int c = Tomar(a);
         if (c == EOF) break;

@@ -5,14 +5,19 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "console/lector_texto.h"
+#include "console/plataforma.h"
 
 namespace {
+
+// Texts that cross the reader's buffer boundary exercise its refill.
+constexpr std::size_t kTamBufferLecturaPrueba = kTamBufferLectura;
 
 // The text in a temporary file, open for reading.
 class Lector {
@@ -163,6 +168,43 @@ TEST(Trozos, ElCaracterMiradoEmpiezaElTrozo) {
     ASSERT_TRUE(LeerSinSigno(lector, &valor));
     char trozo[16];
     EXPECT_EQ(std::string(trozo, LeerTrozo(lector, trozo, 15)), "x rest\n");
+}
+
+// The marker search reads in place where it can; it must find what reading piece by piece
+// finds, and leave the text at the same place.
+TEST(Trozos, BuscarTrozoComoPiezaAPieza) {
+    std::mt19937 azar(77);
+    const std::string marca = "# Normals";
+    const char alfabeto[] = {'#', ' ', 'N', 'o', 'r', 'm', 'a', 'l', 's', '\n', '\r', 'x', '\x1a'};
+    for (int ronda = 0; ronda < 3000; ++ronda) {
+        std::string texto;
+        int largo = int(azar() % 400);
+        while (int(texto.size()) < largo) {
+            if (azar() % 12 == 0)
+                texto += marca;
+            else
+                texto += alfabeto[azar() % (ronda % 2 ? 13 : 12)]; // half the texts with 0x1A
+        }
+        if (ronda % 5 == 0) texto = std::string(kTamBufferLecturaPrueba - 3, 'y') + "\n" + texto;
+        // The reader holds one file at a time: the two searches run one after the other.
+        auto Buscar = [&](bool enSitio) {
+            Lector lector(texto);
+            bool hallado = false;
+            if (enSitio) {
+                hallado = BuscarTrozo(lector, marca.c_str(), 9);
+            } else {
+                char trozo[16];
+                while (!hallado && !FinDeTexto(lector))
+                    hallado = LeerTrozo(lector, trozo, 9) == 9 &&
+                              std::memcmp(trozo, marca.data(), 9) == 0;
+            }
+            char resto[64];
+            int n = LeerTrozo(lector, resto, 40);
+            return std::to_string(hallado) + "|" + std::string(resto, n) + "|" +
+                   std::to_string(FinDeTexto(lector));
+        };
+        ASSERT_EQ(Buscar(true), Buscar(false)) << ronda;
+    }
 }
 
 // Public decimal-to-float vectors: the second field is the correctly rounded float in hex,
