@@ -32,15 +32,20 @@ static int TextoFloatPequeno(double valor, char* destino) {
     double millonesimas =
         producto < 0 ? -((-producto + kRedondeo) - kRedondeo) : (producto + kRedondeo) - kRedondeo;
     uint64_t magnitud = static_cast<uint64_t>(std::fabs(millonesimas));
+    const bool negativo = millonesimas < 0 && magnitud != 0; // all digits 0: no sign
     int n = 0;
-    if (millonesimas < 0 && magnitud != 0) destino[n++] = '-';
-    n += static_cast<int>(
-        std::to_chars(destino + n, destino + kMaxTextoReal, magnitud / 1000000).ptr -
-        (destino + n));
+    if (negativo) destino[n++] = '-';
+    n = static_cast<int>(
+        std::to_chars(destino + n, destino + kMaxTextoReal, magnitud / 1000000).ptr - destino);
     destino[n++] = '.';
+    // The six decimals two at a time.
+    static const char kPares[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233"
+        "34353637383940414243444546474849505152535455565758596061626364656667"
+        "6869707172737475767778798081828384858687888990919293949596979899";
     uint32_t decimales = static_cast<uint32_t>(magnitud % 1000000);
-    for (int i = 6; i >= 1; --i, decimales /= 10)
-        destino[n + i - 1] = static_cast<char>('0' + decimales % 10);
+    for (int par = 2; par >= 0; --par, decimales /= 100)
+        std::memcpy(destino + n + 2 * par, kPares + 2 * (decimales % 100), 2);
     return n + 6;
 }
 

@@ -17,6 +17,7 @@ struct ArchivoTexto {
     bool fin;          // the end of the text has been met
     bool crDescartado; // the byte before was a CR that was dropped
     bool hayMirado;    // the look-ahead character is held in mirado
+    bool limpio;       // the buffer holds no CR and no 0x1A
     int mirado;
     std::size_t posicion, longitud;
     unsigned char buffer[kTamBufferLectura];
@@ -41,7 +42,7 @@ ArchivoTexto* AbrirLectura(const char* nombre) {
     }
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     entrada.descriptor = descriptor;
-    entrada.fin = entrada.crDescartado = entrada.hayMirado = false;
+    entrada.fin = entrada.crDescartado = entrada.hayMirado = entrada.limpio = false;
     entrada.posicion = entrada.longitud = 0;
     return &entrada;
 }
@@ -57,7 +58,7 @@ int DescriptorDe(const ArchivoTexto* archivo) {
 
 void Rebobinar(ArchivoTexto* archivo) {
     lseek(archivo->descriptor, 0, SEEK_SET);
-    archivo->fin = archivo->crDescartado = archivo->hayMirado = false;
+    archivo->fin = archivo->crDescartado = archivo->hayMirado = archivo->limpio = false;
     archivo->posicion = archivo->longitud = 0;
 }
 
@@ -72,6 +73,8 @@ static bool Llenar(ArchivoTexto* a) {
     } while (n < 0 && errno == EINTR);
     a->posicion = 0;
     a->longitud = n > 0 ? static_cast<std::size_t>(n) : 0;
+    a->limpio =
+        !std::memchr(a->buffer, '\r', a->longitud) && !std::memchr(a->buffer, 0x1A, a->longitud);
     return n > 0;
 }
 
@@ -151,7 +154,27 @@ bool BuscarTrozo(ArchivoTexto* a, const char* marca, int n) {
     char trozo[64];
     for (;;) {
         if (a->fin) return false;
-        if (!a->hayMirado && !a->crDescartado) {
+        if (!a->hayMirado && !a->crDescartado && a->limpio) {
+            // A buffer without CR and 0x1A is read line by line in place: the pieces of a line
+            // start at its first character and every n after it.
+            const unsigned char* p = a->buffer + a->posicion;
+            const unsigned char* fin = a->buffer + a->longitud;
+            while (p < fin) {
+                const auto* salto =
+                    static_cast<const unsigned char*>(std::memchr(p, '\n', fin - p));
+                const unsigned char* finLinea = salto ? salto : fin;
+                for (; finLinea - p >= n; p += n) {
+                    if (p[0] == static_cast<unsigned char>(marca[0]) &&
+                        std::memcmp(p, marca, n) == 0) {
+                        a->posicion = static_cast<std::size_t>(p + n - a->buffer);
+                        return true;
+                    }
+                }
+                if (salto == nullptr) break; // the line goes on in the next block
+                p = salto + 1;               // its last piece ends with the line feed
+            }
+            a->posicion = static_cast<std::size_t>(p - a->buffer);
+        } else if (!a->hayMirado && !a->crDescartado) {
             // Pieces that lie whole in the buffer and hold no CR or 0x1A are read in place.
             const unsigned char* p = a->buffer + a->posicion;
             const unsigned char* fin = a->buffer + a->longitud;

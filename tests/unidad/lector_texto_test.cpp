@@ -175,7 +175,8 @@ TEST(Trozos, ElCaracterMiradoEmpiezaElTrozo) {
 TEST(Trozos, BuscarTrozoComoPiezaAPieza) {
     std::mt19937 azar(77);
     const std::string marca = "# Normals";
-    const char alfabeto[] = {'#', ' ', 'N', 'o', 'r', 'm', 'a', 'l', 's', '\n', '\r', 'x', '\x1a'};
+    // The first 11 make clean texts; the CR and the 0x1A behind them make the others.
+    const char alfabeto[] = {'#', ' ', 'N', 'o', 'r', 'm', 'a', 'l', 's', '\n', 'x', '\r', '\x1a'};
     for (int ronda = 0; ronda < 3000; ++ronda) {
         std::string texto;
         int largo = int(azar() % 400);
@@ -183,7 +184,7 @@ TEST(Trozos, BuscarTrozoComoPiezaAPieza) {
             if (azar() % 12 == 0)
                 texto += marca;
             else
-                texto += alfabeto[azar() % (ronda % 2 ? 13 : 12)]; // half the texts with 0x1A
+                texto += alfabeto[azar() % (11 + ronda % 3)];
         }
         if (ronda % 5 == 0) texto = std::string(kTamBufferLecturaPrueba - 3, 'y') + "\n" + texto;
         // The reader holds one file at a time: the two searches run one after the other.
