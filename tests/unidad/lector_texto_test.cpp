@@ -170,6 +170,43 @@ TEST(Trozos, ElCaracterMiradoEmpiezaElTrozo) {
     EXPECT_EQ(std::string(trozo, LeerTrozo(lector, trozo, 15)), "x rest\n");
 }
 
+// Random decimals of every length and scale, the short ones that take the quick double path
+// among them, against the C library's correctly rounded strtof.
+TEST(LeerReal, IgualQueStrtofEnDecimalesAlAzar) {
+    std::mt19937_64 azar(4242);
+    std::string texto;
+    std::vector<std::string> decimales;
+    for (int i = 0; i < 200000; ++i) {
+        int cifras = 1 + int(azar() % 18);
+        std::string d = (azar() % 3 == 0) ? "-" : "";
+        int punto = int(azar() % (cifras + 1));
+        for (int c = 0; c < cifras; ++c) {
+            if (c == punto) d += '.';
+            d += char('0' + azar() % 10);
+        }
+        if (azar() % 2) d += "e" + std::to_string(int(azar() % 100) - 55);
+        decimales.push_back(d);
+        texto += d + "\n";
+    }
+    // Exact halves between floats, and 15-digit decimals just beside one whose nearest double is
+    // that half: there the quick path must not round twice.
+    for (const char* mitad : {"16777217", "33554434", "0.5000000298023223876953125",
+                              "1.00000005960464477539062500", "3.4028235677973366e38",
+                              "957469928835053e-19", "640581019979436e-19", "725293270079419e-18",
+                              "832137220641016e-20", "426613896706840e-19", "843608233510699e3"}) {
+        decimales.push_back(mitad);
+        texto += std::string(mitad) + "\n";
+    }
+    Lector lector(texto);
+    for (const std::string& d : decimales) {
+        float valor;
+        ASSERT_TRUE(LeerReal(lector, &valor)) << d;
+        float esperado = std::strtof(d.c_str(), nullptr);
+        ASSERT_EQ(std::memcmp(&valor, &esperado, 4), 0)
+            << d << ": " << valor << " against " << esperado;
+    }
+}
+
 // The marker search reads in place where it can; it must find what reading piece by piece
 // finds, and leave the text at the same place.
 TEST(Trozos, BuscarTrozoComoPiezaAPieza) {
