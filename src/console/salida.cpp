@@ -48,10 +48,27 @@ void Vaciar(Flujo& f) {
     f.usado = 0;
 }
 
+// A copy of at most 16 bytes with fixed-size moves that the compiler puts inline: the
+// pieces of the tool's texts are that short, and a call to memcpy would cost more than them.
+inline void CopiarCorto(char* destino, const char* origen, std::size_t n) {
+    if (n >= 8) {
+        std::memcpy(destino, origen, 8);
+        std::memcpy(destino + n - 8, origen + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(destino, origen, 4);
+        std::memcpy(destino + n - 4, origen + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) destino[i] = origen[i];
+    }
+}
+
 // Copies bytes in, emptying the buffer as it fills.
 inline void Copiar(Flujo& f, const char* datos, std::size_t longitud) {
     if (longitud <= sizeof f.buffer - f.usado) {
-        std::memcpy(f.buffer + f.usado, datos, longitud);
+        if (longitud <= 16)
+            CopiarCorto(f.buffer + f.usado, datos, longitud);
+        else
+            std::memcpy(f.buffer + f.usado, datos, longitud);
         f.usado += longitud;
         return;
     }
@@ -79,23 +96,20 @@ void PonerBytes(Flujo& f, const char* datos, std::size_t longitud) {
 }
 
 void Convertir(Flujo& f, char conversion, va_list* argumentos) {
-    char numero[kMaxTextoReal];
-    switch (conversion) {
-    case 's': {
+    if (conversion == 's') {
         const char* texto = va_arg(*argumentos, const char*);
         PonerBytes(f, texto, std::strlen(texto));
-        break;
+        return;
     }
-    case 'u':
-        Copiar(f, numero, TextoSinSigno(va_arg(*argumentos, unsigned), numero));
-        break;
-    case 'd':
-        Copiar(f, numero, TextoEntero(va_arg(*argumentos, long), numero));
-        break;
-    case 'f':
-        Copiar(f, numero, TextoReal(va_arg(*argumentos, double), numero));
-        break;
-    }
+    // A number's text holds no line feed: it is written straight into the buffer.
+    if (sizeof f.buffer - f.usado < std::size_t{kMaxTextoReal}) Vaciar(f);
+    char* destino = f.buffer + f.usado;
+    if (conversion == 'u')
+        f.usado += TextoSinSigno(va_arg(*argumentos, unsigned), destino);
+    else if (conversion == 'd')
+        f.usado += TextoEntero(va_arg(*argumentos, long), destino);
+    else
+        f.usado += TextoReal(va_arg(*argumentos, double), destino);
 }
 
 bool Emitir(Flujo& f, const Tramo& t, va_list* argumentos) {
