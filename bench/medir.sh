@@ -24,11 +24,12 @@ cd "$work"
 median_ms() {
   local times=()
   for ((i = 0; i < runs; i++)); do
+    # EPOCHREALTIME is read by the shell itself: no process is started to take the time.
     local start end
-    start=$(date +%s%N)
+    start=${EPOCHREALTIME/[.,]/}
     "$@" > consola.txt
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000 )))
+    end=${EPOCHREALTIME/[.,]/}
+    times+=($((end - start)))
   done
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.2f", a[int((NR+1)/2)] / 1000}'
 }

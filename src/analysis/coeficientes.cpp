@@ -13,7 +13,7 @@ static int32_t TruncarCentroide(Extendido cociente) {
     if (std::isnan(cociente)) return 0;
     if (cociente >= 2147483648.0L) return INT32_MAX;
     if (cociente <= -2147483648.0L) return INT32_MIN;
-    return static_cast<int32_t>(cociente);
+    return static_cast<int32_t>(ParteEnteraExtendido(cociente));
 }
 
 void CalcularCoeficientes() {
@@ -41,6 +41,6 @@ void CalcularCoeficientes() {
             static_cast<float>(d)};
         aMediasX[i] = mediaX;
         aMediasZ[i] = mediaZ;
-        Imprimir("■ Coeficientes %ld%%...  \r", static_cast<long>((100 * i) / n));
+        ImprimirProgreso("■ Coeficientes %ld%%...  \r", (100 * i) / n);
     }
 }

@@ -38,8 +38,7 @@ static void RecorrerRejilla() {
             bool ultima = (j == nLado - 2 && k == nMediasX - 2);
             EscribirPlano(ultima ? "        %f, %f, %f, %f }; \n" : "        %f, %f, %f, %f, \n",
                           segundo);
-            if (nErrores == 0)
-                Imprimir("■ Generando 'C' %ld%%... \r", static_cast<long>((100 * j) / nLado));
+            if (nErrores == 0) ImprimirProgreso("■ Generando 'C' %ld%%... \r", (100 * j) / nLado);
         }
     }
 }

@@ -28,6 +28,14 @@ struct Flujo {
 };
 
 Flujo consola{1, false, false, false, false, 0, {}};
+
+// The last progress text, ready to be written again.
+struct Progreso {
+    const char* formato = nullptr;
+    long valor = 0;
+    std::size_t largo = 0;
+    char bytes[160];
+} ultimoProgreso;
 Flujo archivo{-1, false, false, true, false, 0, {}};
 
 void EscribirTodo(Flujo& f, const char* datos, std::size_t longitud) {
@@ -141,10 +149,34 @@ void Formatear(Flujo& f, const char* formato, va_list* argumentos) {
 
 void ConfigurarConsola(int descriptor, bool lineaALinea, bool utf8) {
     Vaciar(consola);
+    ultimoProgreso.formato = nullptr;
     consola.descriptor = descriptor;
     consola.lineaALinea = lineaALinea;
     consola.utf8 = utf8;
     consola.error = false;
+}
+
+void ImprimirProgreso(const char* formato, long valor) {
+    Progreso& p = ultimoProgreso;
+    if (p.formato != formato || p.valor != valor) {
+        const Tramo* t = FormatoCompilado(formato, consola.utf8, consola.crlf);
+        // 24: room for the longest integer text.
+        if (t == nullptr || t->salto || t->nBytes + std::size_t{24} > sizeof p.bytes) {
+            p.formato = nullptr;
+            Imprimir(formato, valor);
+            return;
+        }
+        std::size_t n = 0;
+        for (int i = 0; i < t->nPiezas; ++i) {
+            std::memcpy(p.bytes + n, t->bytes + t->piezas[i].inicio, t->piezas[i].largo);
+            n += t->piezas[i].largo;
+            if (t->piezas[i].conversion != 0) n += TextoEntero(valor, p.bytes + n);
+        }
+        p.formato = formato;
+        p.valor = valor;
+        p.largo = n;
+    }
+    Copiar(consola, p.bytes, p.largo);
 }
 
 void Imprimir(const char* formato, ...) {

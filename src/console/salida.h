@@ -15,6 +15,9 @@ struct ArchivoTexto;
 void ConfigurarConsola(int descriptor, bool lineaALinea, bool utf8);
 void Imprimir(const char* formato, ...) RUVEK_FORMATO(1);
 void EscribirControl(const char* secuencia); // raw bytes, for terminal control sequences
+// A progress line: a format whose one conversion is %ld. A run prints thousands of them with
+// the same value in a row, so the last text is kept and written again while it repeats.
+void ImprimirProgreso(const char* formato, long valor);
 void VaciarConsola();
 
 // The output source file: code page 437, every line feed stored as CR LF.

@@ -29,8 +29,7 @@ bool BuscarContadores() {
 }
 
 // n entries of three reals, x, y and z, into a table of vertices or of normals.
-template <class Terna>
-static void LeerTernas(Terna* tabla, uint32_t n) {
+template <class Terna> static void LeerTernas(Terna* tabla, uint32_t n) {
     for (uint32_t i = 0; i < n; ++i) {
         LeerReal(pEntrada, &tabla[i].x);
         LeerReal(pEntrada, &tabla[i].y);

@@ -29,7 +29,7 @@ static int32_t Distinguir(int32_t* lista, int32_t n, const char* progreso) {
     for (int32_t j = 0; j < n; ++j) {
         int32_t valor = lista[j];
         if (distintos == 0 || valor != lista[distintos - 1]) lista[distintos++] = valor;
-        Imprimir(progreso, static_cast<long>((100 * j) / n));
+        ImprimirProgreso(progreso, (100 * j) / n);
     }
     lista[distintos] = 0;
     return distintos;

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "analysis/analisis.h"
 #include "comun/texto_esperado.h"
@@ -48,6 +50,32 @@ TEST_F(Analisis, CentroidesTruncadosDesdeElCocienteExtendido) {
         EXPECT_EQ(aPlanos[i].mediaX, float(casos[i].media)) << i;
         EXPECT_EQ(aPlanos[i].mediaZ, float(casos[i].media)) << i;
     }
+}
+
+// The integer part read from the bits of the extended format is the compiler's truncation.
+TEST_F(Analisis, ParteEnteraDelFormatoExtendido) {
+    std::mt19937_64 azar(31);
+    std::vector<Extendido> valores = {0.0L,
+                                      -0.0L,
+                                      0.5L,
+                                      -0.5L,
+                                      1.0L,
+                                      -1.0L,
+                                      2.999999999L,
+                                      -1.3333333333L,
+                                      2147483647.75L,
+                                      -2147483648.0L,
+                                      std::nextafter(1.0L, 0.0L),
+                                      std::nextafter(-3.0L, 0.0L),
+                                      std::ldexp(1.0L, -16000),
+                                      9.2e18L};
+    for (int i = 0; i < 100000; ++i) {
+        Extendido v =
+            std::ldexp(Extendido(int64_t(azar())) / 9223372036854775808.0L, int(azar() % 64) - 2);
+        valores.push_back(v);
+    }
+    for (Extendido v : valores)
+        ASSERT_EQ(ParteEnteraExtendido(v), static_cast<int64_t>(v)) << double(v);
 }
 
 TEST_F(Analisis, CeldaDeDiezPorDiez) {
