@@ -15,7 +15,9 @@ generar=$PWD/$build/generar_malla
 for programa in "$ruvek" "$suelo" "$generar"; do
   [ -x "$programa" ] || { echo "missing $programa: cmake --preset bench && cmake --build --preset bench" >&2; exit 2; }
 done
-work=$(mktemp -d)
+# Files go to memory (/dev/shm) where there is one, so that disk write-back does not blur the
+# measurement of the tool's own cost.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then work=$(mktemp -d -p /dev/shm); else work=$(mktemp -d); fi
 trap 'rm -rf "$work"' EXIT
 # ruvek lower-cases the file names it is given: run it inside the folder, on lower-case names.
 cd "$work"
@@ -51,7 +53,17 @@ for side in 20 40 80 158; do
   per=$(awk -v m="$ms" -v t="$triangles" 'BEGIN {printf "%.3f", m * 1000 / t}')
   printf '| %d | %d | %d | %s | %s | %s |\n' "$side" "$triangles" "$bytes" "$ms" "$per" "$kb"
 done
-floor=$(median_ms "$suelo" malla158.ply)
-largest=$(median_ms "$ruvek" -imalla158.ply -osalida158.c)
-printf '\nfloor (one read of the 158 x 158 mesh): %s ms; largest run: %s ms; ratio %s\n' \
-  "$floor" "$largest" "$(awk -v a="$largest" -v b="$floor" 'BEGIN {printf "%.2f", a / b}')"
+# The floor and the largest run alternate, so that both meet the same machine; the ratio is the
+# median of the ratios of the pairs.
+pares=()
+for ((i = 0; i < runs; i++)); do
+  s=${EPOCHREALTIME/[.,]/}; "$suelo" malla158.ply > consola.txt; m=${EPOCHREALTIME/[.,]/}
+  "$ruvek" -imalla158.ply -osalida158.c > consola.txt; e=${EPOCHREALTIME/[.,]/}
+  pares+=("$((m - s)) $((e - m))")
+done
+mediana() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+suelo_ms=$(printf '%s\n' "${pares[@]}" | awk '{print $1 / 1000}' | mediana)
+ruvek_ms=$(printf '%s\n' "${pares[@]}" | awk '{print $2 / 1000}' | mediana)
+razon=$(printf '%s\n' "${pares[@]}" | awk '{printf "%.3f\n", $2 / $1}' | mediana)
+printf '\nfloor (one read of the 158 x 158 mesh): %s ms; largest run: %s ms; ratio %s (median of %d pairs)\n' \
+  "$suelo_ms" "$ruvek_ms" "$razon" "$runs"
