@@ -38,37 +38,42 @@ const std::string kFiguras = "■ Longitud lateral estimada de cada poligono cua
                              "■ Altura media de los vertices = 0.000000 \n";
 const std::string kFracaso = "\a\a\a\n■ El archivo s.c NO se ha creado correctamente \n";
 
-// A side larger than the rows there are: the rows behind them find no triangle; triangle 0's
-// plane is written in their place, progress stops, and the run still ends with status 0.
-TEST(GenerarC, LadoMayorQueLasFilas) {
-    Carpeta carpeta;
-    carpeta.Escribir("malla.ply", Celda());
-    Resultado r = Ejecutar(carpeta, {"-imalla.ply", "-os.c", "-x4"});
-    EXPECT_EQ(r.estado, 0);
-    EXPECT_EQ(r.salida, Cp437(Banner() +
-                              "■ Nº Poligonos = 2, Vértices = 4, Normales = 2 \n"
-                              "■ Usando valor lateral (-x) introducido 4x4... \n" +
-                              kFiguras + ProgresoAnalisis(2) + "■ Generando 'C' 0%... \r" +
-                              Fallos(1, 2) + kFracaso));
-    EXPECT_EQ(carpeta.Leer("s.c"),
-              Cp437ConCrLf(CabeceraC(4, "10.000000", "0.000000", 2) + Plano(1) + ",\n" + Plano(2) +
-                           ", \n" + Plano(1) + ",\n" + Plano(1) + " }; \n"));
-}
-
-// An odd number of columns: the last pair looks up the closing 0, and nothing closes the array.
-TEST(GenerarC, ColumnasImpares) {
-    Carpeta carpeta;
-    carpeta.Escribir("malla.ply", Celda(true));
-    Resultado r = Ejecutar(carpeta, {"-imalla.ply", "-os.c"});
-    EXPECT_EQ(r.estado, 0);
-    EXPECT_EQ(r.salida, Cp437(Banner() +
-                              "■ Nº Poligonos = 3, Vértices = 7, Normales = 3 \n"
-                              "■ Usando valor lateral estimado de 2x2 ( 2x1 reales )... \n" +
-                              kFiguras + ProgresoAnalisis(3) + "■ Generando 'C' 0%... \r" +
-                              Fallos(1, 1) + kFracaso));
-    EXPECT_EQ(carpeta.Leer("s.c"),
-              Cp437ConCrLf(CabeceraC(2, "10.000000", "0.000000", 3) + Plano(1) + ",\n" + Plano(2) +
-                           ", \n" + Plano(3) + ",\n" + Plano(1) + ", \n"));
+// Walks that meet positions without a triangle: the failure lines, triangle 0's plane in their
+// place, no progress from the first failure on, the failure verdict and status 0.
+TEST(GenerarC, PosicionesSinTriangulo) {
+    struct Caso {
+        std::string nombre, malla;
+        std::vector<std::string> argumentos;
+        std::string consola, archivo;
+    } casos[] = {
+        // A side larger than the rows there are: the rows behind them look up the closing 0.
+        {"lado mayor que las filas",
+         Celda(),
+         {"-imalla.ply", "-os.c", "-x4"},
+         "■ Nº Poligonos = 2, Vértices = 4, Normales = 2 \n"
+         "■ Usando valor lateral (-x) introducido 4x4... \n" +
+             kFiguras + ProgresoAnalisis(2) + "■ Generando 'C' 0%... \r" + Fallos(1, 2),
+         CabeceraC(4, "10.000000", "0.000000", 2) + Plano(1) + ",\n" + Plano(2) + ", \n" +
+             Plano(1) + ",\n" + Plano(1) + " }; \n"},
+        // An odd number of columns: the last pair looks up the closing 0, and nothing closes
+        // the array.
+        {"columnas impares",
+         Celda(true),
+         {"-imalla.ply", "-os.c"},
+         "■ Nº Poligonos = 3, Vértices = 7, Normales = 3 \n"
+         "■ Usando valor lateral estimado de 2x2 ( 2x1 reales )... \n" +
+             kFiguras + ProgresoAnalisis(3) + "■ Generando 'C' 0%... \r" + Fallos(1, 1),
+         CabeceraC(2, "10.000000", "0.000000", 3) + Plano(1) + ",\n" + Plano(2) + ", \n" +
+             Plano(3) + ",\n" + Plano(1) + ", \n"},
+    };
+    for (const Caso& c : casos) {
+        Carpeta carpeta;
+        carpeta.Escribir("malla.ply", c.malla);
+        Resultado r = Ejecutar(carpeta, c.argumentos);
+        EXPECT_EQ(r.estado, 0) << c.nombre;
+        EXPECT_EQ(r.salida, Cp437(Banner() + c.consola + kFracaso)) << c.nombre;
+        EXPECT_EQ(carpeta.Leer("s.c"), Cp437ConCrLf(c.archivo)) << c.nombre;
+    }
 }
 
 // An odd side: the last row pair takes its second row from behind the closing 0, and no

@@ -42,44 +42,48 @@ class Lector {
     ArchivoTexto* archivo_;
 };
 
-// Reads of one kind until the text ends, written as a trace: values, and "!" for a failed
-// read. A failed read that does not move ends the trace.
-std::string TrazaReales(const std::string& texto, int lecturas) {
+// A number of reads of one kind, written as a trace: the values, and "!" for a failed read,
+// which must leave its target as it was.
+template <class T, class Escribir>
+std::string Traza(const std::string& texto, int lecturas, bool (*Leer)(ArchivoTexto*, T*),
+                  Escribir escribir) {
     Lector lector(texto);
     std::ostringstream traza;
     for (int i = 0; i < lecturas; ++i) {
-        float valor = 42.0f;
-        if (LeerReal(lector, &valor)) {
-            char texto[64];
-            std::snprintf(texto, sizeof texto, "%g", double{valor});
-            traza << texto << (std::signbit(valor) && valor == 0 ? "(-0)" : "") << ' ';
+        T valor = T(7777);
+        if (Leer(lector, &valor)) {
+            escribir(traza, valor);
+            traza << ' ';
         } else {
-            EXPECT_EQ(valor, 42.0f);
+            EXPECT_EQ(valor, T(7777));
             traza << "! ";
         }
     }
     return traza.str();
 }
 
-std::string TrazaEnteros(const std::string& texto, int lecturas) {
-    Lector lector(texto);
-    std::ostringstream traza;
-    for (int i = 0; i < lecturas; ++i) {
-        uint32_t valor = 7777;
-        if (LeerSinSigno(lector, &valor))
-            traza << valor << ' ';
-        else
-            traza << "! ";
-    }
-    return traza.str();
+std::string TrazaReales(const std::string& texto, int lecturas) {
+    return Traza<float>(texto, lecturas, LeerReal, [](std::ostream& traza, float valor) {
+        char numero[64];
+        std::snprintf(numero, sizeof numero, "%g", double{valor});
+        traza << numero << (std::signbit(valor) && valor == 0 ? "(-0)" : "");
+    });
 }
 
+std::string TrazaEnteros(const std::string& texto, int lecturas) {
+    return Traza<uint32_t>(texto, lecturas, LeerSinSigno,
+                           [](std::ostream& traza, uint32_t valor) { traza << valor; });
+}
+
+// A text, how many reads to make of it, and the trace they must give.
+struct CasoTraza {
+    const char* texto;
+    int lecturas;
+    const char* traza;
+};
+
 TEST(LeerReal, FormasDeUnReal) {
-    struct Caso {
-        const char* texto;
-        int lecturas;
-        const char* traza;
-    } casos[] = {
+    const CasoTraza casos[] = {
         {"1 1. .5 1.5 +2 -3", 6, "1 1 0.5 1.5 2 -3 "},
         {"1e40 -1e40 1e-50 -1e-50", 4, "inf -inf 0 -0(-0) "},
         {"-0.0 0", 2, "-0(-0) 0 "},
@@ -99,7 +103,8 @@ TEST(LeerReal, FormasDeUnReal) {
         {"\t\n\v\f 8", 1, "8 "},
         {"", 1, "! "},
     };
-    for (const Caso& c : casos) EXPECT_EQ(TrazaReales(c.texto, c.lecturas), c.traza) << c.texto;
+    for (const CasoTraza& c : casos)
+        EXPECT_EQ(TrazaReales(c.texto, c.lecturas), c.traza) << c.texto;
 }
 
 TEST(LeerReal, NumerosLargosSeLeenEnteros) {
@@ -119,11 +124,7 @@ TEST(LeerReal, NumerosLargosSeLeenEnteros) {
 }
 
 TEST(LeerSinSigno, FormasDeUnEntero) {
-    struct Caso {
-        const char* texto;
-        int lecturas;
-        const char* traza;
-    } casos[] = {
+    const CasoTraza casos[] = {
         {"+7 -1 0", 3, "7 4294967295 0 "},
         {"4294967296 4294967297", 2, "0 1 "},
         {"2.9", 2, "2 ! "},
@@ -132,7 +133,8 @@ TEST(LeerSinSigno, FormasDeUnEntero) {
         {"-99999999999999999999999999999999999999999999999999999999999999999999", 1, "1 "},
         {"a1", 2, "! ! "},
     };
-    for (const Caso& c : casos) EXPECT_EQ(TrazaEnteros(c.texto, c.lecturas), c.traza) << c.texto;
+    for (const CasoTraza& c : casos)
+        EXPECT_EQ(TrazaEnteros(c.texto, c.lecturas), c.traza) << c.texto;
 }
 
 TEST(ModoTexto, RetornosDeCarroYFinDeTexto) {
