@@ -1,7 +1,8 @@
 // Static storage of the surface tables, zeroed at program start.
 #include "tables/tablas.h"
 
-#include <cstring>
+#include <algorithm>
+#include <iterator>
 
 Vertice aVertices[MAX_VERTICES];
 Normal aNormales[MAX_NORMALES];
@@ -33,12 +34,12 @@ const Normal& NormalDe(uint32_t indice) {
 }
 
 void ReiniciarTablas() {
-    std::memset(aVertices, 0, sizeof aVertices);
-    std::memset(aNormales, 0, sizeof aNormales);
-    std::memset(aPoligonos, 0, sizeof aPoligonos);
-    std::memset(aPlanos, 0, sizeof aPlanos);
-    std::memset(aMediasX, 0, sizeof aMediasX);
-    std::memset(aMediasZ, 0, sizeof aMediasZ);
+    std::fill(std::begin(aVertices), std::end(aVertices), Vertice{});
+    std::fill(std::begin(aNormales), std::end(aNormales), Normal{});
+    std::fill(std::begin(aPoligonos), std::end(aPoligonos), Poligono{});
+    std::fill(std::begin(aPlanos), std::end(aPlanos), Plano{});
+    std::fill(std::begin(aMediasX), std::end(aMediasX), 0);
+    std::fill(std::begin(aMediasZ), std::end(aMediasZ), 0);
     nVertices = nNormales = nPoligonos = 0;
     nMediasX = nLado = nErrores = 0;
     pEntrada = nullptr;
