@@ -9,7 +9,7 @@ struct Decimal {
     bool negativo;
     int nDigitos;          // significant digits kept, the first never 0
     bool descartadoNoCero; // a non-zero digit beyond those kept
-    uint64_t mantisa;      // the first 19 kept digits as an integer
+    uint64_t mantisa;      // the kept digits as an integer, while there are at most 15
     int64_t escala;        // value = kept digits as an integer × 10^escala × 10^exponente
     bool exponenteNegativo;
     int64_t exponente; // saturates far beyond the float range
@@ -20,7 +20,7 @@ struct Decimal {
 // A digit before the decimal point: DigitoEntero; after it: DigitoFraccion; of the exponent:
 // DigitoExponente.
 inline void GuardarDigito(Decimal& d, int digito) {
-    if (d.nDigitos < 19) d.mantisa = d.mantisa * 10 + static_cast<uint64_t>(digito);
+    if (d.nDigitos < 15) d.mantisa = d.mantisa * 10 + static_cast<uint64_t>(digito);
     if (d.nDigitos < kMaxDigitosReal)
         d.digitos[d.nDigitos++] = static_cast<char>('0' + digito);
     else if (digito != 0)

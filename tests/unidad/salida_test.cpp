@@ -1,0 +1,49 @@
+// Formatted console output: formats too long for one compiled piece, and progress lines.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "comun/texto_esperado.h"
+#include "con_tablas.h"
+#include "console/salida.h"
+
+namespace {
+
+using Salida = ConTablas;
+
+// 40 conversions and more than 512 bytes of text: the format is written in several pieces,
+// and every conversion still takes its own argument.
+TEST_F(Salida, FormatoLargoEnVariosTramos) {
+    static const char kLargo[] =
+        "■ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ "
+        "■ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ "
+        "■ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ "
+        "■ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ %ld ─ "
+        "0123456789012345678901234567890123456789012345678901234567890123456789"
+        "0123456789012345678901234567890123456789012345678901234567890123456789"
+        "0123456789012345678901234567890123456789012345678901234567890123456789"
+        "0123456789012345678901234567890123456789012345678901234567890123456789"
+        "0123456789012345678901234567890123456789012345678901234567890123456789"
+        "■ %s %u %f %% fin\n";
+    Imprimir(kLargo, 0L, 1L, 2L, 3L, 4L, 5L, 6L, 7L, 8L, 9L, 10L, 11L, 12L, 13L, 14L, 15L, 16L, 17L,
+             18L, 19L, 20L, 21L, 22L, 23L, 24L, 25L, 26L, 27L, 28L, 29L, 30L, 31L, 32L, 33L, 34L,
+             35L, 36L, 37L, 38L, 39L, "nombre", 7u, -0.0);
+    std::string esperado;
+    for (int i = 0; i < 40; ++i) esperado += (i % 10 == 0 ? "■ " : "") + std::to_string(i) + " ─ ";
+    for (int i = 0; i < 5; ++i)
+        esperado += "0123456789012345678901234567890123456789012345678901234567890123456789";
+    esperado += "■ nombre 7 0.000000 % fin\n";
+    EXPECT_EQ(Consola(), Cp437(esperado));
+}
+
+// A progress line that repeats is the same text each time, and a new value gives a new text.
+TEST_F(Salida, ProgresoRepetido) {
+    for (long v : {0L, 0L, 0L, 33L, 33L, 66L}) ImprimirProgreso("■ Coeficientes %ld%%...  \r", v);
+    ImprimirProgreso("■ Ordenando %ld%%...     \r", 66L);
+    EXPECT_EQ(Consola(), Cp437("■ Coeficientes 0%...  \r■ Coeficientes 0%...  \r"
+                               "■ Coeficientes 0%...  \r■ Coeficientes 33%...  \r"
+                               "■ Coeficientes 33%...  \r■ Coeficientes 66%...  \r"
+                               "■ Ordenando 66%...     \r"));
+}
+
+} // namespace
