@@ -2,6 +2,7 @@
 #include "codegen/generar_c.h"
 
 #include "analysis/analisis.h"
+#include "codegen/recorrido.h"
 #include "console/salida.h"
 #include "ordering/ordenacion.h"
 #include "tables/tablas.h"
@@ -31,16 +32,13 @@ static void EscribirPlano(const char* forma, int32_t triangulo) {
 // Two array rows per cell: the triangle on the cell's first column and first row, then the
 // one on its second column and second row. The last cell's second row closes the array.
 static void RecorrerRejilla() {
-    for (int32_t j = 0; j < nLado; j += 2) {
-        for (int32_t k = 0; k < nMediasX; k += 2) {
-            EscribirPlano("        %f, %f, %f, %f,\n", BuscarMedias(aMediasX[k], aMediasZ[j]));
-            int32_t segundo = BuscarMedias(aMediasX[k + 1], aMediasZ[j + 1]);
-            bool ultima = (j == nLado - 2 && k == nMediasX - 2);
-            EscribirPlano(ultima ? "        %f, %f, %f, %f }; \n" : "        %f, %f, %f, %f, \n",
-                          segundo);
-            if (nErrores == 0) ImprimirProgreso("■ Generando 'C' %ld%%... \r", (100 * j) / nLado);
-        }
-    }
+    RecorrerCeldas([](int32_t j, int32_t k, int32_t primero, int32_t segundo) {
+        EscribirPlano("        %f, %f, %f, %f,\n", primero);
+        EscribirPlano(EsUltimaCelda(j, k) ? "        %f, %f, %f, %f }; \n"
+                                          : "        %f, %f, %f, %f, \n",
+                      segundo);
+        if (nErrores == 0) ImprimirProgreso("■ Generando 'C' %ld%%... \r", (100 * j) / nLado);
+    });
 }
 
 int32_t GenerarC() {

@@ -39,6 +39,7 @@ struct Progreso {
 Flujo archivo{-1, false, false, true, false, 0, {}};
 
 void EscribirTodo(Flujo& f, const char* datos, std::size_t longitud) {
+    if (f.descriptor < 0) return; // a console configured to discard its text
     while (longitud > 0 && !f.error) {
         ssize_t n = write(f.descriptor, datos, longitud);
         if (n < 0 && errno == EINTR) continue;

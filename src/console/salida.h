@@ -12,6 +12,7 @@ struct ArchivoTexto;
 
 // Console (standard output). How it is written: the descriptor, whether a line feed sends the
 // text out at once (a terminal), and whether texts go out as UTF-8 instead of code page 437.
+// A negative descriptor discards the text: the companion program runs the stages silently.
 void ConfigurarConsola(int descriptor, bool lineaALinea, bool utf8);
 void Imprimir(const char* formato, ...) RUVEK_FORMATO(1);
 void EscribirControl(const char* secuencia); // raw bytes, for terminal control sequences
