@@ -32,12 +32,12 @@ static void EscribirPlano(const char* forma, int32_t triangulo) {
 // Two array rows per cell: the triangle on the cell's first column and first row, then the
 // one on its second column and second row. The last cell's second row closes the array.
 static void RecorrerRejilla() {
-    RecorrerCeldas([](int32_t j, int32_t k, int32_t primero, int32_t segundo) {
-        EscribirPlano("        %f, %f, %f, %f,\n", primero);
-        EscribirPlano(EsUltimaCelda(j, k) ? "        %f, %f, %f, %f }; \n"
-                                          : "        %f, %f, %f, %f, \n",
-                      segundo);
-        if (nErrores == 0) ImprimirProgreso("■ Generando 'C' %ld%%... \r", (100 * j) / nLado);
+    RecorrerCeldas([](const CeldaRecorrida& c) {
+        EscribirPlano("        %f, %f, %f, %f,\n", c.primero);
+        EscribirPlano(EsUltimaCelda(c.j, c.k) ? "        %f, %f, %f, %f }; \n"
+                                              : "        %f, %f, %f, %f, \n",
+                      c.segundo);
+        if (nErrores == 0) ImprimirProgreso("■ Generando 'C' %ld%%... \r", (100 * c.j) / nLado);
     });
 }
 

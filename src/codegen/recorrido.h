@@ -6,15 +6,29 @@
 #include "ordering/ordenacion.h"
 #include "tables/tablas.h"
 
+// One cell of the walk: its row and column index, and the two triangles the lookups gave
+// (triangle 0 where a lookup failed).
+struct CeldaRecorrida {
+    int32_t j, k;
+    int32_t primero, segundo;
+    bool hallado1, hallado2;
+};
+
 // Row index j and column index k step by two; each cell looks up the triangle on its first
 // column and first row, then the one on its second column and second row. The caller must
 // have checked that nLado stays within the storage of aMediasZ (MAX_POLIGONOS).
 template <typename Visita> void RecorrerCeldas(Visita visita) {
     for (int32_t j = 0; j < nLado; j += 2) {
         for (int32_t k = 0; k < nMediasX; k += 2) {
-            int32_t primero = BuscarMedias(aMediasX[k], aMediasZ[j]);
-            int32_t segundo = BuscarMedias(aMediasX[k + 1], aMediasZ[j + 1]);
-            visita(j, k, primero, segundo);
+            CeldaRecorrida c;
+            c.j = j;
+            c.k = k;
+            int32_t antes = nErrores;
+            c.primero = BuscarMedias(aMediasX[k], aMediasZ[j]);
+            c.hallado1 = nErrores == antes;
+            c.segundo = BuscarMedias(aMediasX[k + 1], aMediasZ[j + 1]);
+            c.hallado2 = nErrores == antes + (c.hallado1 ? 0 : 1);
+            visita(c);
         }
     }
 }

@@ -1,0 +1,204 @@
+// The lattice under a cloud of points: cell side, origin and counts, heights, and the source's
+// own splits of its cells.
+#include "comun/reticula.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
+
+#include "comun/error.h"
+
+namespace {
+
+// Sorted values gathered into groups whose neighbours lie within eps; one mean per group.
+std::vector<double> Agrupar(std::vector<double> valores, double eps) {
+    std::sort(valores.begin(), valores.end());
+    std::vector<double> medias;
+    double suma = 0;
+    int n = 0;
+    for (std::size_t i = 0; i < valores.size(); ++i) {
+        if (n > 0 && valores[i] - valores[i - 1] > eps) {
+            medias.push_back(suma / n);
+            suma = 0;
+            n = 0;
+        }
+        suma += valores[i];
+        ++n;
+    }
+    if (n > 0) medias.push_back(suma / n);
+    return medias;
+}
+
+double Extension(const std::vector<double>& v) {
+    auto [menor, mayor] = std::minmax_element(v.begin(), v.end());
+    return *mayor - *menor;
+}
+
+// The spacing of one ground axis: the median gap between its groups of coordinates, made to
+// divide the axis's extent a whole number of times. Returns the number of cells in *celdas.
+double Espaciado(const std::vector<double>& coordenadas, const char* eje, int* celdas) {
+    double extension = Extension(coordenadas);
+    std::vector<double> grupos = Agrupar(coordenadas, 1e-6 * extension);
+    if (grupos.size() < 2 || extension <= 0)
+        throw ErrorTerreno(std::string("los puntos no forman una rejilla: todos tienen la misma ") +
+                           eje);
+    std::vector<double> huecos;
+    for (std::size_t i = 1; i < grupos.size(); ++i) huecos.push_back(grupos[i] - grupos[i - 1]);
+    std::nth_element(huecos.begin(), huecos.begin() + huecos.size() / 2, huecos.end());
+    double mediana = huecos[huecos.size() / 2];
+    *celdas = std::max(1, int(std::lround(extension / mediana)));
+    return extension / *celdas;
+}
+
+struct Esquina {
+    int i, k;
+    bool operator==(const Esquina&) const = default;
+};
+
+} // namespace
+
+Reticula AjustarReticula(const Nube& nube, Ajuste& ajuste) {
+    // Only the points that faces use make the surface; a cloud without faces is all points.
+    std::vector<bool> usado(nube.puntos.size(), nube.caras.empty());
+    for (const auto& cara : nube.caras)
+        for (uint32_t v : cara) usado.at(v) = true;
+    std::vector<double> xs, zs;
+    for (std::size_t p = 0; p < nube.puntos.size(); ++p)
+        if (usado[p]) {
+            xs.push_back(nube.puntos[p].x);
+            zs.push_back(nube.puntos[p].z);
+        }
+    if (xs.size() < 4) throw ErrorTerreno("no hay superficie: menos de cuatro vértices");
+
+    Reticula r;
+    double ladoX = Espaciado(xs, "X", &r.celdasX), ladoZ = Espaciado(zs, "Z", &r.celdasZ);
+    if (std::fabs(ladoX - ladoZ) > kToleranciaReticula * std::max(ladoX, ladoZ))
+        throw ErrorTerreno("las celdas no son cuadradas: " + Cifra(ladoX) + " en X por " +
+                           Cifra(ladoZ) + " en Z");
+    r.lado = (Extension(xs) + Extension(zs)) / (r.celdasX + r.celdasZ);
+    r.origenX = *std::min_element(xs.begin(), xs.end());
+    r.origenZ = *std::max_element(zs.begin(), zs.end());
+    const double tolerancia = kToleranciaReticula * r.lado;
+
+    // Every point to its lattice point; one height per lattice point.
+    const std::size_t nPuntos = std::size_t(r.celdasX + 1) * (r.celdasZ + 1);
+    r.alturas.assign(nPuntos, 0.0);
+    std::vector<int64_t> duenio(nPuntos, -1);
+    std::vector<Esquina> esquina(nube.puntos.size(), Esquina{-1, -1});
+    for (std::size_t p = 0; p < nube.puntos.size(); ++p) {
+        if (!usado[p]) continue;
+        const Punto& q = nube.puntos[p];
+        double fi = (q.x - r.origenX) / r.lado, fk = (r.origenZ - q.z) / r.lado;
+        int i = int(std::lround(fi)), k = int(std::lround(fk));
+        if (std::fabs(q.x - r.X(i)) > tolerancia || std::fabs(q.z - r.Z(k)) > tolerancia) {
+            const Punto& o = nube.origen[p];
+            throw ErrorTerreno("el vértice " + std::to_string(p) + " " +
+                               Coordenadas(o.x, o.y, o.z) +
+                               " está fuera de la rejilla de celdas de " + Cifra(r.lado));
+        }
+        esquina[p] = {i, k};
+        std::size_t celda = std::size_t(k) * r.Columnas() + i;
+        if (duenio[celda] < 0) {
+            duenio[celda] = int64_t(p);
+            r.alturas[celda] = q.y;
+        } else if (std::fabs(r.alturas[celda] - q.y) <= 1e-4 * r.lado) {
+            ++ajuste.puntosFundidos;
+        } else {
+            const Punto& a = nube.origen[std::size_t(duenio[celda])];
+            const Punto& o = nube.origen[p];
+            throw ErrorTerreno("dos alturas en un punto de la rejilla (un acantilado o un voladizo): "
+                               "vértice " + std::to_string(duenio[celda]) + " " +
+                               Coordenadas(a.x, a.y, a.z) + " y vértice " + std::to_string(p) +
+                               " " + Coordenadas(o.x, o.y, o.z));
+        }
+    }
+    for (int k = 0; k <= r.celdasZ; ++k)
+        for (int i = 0; i <= r.celdasX; ++i)
+            if (duenio[std::size_t(k) * r.Columnas() + i] < 0)
+                throw ErrorTerreno("falta el punto de la rejilla de la columna " +
+                                   std::to_string(i) + ", fila " + std::to_string(k) + " en X = " +
+                                   Cifra(r.X(i)) + ", Z = " + Cifra(r.Z(k)));
+    if (nube.caras.empty()) return r;
+
+    // Which share of every cell the faces cover, and along which diagonal the source split it.
+    std::vector<double> cubierto(std::size_t(r.celdasX) * r.celdasZ, 0.0);
+    std::vector<bool> cambiada(cubierto.size(), false);
+    for (const auto& cara : nube.caras) {
+        std::vector<Esquina> e;
+        for (uint32_t v : cara)
+            if (std::find(e.begin(), e.end(), esquina[v]) == e.end()) e.push_back(esquina[v]);
+        int i0 = r.celdasX, i1 = 0, k0 = r.celdasZ, k1 = 0;
+        for (const Esquina& c : e) {
+            i0 = std::min(i0, c.i), i1 = std::max(i1, c.i);
+            k0 = std::min(k0, c.k), k1 = std::max(k1, c.k);
+        }
+        if (e.size() < 3 || i0 == i1 || k0 == k1) {
+            ++ajuste.triangulosDegenerados;
+            continue;
+        }
+        if (i1 - i0 == 1 && k1 - k0 == 1) {
+            std::size_t celda = std::size_t(k0) * r.celdasX + i0;
+            if (e.size() >= 4) {
+                cubierto[celda] += 1.0;
+                continue;
+            }
+            cubierto[celda] += 0.5;
+            // The grid order needs the diagonal from (x0 + l, z0) to (x0, z0 - l); a triangle
+            // holding both other corners was split along the other one.
+            bool a = std::find(e.begin(), e.end(), Esquina{i0, k0}) != e.end();
+            bool b = std::find(e.begin(), e.end(), Esquina{i1, k1}) != e.end();
+            if (a && b) cambiada[celda] = true;
+            continue;
+        }
+        for (int k = k0; k < k1; ++k)
+            for (int i = i0; i < i1; ++i) cubierto[std::size_t(k) * r.celdasX + i] += 1.0;
+    }
+    for (int k = 0; k < r.celdasZ; ++k)
+        for (int i = 0; i < r.celdasX; ++i) {
+            std::size_t celda = std::size_t(k) * r.celdasX + i;
+            if (cubierto[celda] < 1.0)
+                throw ErrorTerreno("hay un hueco: ninguna cara cubre la celda de la columna " +
+                                   std::to_string(i) + ", fila " + std::to_string(k) + ", de (" +
+                                   Cifra(r.X(i)) + ", " + Cifra(r.Z(k)) + ") a (" +
+                                   Cifra(r.X(i + 1)) + ", " + Cifra(r.Z(k + 1)) + ")");
+            if (!cambiada[celda]) continue;
+            ++ajuste.celdasCambiadas;
+            double diferencia = std::fabs(r.Altura(i, k) + r.Altura(i + 1, k + 1) -
+                                          r.Altura(i + 1, k) - r.Altura(i, k + 1)) /
+                                2;
+            ajuste.mayorDiferencia = std::max(ajuste.mayorDiferencia, diferencia);
+        }
+    return r;
+}
+
+std::vector<Punto> AlMarcoDeRuvek(const std::vector<Punto>& puntosFuente, char arriba) {
+    std::vector<Punto> puntos = puntosFuente;
+    if (arriba == 'z')
+        for (Punto& p : puntos) p = {p.x, p.z, -p.y};
+    return puntos;
+}
+
+char EjeArriba(const std::vector<Punto>& puntosFuente) {
+    if (puntosFuente.empty()) return 'y';
+    double extension = 0;
+    std::vector<double> ejes[3];
+    for (const Punto& p : puntosFuente) {
+        ejes[0].push_back(p.x);
+        ejes[1].push_back(p.y);
+        ejes[2].push_back(p.z);
+    }
+    for (const auto& e : ejes) extension = std::max(extension, Extension(e));
+    double eps = std::max(1e-6 * extension, 1e-30);
+    double distintos[3];
+    for (int e = 0; e < 3; ++e) distintos[e] = double(Agrupar(ejes[e], eps).size());
+    std::set<std::tuple<int64_t, int64_t, int64_t>> unicos;
+    for (const Punto& p : puntosFuente)
+        unicos.insert({std::llround(p.x / eps), std::llround(p.y / eps), std::llround(p.z / eps)});
+    // On a lattice, the two ground axes have as many values between them as there are points.
+    auto lejania = [&](int u, int v) {
+        if (distintos[u] < 2 || distintos[v] < 2) return 1e300;
+        return std::fabs(std::log(distintos[u] * distintos[v] / double(unicos.size())));
+    };
+    return lejania(0, 1) < lejania(0, 2) ? 'z' : 'y';
+}

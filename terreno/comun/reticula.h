@@ -1,0 +1,58 @@
+// A height field on a lattice of square cells, and the search for one in a cloud of points.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A point in the tool's frame: X and Z on the ground, Y up.
+struct Punto {
+    double x, y, z;
+};
+
+// Points with the faces that join them, in the tool's frame. origen holds each point's
+// coordinates as the source file gave them, for the messages.
+struct Nube {
+    std::vector<Punto> puntos;
+    std::vector<Punto> origen;
+    std::vector<std::vector<uint32_t>> caras;
+};
+
+// (celdasX + 1) x (celdasZ + 1) heights: row k at Z = origenZ - k * lado (from the largest Z
+// down), column i at X = origenX + i * lado.
+struct Reticula {
+    int celdasX = 0, celdasZ = 0;
+    double lado = 0;
+    double origenX = 0, origenZ = 0;
+    std::vector<double> alturas;
+
+    int Columnas() const { return celdasX + 1; }
+    double& Altura(int i, int k) { return alturas[std::size_t(k) * Columnas() + i]; }
+    double Altura(int i, int k) const { return alturas[std::size_t(k) * Columnas() + i]; }
+    double X(int i) const { return origenX + i * lado; }
+    double Z(int k) const { return origenZ - k * lado; }
+};
+
+// What the search saw in the source's faces.
+struct Ajuste {
+    int celdasCambiadas = 0;      // cells the source split along the other diagonal
+    double mayorDiferencia = 0;   // largest height difference inside one of them
+    int triangulosDegenerados = 0; // faces with two corners at one lattice point, ignored
+    int puntosFundidos = 0;       // points merged with another at the same lattice point
+};
+
+// A point may lie this far from its lattice point, as a share of the cell side.
+constexpr double kToleranciaReticula = 0.01;
+
+// The lattice that the points stand on, with their heights. Throws ErrorTerreno naming the
+// first point off the lattice, a missing lattice point, two heights at one point, cells that
+// are not square, or a cell no face covers.
+Reticula AjustarReticula(const Nube& nube, Ajuste& ajuste);
+
+// The up axis for which the ground coordinates of the points come nearest a lattice: 'y' or 'z'.
+char EjeArriba(const std::vector<Punto>& puntosFuente);
+
+// The points turned into the tool's frame, Y up. Z-up data turns by a rotation of -90 degrees
+// about X: source (x, y, z) becomes (x, z, -y), so source +Y (north) becomes -Z.
+std::vector<Punto> AlMarcoDeRuvek(const std::vector<Punto>& puntosFuente, char arriba);

@@ -1,0 +1,127 @@
+// importar: read the source, find its lattice, bring it within the tables, check the grid
+// order with the tool's own stages, write the mesh text and say what was done.
+#include "importar/importar.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "comun/error.h"
+#include "comun/reticula.h"
+#include "importar/lectura.h"
+#include "importar/malla_texto.h"
+#include "importar/orden.h"
+#include "importar/remuestreo.h"
+
+namespace {
+
+struct Origen {
+    Reticula reticula;
+    Ajuste ajuste;
+    std::string ejes; // how the source's axes became the tool's
+};
+
+Origen DeImagen(const OpcionesImportar& o) {
+    Origen f;
+    f.reticula = LeerImagen(o.entrada, 1.0, o.altura.value_or(kAlturaImagen));
+    f.ejes = "imagen: columnas hacia +X, filas hacia -Z, brillo hacia +Y";
+    return f;
+}
+
+Origen DeModelo(const OpcionesImportar& o) {
+    Origen f;
+    Nube nube = LeerModelo(o.entrada);
+    char arriba = o.arriba.value_or(EjeArriba(nube.puntos));
+    std::string como = o.arriba ? "(--arriba)" : "(hallado en los datos)";
+    nube.puntos = AlMarcoDeRuvek(nube.puntos, arriba);
+    f.reticula = AjustarReticula(nube, f.ajuste);
+    f.ejes = arriba == 'z' ? "Z arriba " + como + ": X queda X, Z pasa a Y, Y pasa a -Z (un giro)"
+                           : "Y arriba " + como + ": los ejes quedan como están";
+    return f;
+}
+
+bool MismoArchivo(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) return true;
+    return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
+}
+
+// What ruvek's option search does to a file name on its command line.
+std::string Aviso(const std::string& salida) {
+    std::string nombre = std::filesystem::path(salida).string();
+    if (std::any_of(nombre.begin(), nombre.end(), [](unsigned char c) { return std::isupper(c); }))
+        return "aviso: ruvek pasa sus argumentos a minúsculas; dé a " + salida +
+               " un nombre en minúsculas antes de usarlo\n";
+    for (const char* opcion : {"-i", "-o", "-x", "-v"})
+        if (nombre.find(opcion) != std::string::npos)
+            return std::string("aviso: ruvek toma el nombre ") + salida + " por su opción " +
+                   opcion + "; cámbielo antes de usarlo\n";
+    return "";
+}
+
+void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, double escala) {
+    auto [menor, mayor] = std::minmax_element(r.alturas.begin(), r.alturas.end());
+    const int triangulos = 2 * r.celdasX * r.celdasZ;
+    std::string texto;
+    texto += "fuente: " + o.entrada + "\n";
+    texto += "ejes: " + f.ejes + "\n";
+    texto += "rejilla: " + std::to_string(r.celdasX) + " x " + std::to_string(r.celdasZ) +
+             " celdas de lado " + Cifra(r.lado) + " (escala " + Cifra(escala) + ")\n";
+    texto += "origen: X = " + Cifra(r.origenX) + ", Z = " + Cifra(r.origenZ) + "\n";
+    texto += "extensión: X de " + Cifra(r.X(0)) + " a " + Cifra(r.X(r.celdasX)) + ", Z de " +
+             Cifra(r.Z(0)) + " a " + Cifra(r.Z(r.celdasZ)) + ", Y de " + Cifra(*menor) + " a " +
+             Cifra(*mayor) + "\n";
+    texto += "vértices " + std::to_string(r.alturas.size()) + ", normales " +
+             std::to_string(triangulos) + ", triángulos " + std::to_string(triangulos) + "\n";
+    texto += "celdas partidas por la otra diagonal y rehechas: " +
+             std::to_string(f.ajuste.celdasCambiadas);
+    if (f.ajuste.celdasCambiadas > 0)
+        texto += " (mayor diferencia de altura dentro de una celda: " +
+                 Cifra(f.ajuste.mayorDiferencia * escala) + ")";
+    texto += "\n";
+    if (f.ajuste.puntosFundidos > 0 || f.ajuste.triangulosDegenerados > 0)
+        texto += "vértices repetidos fundidos: " + std::to_string(f.ajuste.puntosFundidos) +
+                 ", caras degeneradas ignoradas: " + std::to_string(f.ajuste.triangulosDegenerados) +
+                 "\n";
+    texto += "escrito: " + o.salida + "\n";
+    std::string base = std::filesystem::path(o.salida).replace_extension(".c").string();
+    std::string lado = LadoParaRuvek(r);
+    texto += "siguiente: ruvek -i" + o.salida + " -o" + base + (lado.empty() ? "" : " -x" + lado) +
+             "\n";
+    std::fputs(texto.c_str(), stdout);
+    std::fputs(Aviso(o.salida).c_str(), stderr);
+}
+
+} // namespace
+
+void Importar(const OpcionesImportar& o) {
+    if (MismoArchivo(o.entrada, o.salida))
+        throw ErrorTerreno("la salida " + o.salida + " es el propio archivo de entrada");
+    if (!std::filesystem::is_regular_file(o.entrada))
+        throw ErrorTerreno("no se puede abrir " + o.entrada + ": no es un archivo");
+    const bool imagen = EsImagen(o.entrada);
+    Origen f = imagen ? DeImagen(o) : DeModelo(o);
+    Reticula r = o.celdas ? Remuestrear(f.reticula, *o.celdas) : f.reticula;
+    if (std::string exceso = ExcesoDeCapacidad(r); !exceso.empty()) throw ErrorTerreno(exceso);
+
+    // An image's cells get their side here; a model keeps its units unless told.
+    double suelo = o.escala.value_or(1.0), alturas = o.escala.value_or(1.0);
+    if (imagen) suelo *= o.lado.value_or(kLadoImagen) / r.lado;
+    else if (o.lado) suelo = alturas = *o.lado / r.lado;
+    Reticula final = Escalar(r, suelo, alturas);
+
+    std::string texto = TextoDeMalla(final);
+    if (!OrdenCorrecto(final, texto)) {
+        int lado = LadoQueFunciona(final);
+        std::string propuesta =
+            lado == 0 ? "ningún lado de 1 a 64 unidades lo arregla (¿coordenadas demasiado grandes?)"
+                      : "--lado " + std::to_string(lado) + " (--escala " +
+                            Cifra(lado / r.lado) + ") funciona";
+        throw ErrorTerreno("las celdas de lado " + Cifra(final.lado) +
+                           " son demasiado pequeñas para los centroides enteros de ruvek: " +
+                           propuesta);
+    }
+    EscribirAtomico(o.salida, texto);
+    Resumen(o, f, final, alturas);
+}

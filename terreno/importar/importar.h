@@ -1,0 +1,22 @@
+// The verb importar: a terrain from a model file or a heightmap, written as the tool's mesh text.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct OpcionesImportar {
+    std::string entrada, salida;
+    std::optional<char> arriba;      // 'y' or 'z'; found from the data when absent
+    std::optional<double> escala;    // a uniform scale of every coordinate
+    std::optional<double> lado;      // the same scale given as the new cell side
+    std::optional<double> altura;    // images: the height of the brightest value
+    std::optional<int> celdas;       // resample to at most N x N cells
+};
+
+// The side of an image's cells and the height of its white when not given: cells of 10 units
+// keep the integer centroids of neighbouring cells apart everywhere on the grid.
+constexpr double kLadoImagen = 10.0;
+constexpr double kAlturaImagen = 100.0;
+
+// Reads, checks and writes; prints the summary on stdout. Throws ErrorTerreno.
+void Importar(const OpcionesImportar& opciones);

@@ -1,0 +1,55 @@
+// Model files through the Open Asset Import Library: OBJ, PLY, glTF, FBX, 3DS, Collada and more.
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include "comun/error.h"
+#include "importar/lectura.h"
+
+namespace {
+
+// The nodes' transforms applied, so that what a modeller placed is where it shows; no
+// triangulation, so that the source's own split of each cell can be told.
+constexpr unsigned kProcesos = aiProcess_PreTransformVertices | aiProcess_ValidateDataStructure;
+
+Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Importer& lector) {
+    if (escena == nullptr)
+        throw ErrorTerreno("no se puede leer " + nombre + ": " + lector.GetErrorString());
+    Nube nube;
+    for (unsigned m = 0; m < escena->mNumMeshes; ++m) {
+        const aiMesh* malla = escena->mMeshes[m];
+        const auto base = uint32_t(nube.puntos.size());
+        for (unsigned v = 0; v < malla->mNumVertices; ++v) {
+            const aiVector3D& p = malla->mVertices[v];
+            nube.puntos.push_back({p.x, p.y, p.z});
+        }
+        for (unsigned f = 0; f < malla->mNumFaces; ++f) {
+            const aiFace& cara = malla->mFaces[f];
+            if (cara.mNumIndices < 3) continue; // points and lines make no surface
+            std::vector<uint32_t> esquinas;
+            for (unsigned c = 0; c < cara.mNumIndices; ++c) {
+                if (cara.mIndices[c] >= malla->mNumVertices)
+                    throw ErrorTerreno("no se puede leer " + nombre +
+                                       ": una cara nombra un vértice que no existe");
+                esquinas.push_back(base + cara.mIndices[c]);
+            }
+            nube.caras.push_back(std::move(esquinas));
+        }
+    }
+    if (nube.puntos.empty()) throw ErrorTerreno(nombre + " no contiene ninguna malla");
+    nube.origen = nube.puntos;
+    return nube;
+}
+
+} // namespace
+
+Nube LeerModelo(const std::string& ruta) {
+    Assimp::Importer lector;
+    return DeEscena(lector.ReadFile(ruta, kProcesos), ruta, lector);
+}
+
+Nube LeerModeloDeMemoria(const uint8_t* datos, std::size_t longitud, const char* hint) {
+    Assimp::Importer lector;
+    return DeEscena(lector.ReadFileFromMemory(datos, longitud, kProcesos, hint), "la entrada",
+                    lector);
+}

@@ -1,0 +1,17 @@
+// A lattice written as the tool's mesh text file, in the layout the grid order needs.
+#pragma once
+
+#include <string>
+
+#include "comun/reticula.h"
+
+// Vertices row by row from the largest Z down, X ascending; every cell split along its diagonal
+// from (x0 + l, z0) to (x0, z0 - l) into the triangles (x0, z0), (x0 + l, z0), (x0, z0 - l) and
+// (x0 + l, z0), (x0 + l, z0 - l), (x0, z0 - l), cells in grid order, so that triangle
+// 2 * (r * celdasX + q) + h is row 2 * (r * celdasX + q) + h of the array. One upward unit
+// normal per triangle, from the coordinates as the tool reads them back.
+std::string TextoDeMalla(const Reticula& reticula);
+
+// Writes texto to ruta through a temporary file in the same folder and a rename, so that a
+// failure leaves no half file and keeps an existing one. Throws ErrorTerreno.
+void EscribirAtomico(const std::string& ruta, const std::string& texto);

@@ -1,0 +1,83 @@
+// Capacity of the tables, and resampling of a lattice that exceeds it.
+#include "importar/remuestreo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "comun/error.h"
+#include "tables/tablas.h"
+
+namespace {
+
+int64_t Vertices(int64_t cx, int64_t cz) {
+    return (cx + 1) * (cz + 1);
+}
+int64_t Triangulos(int64_t cx, int64_t cz) {
+    return 2 * cx * cz;
+}
+
+bool Cabe(int64_t cx, int64_t cz) {
+    return Vertices(cx, cz) <= MAX_VERTICES && Triangulos(cx, cz) <= MAX_POLIGONOS;
+}
+
+// The cells of each side after resampling to at most n across the longer.
+void CeldasRemuestreadas(const Reticula& r, int n, int* cx, int* cz) {
+    int mayor = std::max(r.celdasX, r.celdasZ);
+    if (mayor <= n) {
+        *cx = r.celdasX, *cz = r.celdasZ;
+        return;
+    }
+    double factor = double(mayor) / n;
+    *cx = std::max(1, int(std::lround(r.celdasX / factor)));
+    *cz = std::max(1, int(std::lround(r.celdasZ / factor)));
+}
+
+} // namespace
+
+std::string ExcesoDeCapacidad(const Reticula& r) {
+    if (Cabe(r.celdasX, r.celdasZ)) return "";
+    double veces = std::max(double(Vertices(r.celdasX, r.celdasZ)) / MAX_VERTICES,
+                            double(Triangulos(r.celdasX, r.celdasZ)) / MAX_POLIGONOS);
+    char factor[32];
+    std::snprintf(factor, sizeof factor, "%.2f", veces);
+    return "la rejilla de " + std::to_string(r.celdasX) + " x " + std::to_string(r.celdasZ) +
+           " celdas tiene " + std::to_string(Vertices(r.celdasX, r.celdasZ)) + " vértices y " +
+           std::to_string(Triangulos(r.celdasX, r.celdasZ)) + " triángulos, " + factor +
+           " veces lo que caben (" + std::to_string(MAX_VERTICES) + " vértices, " +
+           std::to_string(MAX_POLIGONOS) + " triángulos); --celdas " +
+           std::to_string(CeldasQueCaben(r)) + " la remuestrea";
+}
+
+int CeldasQueCaben(const Reticula& r) {
+    for (int n = std::max(r.celdasX, r.celdasZ); n > 1; --n) {
+        int cx, cz;
+        CeldasRemuestreadas(r, n, &cx, &cz);
+        if (Cabe(cx, cz)) return n;
+    }
+    return 1;
+}
+
+Reticula Remuestrear(const Reticula& r, int n) {
+    if (n < 1) throw ErrorTerreno("--celdas debe ser al menos 1", 2);
+    int cx, cz;
+    CeldasRemuestreadas(r, n, &cx, &cz);
+    if (cx == r.celdasX && cz == r.celdasZ) return r;
+    const double paso = double(std::max(r.celdasX, r.celdasZ)) / n;
+    Reticula s;
+    s.celdasX = cx;
+    s.celdasZ = cz;
+    s.lado = r.lado * paso;
+    s.origenX = r.origenX;
+    s.origenZ = r.origenZ;
+    s.alturas.resize(std::size_t(cx + 1) * (cz + 1));
+    for (int k = 0; k <= cz; ++k)
+        for (int i = 0; i <= cx; ++i) {
+            double u = std::min(i * paso, double(r.celdasX));
+            double v = std::min(k * paso, double(r.celdasZ));
+            int i0 = std::min(int(u), r.celdasX - 1), k0 = std::min(int(v), r.celdasZ - 1);
+            double fu = u - i0, fv = v - k0;
+            s.Altura(i, k) = (1 - fv) * ((1 - fu) * r.Altura(i0, k0) + fu * r.Altura(i0 + 1, k0)) +
+                             fv * ((1 - fu) * r.Altura(i0, k0 + 1) + fu * r.Altura(i0 + 1, k0 + 1));
+        }
+    return s;
+}
