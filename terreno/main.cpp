@@ -2,9 +2,12 @@
 // the game sees them. One verb a run.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "comun/error.h"
 #include "importar/importar.h"
+#include "revisar/revision.h"
 
 namespace {
 
@@ -30,6 +33,27 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o) {
         ->check(CLI::Range(1, 100000));
 }
 
+struct OpcionesRevisar {
+    std::string malla;
+    std::optional<std::string> lado;
+    bool json = false;
+};
+
+void VerboRevisar(CLI::App& app, OpcionesRevisar& o) {
+    CLI::App* v = app.add_subcommand(
+        "revisar", "Dice qué celdas ordena mal ruvek en una malla de texto, y por qué");
+    v->add_option("MALLA", o.malla, "malla de texto de ruvek")->required();
+    v->add_option("-x", o.lado, "el mismo -x que se le daría a ruvek");
+    v->add_flag("--json", o.json, "los hallazgos en JSON");
+}
+
+int VerboRevisarEjecutar(const OpcionesRevisar& o) {
+    Revision r = ::Revisar(o.malla, o.lado);
+    std::string informe = o.json ? InformeJson(r) : InformeTexto(r);
+    std::fputs(informe.c_str(), stdout);
+    return r.Correcta() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -38,6 +62,8 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     OpcionesImportar importar;
     VerboImportar(app, importar);
+    OpcionesRevisar revisar;
+    VerboRevisar(app, revisar);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -52,6 +78,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (app.got_subcommand("importar")) Importar(importar);
+        if (app.got_subcommand("revisar")) return VerboRevisarEjecutar(revisar);
         return 0;
     } catch (const ErrorTerreno& e) {
         std::fprintf(stderr, "ruvek-terreno: %s\n", e.what());

@@ -35,9 +35,11 @@ double Extension(const std::vector<double>& v) {
     return *mayor - *menor;
 }
 
-// The spacing of one ground axis: the median gap between its groups of coordinates, made to
-// divide the axis's extent a whole number of times. Returns the number of cells in *celdas.
-double Espaciado(const std::vector<double>& coordenadas, const char* eje, int* celdas) {
+// The spacing of one ground axis: the median gap between its groups of coordinates. The axis
+// is the longest run of groups a whole number of such steps apart; a far stray point stays
+// outside it. Returns the first value of the run and its number of cells.
+double Espaciado(const std::vector<double>& coordenadas, const char* eje, double* inicio,
+                 int* celdas) {
     double extension = Extension(coordenadas);
     std::vector<double> grupos = Agrupar(coordenadas, 1e-6 * extension);
     if (grupos.size() < 2 || extension <= 0)
@@ -45,11 +47,54 @@ double Espaciado(const std::vector<double>& coordenadas, const char* eje, int* c
                            eje);
     std::vector<double> huecos;
     for (std::size_t i = 1; i < grupos.size(); ++i) huecos.push_back(grupos[i] - grupos[i - 1]);
-    std::nth_element(huecos.begin(), huecos.begin() + huecos.size() / 2, huecos.end());
-    double mediana = huecos[huecos.size() / 2];
-    *celdas = std::max(1, int(std::lround(extension / mediana)));
-    return extension / *celdas;
+    std::vector<double> orden = huecos;
+    std::nth_element(orden.begin(), orden.begin() + orden.size() / 2, orden.end());
+    const double paso = orden[orden.size() / 2];
+    auto entero = [&](double hueco) {
+        double pasos = hueco / paso;
+        return pasos > 0.5 && std::fabs(pasos - std::round(pasos)) <= 2 * kToleranciaReticula;
+    };
+    std::size_t mejor = 0, largoMejor = 0;
+    for (std::size_t a = 0; a < huecos.size();) {
+        std::size_t b = a;
+        while (b < huecos.size() && entero(huecos[b])) ++b;
+        if (b - a > largoMejor) mejor = a, largoMejor = b - a;
+        a = b + 1;
+    }
+    if (largoMejor == 0)
+        throw ErrorTerreno(std::string("los puntos no forman una rejilla a lo largo de ") + eje);
+    *inicio = grupos[mejor];
+    double largo = grupos[mejor + largoMejor] - grupos[mejor];
+    *celdas = std::max(1, int(std::lround(largo / paso)));
+    return largo / *celdas;
 }
+
+} // namespace
+
+bool Marco::PuntoDe(double x, double z, int* i, int* k) const {
+    const double tolerancia = kToleranciaReticula * lado;
+    double fi = std::round((x - origenX) / lado), fk = std::round((origenZ - z) / lado);
+    if (fi < 0 || fk < 0 || fi > celdasX || fk > celdasZ) return false;
+    *i = int(fi);
+    *k = int(fk);
+    return std::fabs(x - X(*i)) <= tolerancia && std::fabs(z - Z(*k)) <= tolerancia;
+}
+
+Marco HallarMarco(const std::vector<double>& xs, const std::vector<double>& zs) {
+    Marco m;
+    double inicioX, inicioZ;
+    double ladoX = Espaciado(xs, "X", &inicioX, &m.celdasX);
+    double ladoZ = Espaciado(zs, "Z", &inicioZ, &m.celdasZ);
+    if (std::fabs(ladoX - ladoZ) > kToleranciaReticula * std::max(ladoX, ladoZ))
+        throw ErrorTerreno("las celdas no son cuadradas: " + Cifra(ladoX) + " en X por " +
+                           Cifra(ladoZ) + " en Z");
+    m.lado = (ladoX * m.celdasX + ladoZ * m.celdasZ) / (m.celdasX + m.celdasZ);
+    m.origenX = inicioX;
+    m.origenZ = inicioZ + m.celdasZ * ladoZ; // the largest Z of the run
+    return m;
+}
+
+namespace {
 
 struct Esquina {
     int i, k;
@@ -72,14 +117,7 @@ Reticula AjustarReticula(const Nube& nube, Ajuste& ajuste) {
     if (xs.size() < 4) throw ErrorTerreno("no hay superficie: menos de cuatro vértices");
 
     Reticula r;
-    double ladoX = Espaciado(xs, "X", &r.celdasX), ladoZ = Espaciado(zs, "Z", &r.celdasZ);
-    if (std::fabs(ladoX - ladoZ) > kToleranciaReticula * std::max(ladoX, ladoZ))
-        throw ErrorTerreno("las celdas no son cuadradas: " + Cifra(ladoX) + " en X por " +
-                           Cifra(ladoZ) + " en Z");
-    r.lado = (Extension(xs) + Extension(zs)) / (r.celdasX + r.celdasZ);
-    r.origenX = *std::min_element(xs.begin(), xs.end());
-    r.origenZ = *std::max_element(zs.begin(), zs.end());
-    const double tolerancia = kToleranciaReticula * r.lado;
+    static_cast<Marco&>(r) = HallarMarco(xs, zs);
 
     // Every point to its lattice point; one height per lattice point.
     const std::size_t nPuntos = std::size_t(r.celdasX + 1) * (r.celdasZ + 1);
@@ -89,9 +127,8 @@ Reticula AjustarReticula(const Nube& nube, Ajuste& ajuste) {
     for (std::size_t p = 0; p < nube.puntos.size(); ++p) {
         if (!usado[p]) continue;
         const Punto& q = nube.puntos[p];
-        double fi = (q.x - r.origenX) / r.lado, fk = (r.origenZ - q.z) / r.lado;
-        int i = int(std::lround(fi)), k = int(std::lround(fk));
-        if (std::fabs(q.x - r.X(i)) > tolerancia || std::fabs(q.z - r.Z(k)) > tolerancia) {
+        int i, k;
+        if (!r.PuntoDe(q.x, q.z, &i, &k)) {
             const Punto& o = nube.origen[p];
             throw ErrorTerreno("el vértice " + std::to_string(p) + " " +
                                Coordenadas(o.x, o.y, o.z) +

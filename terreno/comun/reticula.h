@@ -19,20 +19,32 @@ struct Nube {
     std::vector<std::vector<uint32_t>> caras;
 };
 
-// (celdasX + 1) x (celdasZ + 1) heights: row k at Z = origenZ - k * lado (from the largest Z
-// down), column i at X = origenX + i * lado.
-struct Reticula {
+// The frame of a lattice of square cells: column i at X = origenX + i * lado, row k at
+// Z = origenZ - k * lado (from the largest Z down).
+struct Marco {
     int celdasX = 0, celdasZ = 0;
     double lado = 0;
     double origenX = 0, origenZ = 0;
+
+    double X(int i) const { return origenX + i * lado; }
+    double Z(int k) const { return origenZ - k * lado; }
+    // The lattice point within the tolerance of (x, z), if there is one.
+    bool PuntoDe(double x, double z, int* i, int* k) const;
+};
+
+// (celdasX + 1) x (celdasZ + 1) heights on a frame.
+struct Reticula : Marco {
     std::vector<double> alturas;
 
     int Columnas() const { return celdasX + 1; }
     double& Altura(int i, int k) { return alturas[std::size_t(k) * Columnas() + i]; }
     double Altura(int i, int k) const { return alturas[std::size_t(k) * Columnas() + i]; }
-    double X(int i) const { return origenX + i * lado; }
-    double Z(int k) const { return origenZ - k * lado; }
 };
+
+// The frame that most of the ground coordinates stand on: along each axis the longest run of
+// coordinate values a whole number of steps apart. Throws ErrorTerreno when they form no
+// lattice or its cells are not square.
+Marco HallarMarco(const std::vector<double>& xs, const std::vector<double>& zs);
 
 // What the search saw in the source's faces.
 struct Ajuste {

@@ -1,0 +1,78 @@
+// An independent count of the entries of each block, read line by line.
+#include "revisar/bloques.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tables/tablas.h"
+
+namespace {
+
+// The text as the tool's text mode reads it: no CR, nothing from a 0x1A on.
+std::vector<std::string> Lineas(const std::string& ruta) {
+    std::ifstream archivo(ruta, std::ios::binary);
+    std::ostringstream todo;
+    todo << archivo.rdbuf();
+    std::string texto = todo.str();
+    texto = texto.substr(0, texto.find('\x1a'));
+    std::vector<std::string> lineas(1);
+    for (char c : texto) {
+        if (c == '\r') continue;
+        if (c == '\n') lineas.emplace_back();
+        else lineas.back() += c;
+    }
+    return lineas;
+}
+
+bool EsNumero(const std::string& palabra) {
+    char* fin = nullptr;
+    std::strtod(palabra.c_str(), &fin);
+    return !palabra.empty() && fin == palabra.c_str() + palabra.size();
+}
+
+// Entries after the first line that begins with marca: numbers (vertices, normals) or lines of
+// at least six numbers (polygons), up to the next line that begins with '#'. -1: no such block.
+long Entradas(const std::vector<std::string>& lineas, const std::string& marca, bool porLinea) {
+    std::size_t i = 0;
+    while (i < lineas.size() && lineas[i].compare(0, marca.size(), marca) != 0) ++i;
+    if (i == lineas.size()) return -1;
+    long numeros = 0, poligonos = 0;
+    for (++i; i < lineas.size() && (lineas[i].empty() || lineas[i][0] != '#'); ++i) {
+        std::istringstream palabras(lineas[i]);
+        long enLinea = 0;
+        for (std::string p; palabras >> p && EsNumero(p);) ++enLinea;
+        numeros += enLinea;
+        if (enLinea >= 6) ++poligonos;
+    }
+    return porLinea ? poligonos : numeros / 3;
+}
+
+} // namespace
+
+std::vector<Hallazgo> CompararBloques(const std::string& ruta) {
+    std::vector<std::string> lineas = Lineas(ruta);
+    std::vector<Hallazgo> hallazgos;
+    struct Bloque {
+        const char* marca;
+        const char* nombre;
+        uint32_t cuenta;
+        bool porLinea;
+    };
+    for (const Bloque& b : {Bloque{"# Vertices", "vértices", nVertices, false},
+                            Bloque{"# Normals", "normales", nNormales, false},
+                            Bloque{"# Polygons", "polígonos", nPoligonos, true}}) {
+        long hay = Entradas(lineas, b.marca, b.porLinea);
+        if (hay < 0 || hay == long(b.cuenta)) continue;
+        Hallazgo h;
+        h.causa = "contadores";
+        h.total = 1;
+        h.gravedad = hay < long(b.cuenta) ? Gravedad::error : Gravedad::aviso;
+        h.mensaje = std::string("los contadores dicen ") + std::to_string(b.cuenta) + " " +
+                    b.nombre + " y el bloque \"" + b.marca + "\" tiene " + std::to_string(hay) +
+                    (hay < long(b.cuenta) ? ": las lecturas siguen en el texto de detrás"
+                                          : ": los de más no se leen");
+        hallazgos.push_back(std::move(h));
+    }
+    return hallazgos;
+}

@@ -1,0 +1,412 @@
+// The check behind revisar: the tool's own load, ordering, lookups and walk, each grid position
+// held against the lattice the mesh's triangles stand on.
+#include "revisar/revision.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "codegen/recorrido.h"
+#include "comun/error.h"
+#include "comun/nucleo.h"
+#include "revisar/bloques.h"
+#include "tables/tablas.h"
+
+namespace {
+
+constexpr std::size_t kPosicionesMostradas = 5;
+
+// Where a triangle of the mesh lies on the lattice.
+struct Lugar {
+    int celda = -1; // -1: outside the lattice (a corner off it, or not three corners of one cell)
+    int mitad = -1; // 0: the cell's first row, 1: its second, 2: a half of the other diagonal
+};
+
+struct Estado {
+    Revision& r;
+    std::vector<Lugar> lugares;            // per triangle
+    std::vector<int> primero, segundo;     // per cell: the lowest triangle of each half, or -1
+    std::vector<bool> otraDiagonal;        // per cell
+    std::map<std::string, Hallazgo> causas; // the positions of each cause, in order of causes
+    std::vector<std::string> ordenCausas;
+};
+
+Hallazgo& Causa(Estado& e, const std::string& causa, Gravedad g, const std::string& mensaje) {
+    auto [it, nueva] = e.causas.try_emplace(causa);
+    if (nueva) {
+        it->second.causa = causa;
+        it->second.gravedad = g;
+        it->second.mensaje = mensaje;
+        e.ordenCausas.push_back(causa);
+    }
+    return it->second;
+}
+
+void Anotar(Estado& e, const std::string& causa, const std::string& mensaje, PosicionMala p) {
+    Hallazgo& h = Causa(e, causa, Gravedad::error, mensaje);
+    if (h.posiciones.size() < kPosicionesMostradas) h.posiciones.push_back(std::move(p));
+    ++h.total;
+}
+
+void Suelto(Revision& r, const std::string& causa, Gravedad g, const std::string& mensaje,
+            int total = 1) {
+    Hallazgo h;
+    h.causa = causa;
+    h.gravedad = g;
+    h.mensaje = mensaje;
+    h.total = total;
+    r.hallazgos.push_back(std::move(h));
+}
+
+std::string Centroide(int32_t x, int32_t z) {
+    return "(" + std::to_string(x) + ", " + std::to_string(z) + ")";
+}
+
+// The lattice under the triangles' corners, and where each triangle lies on it.
+void Situar(Estado& e) {
+    Revision& r = e.r;
+    const int n = int(nPoligonos);
+    std::vector<double> xs, zs;
+    for (int t = 0; t < n; ++t)
+        for (uint32_t v : {aPoligonos[t].vertice0, aPoligonos[t].vertice1, aPoligonos[t].vertice2}) {
+            xs.push_back(VerticeDe(v).x);
+            zs.push_back(VerticeDe(v).z);
+        }
+    try {
+        if (xs.empty()) throw ErrorTerreno("no hay triángulos");
+        r.marco = HallarMarco(xs, zs);
+        r.hayMarco = true;
+    } catch (const ErrorTerreno& error) {
+        Suelto(r, "sin-rejilla", Gravedad::error,
+               std::string("los triángulos no forman una rejilla de celdas cuadradas: ") +
+                   error.what());
+        return;
+    }
+    const Marco& m = r.marco;
+    const std::size_t celdas = std::size_t(m.celdasX) * m.celdasZ;
+    e.primero.assign(celdas, -1);
+    e.segundo.assign(celdas, -1);
+    e.otraDiagonal.assign(celdas, false);
+    r.celdaMala.assign(celdas, 0);
+    r.filaDeCelda.assign(celdas, -1);
+    r.alturas.assign(std::size_t(m.celdasX + 1) * (m.celdasZ + 1), std::nan(""));
+    e.lugares.assign(std::size_t(n), Lugar{});
+    int fuera = 0, primerFuera = -1;
+    for (int t = 0; t < n; ++t) {
+        int is[3], ks[3];
+        bool dentro = true;
+        const uint32_t vs[3] = {aPoligonos[t].vertice0, aPoligonos[t].vertice1,
+                                aPoligonos[t].vertice2};
+        for (int c = 0; c < 3; ++c) {
+            const Vertice& v = VerticeDe(vs[c]);
+            dentro = dentro && m.PuntoDe(v.x, v.z, &is[c], &ks[c]);
+            if (dentro) r.alturas[std::size_t(ks[c]) * (m.celdasX + 1) + is[c]] = v.y;
+        }
+        int i0 = std::min({is[0], is[1], is[2]}), i1 = std::max({is[0], is[1], is[2]});
+        int k0 = std::min({ks[0], ks[1], ks[2]}), k1 = std::max({ks[0], ks[1], ks[2]});
+        auto tiene = [&](int i, int k) {
+            for (int c = 0; c < 3; ++c)
+                if (is[c] == i && ks[c] == k) return true;
+            return false;
+        };
+        int esquinas = tiene(i0, k0) + tiene(i1, k0) + tiene(i0, k1) + tiene(i1, k1);
+        if (!dentro || i1 - i0 != 1 || k1 - k0 != 1 || esquinas != 3) {
+            if (fuera++ == 0) primerFuera = t;
+            continue;
+        }
+        int celda = k0 * m.celdasX + i0;
+        int mitad = !tiene(i1, k1) ? 0 : !tiene(i0, k0) ? 1 : 2;
+        e.lugares[t] = {celda, mitad};
+        if (mitad == 2) e.otraDiagonal[celda] = true;
+        std::vector<int>& lista = mitad == 0 ? e.primero : e.segundo;
+        if (mitad < 2 && lista[celda] < 0) lista[celda] = t;
+    }
+    if (fuera > 0) {
+        const Poligono& p = aPoligonos[primerFuera];
+        const Vertice& a = VerticeDe(p.vertice0);
+        Suelto(r, "fuera-de-rejilla", Gravedad::error,
+               std::to_string(fuera) + " triángulo(s) fuera de la rejilla (no son media celda), "
+               "el primero el " + std::to_string(primerFuera) + " con su primer vértice en " +
+                   Coordenadas(a.x, a.y, a.z) +
+                   ": sus centroides añaden columnas y filas que desplazan las demás",
+               fuera);
+    }
+}
+
+// Whether, with cells of this side (the lattice scaled about the origin of its coordinates),
+// the two centroids of every cell and those of its neighbours stay distinct integers along
+// both axes, as the tool computes and truncates them.
+bool Separa(const Marco& m, double lado) {
+    const long double k = lado / m.lado;
+    auto distintos = [&](double origen, int celdas, long double signo) {
+        int64_t previo = INT64_MIN;
+        for (int c = 0; c < celdas; ++c)
+            for (long double tercio : {1.0L, 2.0L}) {
+                long double q = (3.0L * origen * k + signo * (3.0L * c + tercio) * lado) / 3.0L;
+                auto v = int64_t(signo * q); // increasing along the walk
+                if (v <= previo) return false;
+                previo = v;
+            }
+        return true;
+    };
+    return distintos(m.origenX, m.celdasX, 1.0L) && distintos(m.origenZ, m.celdasZ, -1.0L);
+}
+
+// The smallest whole cell side from 1 to 64 that Separa accepts; 0 when none does.
+int LadoQueSepara(const Marco& m) {
+    for (int lado = 1; lado <= 64; ++lado)
+        if (Separa(m, lado)) return lado;
+    return 0;
+}
+
+void CeldasPequenas(Revision& r) {
+    if (!r.hayMarco || Separa(r.marco, r.marco.lado)) return;
+    int lado = LadoQueSepara(r.marco);
+    Suelto(r, "celdas-pequenas", Gravedad::error,
+           "con celdas de lado " + Cifra(r.marco.lado) +
+               " los centroides enteros de celdas vecinas coinciden" +
+               (lado > 0 ? "; celdas de lado " + std::to_string(lado) +
+                               " los separan (ruvek-terreno importar --lado " +
+                               std::to_string(lado) + ")"
+                         : ""));
+}
+
+void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
+    Revision& r = e.r;
+    const Marco& m = r.marco;
+    const int fila = c.j / 2, columna = c.k / 2;
+    const bool hallado = mitad == 0 ? c.hallado1 : c.hallado2;
+    const int32_t t = mitad == 0 ? c.primero : c.segundo;
+    PosicionMala p;
+    p.fila = fila;
+    p.columna = columna;
+    p.filaArray = filaArray;
+    p.x = aMediasX[c.k + mitad];
+    p.z = aMediasZ[c.j + mitad];
+    if (columna >= m.celdasX || fila >= m.celdasZ) {
+        p.detalle = hallado ? "da el triángulo " + std::to_string(t) : "no halla ningún triángulo";
+        Anotar(e, "sin-celda",
+               "posiciones del recorrido que no son ninguna celda de la rejilla (columnas o filas "
+               "de centroides de más)",
+               p);
+        return;
+    }
+    const int celda = fila * m.celdasX + columna;
+    const int esperado = (mitad == 0 ? e.primero : e.segundo)[celda];
+    if (hallado && e.lugares[t].celda == celda && e.lugares[t].mitad == mitad) return;
+    r.celdaMala[celda] = 1;
+    if (esperado < 0 && e.otraDiagonal[celda]) {
+        p.detalle = "la celda de (" + Cifra(m.X(columna)) + ", " + Cifra(m.Z(fila)) + ")";
+        Anotar(e, "otra-diagonal",
+               "la celda está partida por la otra diagonal: el orden necesita la que va de "
+               "(x0 + l, z0) a (x0, z0 - l)",
+               p);
+        return;
+    }
+    if (esperado < 0 && e.primero[celda] < 0 && e.segundo[celda] < 0) {
+        p.detalle = "la celda de (" + Cifra(m.X(columna)) + ", " + Cifra(m.Z(fila)) + ")";
+        Anotar(e, "hueco", "no hay ningún triángulo en la celda (un hueco)", p);
+        return;
+    }
+    if (esperado < 0) {
+        p.detalle = "falta esta mitad de la celda";
+        Anotar(e, "hueco", "no hay ningún triángulo en la celda (un hueco)", p);
+        return;
+    }
+    const Plano& propio = aPlanos[esperado];
+    if (hallado && aPlanos[t].mediaX == propio.mediaX && aPlanos[t].mediaZ == propio.mediaZ) {
+        int lado = LadoQueSepara(m);
+        p.detalle = "los triángulos " + std::to_string(t) + " y " + std::to_string(esperado) +
+                    " comparten el centroide " + Centroide(p.x, p.z) + "; se da el " +
+                    std::to_string(t) +
+                    (lado > 0 ? "; celdas de lado " + std::to_string(lado) + " los separan" : "");
+        Anotar(e, "centroide-compartido",
+               "dos triángulos comparten el centroide entero: la búsqueda da el de otra celda", p);
+        return;
+    }
+    p.detalle = "el triángulo " + std::to_string(esperado) + " de la celda tiene el centroide " +
+                Centroide(int32_t(propio.mediaX), int32_t(propio.mediaZ)) +
+                (hallado ? "; se da el " + std::to_string(t) : "; no se halla ninguno");
+    Anotar(e, "desplazada",
+           "las columnas o filas de centroides no son las de la rejilla: la búsqueda pide el "
+           "centroide de otro sitio",
+           p);
+}
+
+void Recorrer(Estado& e) {
+    Revision& r = e.r;
+    bool cerrada = false;
+    RecorrerCeldas([&](const CeldaRecorrida& c) {
+        const int filaArray = 2 * r.celdasRecorridas;
+        ++r.celdasRecorridas;
+        r.filasEscritas += 2;
+        if (EsUltimaCelda(c.j, c.k)) cerrada = true;
+        if (!r.hayMarco) return;
+        const int fila = c.j / 2, columna = c.k / 2;
+        if (columna < r.marco.celdasX && fila < r.marco.celdasZ)
+            r.filaDeCelda[std::size_t(fila) * r.marco.celdasX + columna] = filaArray;
+        Posicion(e, c, 0, filaArray);
+        Posicion(e, c, 1, filaArray + 1);
+    });
+    if (!cerrada)
+        Suelto(r, "sin-cerrar", Gravedad::error,
+               "el recorrido no llega a la celda de la fila " + std::to_string(nLado - 2) +
+                   " y la columna " + std::to_string(nMediasX - 2) +
+                   ": el array queda sin cerrar y el archivo no compila");
+}
+
+void Lado(Revision& r) {
+    if (!r.hayMarco) return;
+    const int debido = 2 * r.marco.celdasZ;
+    if (nLado == debido) return;
+    std::string rejilla = std::to_string(r.marco.celdasX) + " x " + std::to_string(r.marco.celdasZ);
+    if (r.marco.celdasX != r.marco.celdasZ)
+        Suelto(r, "no-cuadrada", Gravedad::error,
+               "la rejilla no es cuadrada (" + rejilla + " celdas): -x debe ser 2 · filas = " +
+                   std::to_string(debido) + ", y es " + std::to_string(nLado));
+    else
+        Suelto(r, "lado", Gravedad::error,
+               "el lado " + std::to_string(nLado) + " no es el de la rejilla de " + rejilla +
+                   " celdas: -x debe ser " + std::to_string(debido));
+}
+
+void SinEscribir(Estado& e) {
+    Revision& r = e.r;
+    if (!r.hayMarco) return;
+    int faltan = 0;
+    PosicionMala primera;
+    for (int fila = 0; fila < r.marco.celdasZ; ++fila)
+        for (int columna = 0; columna < r.marco.celdasX; ++columna) {
+            std::size_t celda = std::size_t(fila) * r.marco.celdasX + columna;
+            if (r.filaDeCelda[celda] >= 0) continue;
+            r.celdaMala[celda] = 1;
+            PosicionMala p;
+            p.fila = fila;
+            p.columna = columna;
+            p.filaArray = -1;
+            p.detalle = "la celda de (" + Cifra(r.marco.X(columna)) + ", " +
+                        Cifra(r.marco.Z(fila)) + ") no está en el array";
+            Anotar(e, "sin-escribir", "celdas de la rejilla que el recorrido no escribe", p);
+            ++faltan;
+        }
+}
+
+// The planes the walk writes: a normal that is not unit or faces down is only noted; a
+// vertical one, or one whose plane misses its triangle, gives wrong heights.
+void Normales(Estado& e) {
+    Revision& r = e.r;
+    std::vector<bool> visto(nPoligonos, false);
+    int noUnitarias = 0, haciaAbajo = 0, verticales = 0, ajenas = 0, primeraAjena = -1;
+    RecorrerCeldas([&](const CeldaRecorrida& c) {
+        for (int32_t t : {c.primero, c.segundo}) {
+            if (t < 0 || uint32_t(t) >= nPoligonos || visto[t]) continue;
+            visto[t] = true;
+            const Plano& p = aPlanos[t];
+            double largo = std::sqrt(double(p.A) * p.A + double(p.B) * p.B + double(p.C) * p.C);
+            if (!(std::fabs(largo - 1) <= 1e-3)) ++noUnitarias;
+            if (p.B < 0) ++haciaAbajo;
+            if (!(p.B != 0)) {
+                ++verticales;
+                continue;
+            }
+            const Poligono& pol = aPoligonos[t];
+            for (uint32_t v : {pol.vertice0, pol.vertice1, pol.vertice2}) {
+                const Vertice& q = VerticeDe(v);
+                double resto = double(p.A) * q.x + double(p.B) * q.y + double(p.C) * q.z + p.D;
+                double error = std::fabs(resto / p.B);
+                if (!(error <= 1e-4 * (std::fabs(q.x) + std::fabs(q.y) + std::fabs(q.z) + 1))) {
+                    if (ajenas++ == 0) primeraAjena = t;
+                    break;
+                }
+            }
+        }
+    });
+    if (verticales > 0)
+        Suelto(r, "normal-vertical", Gravedad::error,
+               std::to_string(verticales) + " plano(s) con B = 0: no dan altura", verticales);
+    if (ajenas > 0)
+        Suelto(r, "normal-ajena", Gravedad::error,
+               std::to_string(ajenas) + " plano(s) que no pasan por su triángulo (la normal no es "
+               "la suya), el primero el del triángulo " + std::to_string(primeraAjena) +
+                   ": las alturas salen mal",
+               ajenas);
+    if (noUnitarias > 0)
+        Suelto(r, "normal-no-unitaria", Gravedad::aviso,
+               std::to_string(noUnitarias) + " normal(es) de largo distinto de 1: A, B, C, D van "
+               "a otra escala (la altura sale bien)",
+               noUnitarias);
+    if (haciaAbajo > 0)
+        Suelto(r, "normal-hacia-abajo", Gravedad::aviso,
+               std::to_string(haciaAbajo) + " normal(es) hacia abajo (B < 0; la altura sale bien)",
+               haciaAbajo);
+}
+
+void Declaracion(Revision& r) {
+    if (uint32_t(r.filasEscritas) > r.filasDeclaradas)
+        Suelto(r, "declaracion-corta", Gravedad::error,
+               "aABCD[" + std::to_string(r.filasDeclaradas) + "] declara menos filas de las " +
+                   std::to_string(r.filasEscritas) +
+                   " que se escriben: C++, tcc y pcc lo rechazan, gcc y clang solo avisan y el "
+                   "juego lee fuera del array");
+    else if (uint32_t(r.filasEscritas) < r.filasDeclaradas)
+        Suelto(r, "declaracion-larga", Gravedad::aviso,
+               "aABCD[" + std::to_string(r.filasDeclaradas) + "] declara más filas de las " +
+                   std::to_string(r.filasEscritas) + " que se escriben (las demás quedan a cero)");
+}
+
+} // namespace
+
+bool Revision::Correcta() const {
+    return std::none_of(hallazgos.begin(), hallazgos.end(),
+                        [](const Hallazgo& h) { return h.gravedad == Gravedad::error; });
+}
+
+int Revision::CeldasMalas() const {
+    return int(std::count(celdaMala.begin(), celdaMala.end(), 1));
+}
+
+Revision Revisar(const std::string& ruta, const std::optional<std::string>& textoLado) {
+    Revision r;
+    r.archivo = ruta;
+    CargaNucleo carga = CargarConElNucleo(ruta, textoLado);
+    if (!carga.abierto) throw ErrorTerreno("no se puede abrir " + ruta + " como lo abre ruvek");
+    r.ladoDado = carga.ladoDado;
+    if (!carga.contadores) {
+        Suelto(r, "sin-contadores", Gravedad::error,
+               "no hay bloque \"# Numbers of\": ruvek se detiene sin escribir nada");
+        return r;
+    }
+    if (!carga.excedida.empty()) {
+        Suelto(r, "capacidad", Gravedad::error, carga.excedida + ": ruvek se detiene");
+        return r;
+    }
+    r.lado = nLado;
+    r.columnas = nMediasX;
+    r.filasDeclaradas = nNormales;
+    for (auto [hallado, bloque] : {std::pair{carga.vertices, "# Vertices"},
+                                   std::pair{carga.normales, "# Normals"},
+                                   std::pair{carga.poligonos, "# Polygons"}})
+        if (!hallado)
+            Suelto(r, "sin-bloque", Gravedad::error,
+                   std::string("no hay bloque \"") + bloque + "\": ruvek lo toma todo a cero");
+    for (Hallazgo& h : CompararBloques(ruta)) r.hallazgos.push_back(std::move(h));
+    if (carga.ladoExcesivo) {
+        Suelto(r, "lado-excesivo", Gravedad::error,
+               "el lado " + std::to_string(nLado) + " pasa de " + std::to_string(MAX_POLIGONOS) +
+                   ": ruvek no escribe el archivo");
+        return r;
+    }
+
+    Estado e{r, {}, {}, {}, {}, {}, {}};
+    Situar(e);
+    Lado(r);
+    CeldasPequenas(r);
+    const int32_t erroresAntes = nErrores;
+    Recorrer(e);
+    r.ruvekDiriaOk = nErrores == erroresAntes;
+    SinEscribir(e);
+    for (const std::string& causa : e.ordenCausas) r.hallazgos.push_back(e.causas[causa]);
+    Declaracion(r);
+    Normales(e);
+    return r;
+}
