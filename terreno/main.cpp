@@ -8,6 +8,7 @@
 #include "comun/error.h"
 #include "importar/importar.h"
 #include "revisar/revision.h"
+#include "vista/vista.h"
 
 namespace {
 
@@ -54,6 +55,22 @@ int VerboRevisarEjecutar(const OpcionesRevisar& o) {
     return r.Correcta() ? 0 : 1;
 }
 
+struct OpcionesVista {
+    std::string malla, salida;
+    std::optional<std::string> lado;
+    bool svg = false;
+};
+
+void VerboVista(CLI::App& app, OpcionesVista& o) {
+    CLI::App* v = app.add_subcommand(
+        "vista", "Dibuja la malla vista desde arriba, con el orden de ruvek y las celdas mal");
+    v->add_option("MALLA", o.malla, "malla de texto de ruvek")->required();
+    v->add_option("-o,--salida", o.salida, "imagen PNG (o SVG con --svg) que se escribe")
+        ->required();
+    v->add_option("-x", o.lado, "el mismo -x que se le daría a ruvek");
+    v->add_flag("--svg", o.svg, "escribe SVG en vez de PNG");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +81,8 @@ int main(int argc, char** argv) {
     VerboImportar(app, importar);
     OpcionesRevisar revisar;
     VerboRevisar(app, revisar);
+    OpcionesVista vista;
+    VerboVista(app, vista);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -79,6 +98,12 @@ int main(int argc, char** argv) {
     try {
         if (app.got_subcommand("importar")) Importar(importar);
         if (app.got_subcommand("revisar")) return VerboRevisarEjecutar(revisar);
+        if (app.got_subcommand("vista")) {
+            bool correcta = Vista(vista.malla, vista.salida, vista.lado, vista.svg);
+            std::printf("escrito: %s (%s)\n", vista.salida.c_str(),
+                        correcta ? "correcto" : "INCORRECTO");
+            return 0;
+        }
         return 0;
     } catch (const ErrorTerreno& e) {
         std::fprintf(stderr, "ruvek-terreno: %s\n", e.what());

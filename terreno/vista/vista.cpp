@@ -1,0 +1,245 @@
+// The picture of vista: the map of the grid and its legend.
+#include "vista/vista.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "comun/error.h"
+
+namespace {
+
+constexpr Color kFondo{250, 250, 247}, kTinta{25, 25, 25}, kRejilla{35, 35, 35};
+constexpr Color kBlanco{255, 255, 255}, kSinAltura{128, 128, 128};
+constexpr int kAltoLeyenda = 150;
+
+// Green lowlands, brown slopes, pale tops.
+Color Rampa(double t) {
+    struct Parada {
+        double t;
+        double r, g, b;
+    };
+    static const Parada paradas[] = {
+        {0.0, 34, 110, 60}, {0.35, 120, 170, 70}, {0.7, 170, 140, 90}, {1.0, 240, 238, 232}};
+    t = std::clamp(t, 0.0, 1.0);
+    int i = 0;
+    while (i < 2 && t > paradas[i + 1].t) ++i;
+    const Parada &a = paradas[i], &b = paradas[i + 1];
+    double f = (t - a.t) / (b.t - a.t);
+    return {uint8_t(a.r + (b.r - a.r) * f), uint8_t(a.g + (b.g - a.g) * f),
+            uint8_t(a.b + (b.b - a.b) * f)};
+}
+
+// Light from the top left of the map (-X, +Z) and above.
+Color Sombrear(Color c, double nx, double ny, double nz) {
+    const double lx = -0.5, ly = 0.7071, lz = 0.5;
+    double largo = std::sqrt(nx * nx + ny * ny + nz * nz);
+    double luz = largo > 0 ? (nx * lx + ny * ly + nz * lz) / largo : ly;
+    double s = std::clamp(0.35 + 0.9 * luz, 0.3, 1.15);
+    auto canal = [&](uint8_t v) { return uint8_t(std::clamp(v * s, 0.0, 255.0)); };
+    return {canal(c.r), canal(c.g), canal(c.b)};
+}
+
+struct Mapa {
+    const Revision& r;
+    Tamano t;
+    double menor, mayor;
+
+    double Px(double i) const { return t.margen + i * t.pixelesCelda; }
+    double Py(double k) const { return t.margen + k * t.pixelesCelda; }
+    double Altura(int i, int k) const {
+        return r.alturas[std::size_t(k) * (r.marco.celdasX + 1) + i];
+    }
+};
+
+// One triangle of a cell, coloured by its mean height and shaded by its own plane.
+void Mitad(Lienzo& lienzo, const Mapa& m, const int (&i)[3], const int (&k)[3]) {
+    double h[3], x[3], y[3];
+    bool conAltura = true;
+    for (int c = 0; c < 3; ++c) {
+        h[c] = m.Altura(i[c], k[c]);
+        conAltura = conAltura && std::isfinite(h[c]);
+        x[c] = m.Px(i[c]);
+        y[c] = m.Py(k[c]);
+    }
+    Color color = kSinAltura;
+    if (conAltura) {
+        double l = m.r.marco.lado;
+        // World positions: X = i * l, Z = -k * l.
+        double ux = (i[1] - i[0]) * l, uy = h[1] - h[0], uz = -(k[1] - k[0]) * l;
+        double vx = (i[2] - i[0]) * l, vy = h[2] - h[0], vz = -(k[2] - k[0]) * l;
+        double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        if (ny < 0) nx = -nx, ny = -ny, nz = -nz;
+        double rango = m.mayor - m.menor;
+        double media = (h[0] + h[1] + h[2]) / 3;
+        color = Sombrear(Rampa(rango > 0 ? (media - m.menor) / rango : 0.5), nx, ny, nz);
+    }
+    lienzo.Triangulo(x, y, color);
+}
+
+void Celdas(Lienzo& lienzo, const Mapa& m) {
+    const Marco& g = m.r.marco;
+    for (int k = 0; k < g.celdasZ; ++k)
+        for (int i = 0; i < g.celdasX; ++i) {
+            // The split the grid order needs: (i, k), (i+1, k), (i, k+1) and the other half.
+            Mitad(lienzo, m, {i, i + 1, i}, {k, k, k + 1});
+            Mitad(lienzo, m, {i + 1, i + 1, i}, {k, k + 1, k + 1});
+            if (m.r.celdaMala[std::size_t(k) * g.celdasX + i])
+                lienzo.Rectangulo(m.Px(i), m.Py(k), m.t.pixelesCelda, m.t.pixelesCelda,
+                                  kColorAviso);
+        }
+}
+
+void Rejilla(Lienzo& lienzo, const Mapa& m) {
+    const Marco& g = m.r.marco;
+    const int cada = m.t.pixelesCelda >= 10 ? 1 : 10;
+    for (int i = 0; i <= g.celdasX; ++i)
+        if (i % cada == 0 || i == g.celdasX)
+            lienzo.Linea(m.Px(i), m.Py(0), m.Px(i), m.Py(g.celdasZ), 1, kRejilla);
+    for (int k = 0; k <= g.celdasZ; ++k)
+        if (k % cada == 0 || k == g.celdasZ)
+            lienzo.Linea(m.Px(0), m.Py(k), m.Px(g.celdasX), m.Py(k), 1, kRejilla);
+}
+
+void TextoConSombra(Lienzo& lienzo, double x, double y, const std::string& texto, int escala) {
+    lienzo.Texto(x + 1, y + 1, texto, escala, kTinta);
+    lienzo.Texto(x, y, texto, escala, kBlanco);
+}
+
+// Small grids: each cell's first array row, written in it. Large grids: an arrow along each
+// shown row, left to right, and that row's first array row in the margin.
+bool Orden(Lienzo& lienzo, const Mapa& m) {
+    const Marco& g = m.r.marco;
+    const int p = m.t.pixelesCelda;
+    int mayorFila = 0;
+    for (int f : m.r.filaDeCelda) mayorFila = std::max(mayorFila, f);
+    const int escala = p >= 72 ? 2 : 1;
+    if (AnchoDeTexto(std::to_string(mayorFila), escala) + 6 <= p && p >= 20) {
+        for (int k = 0; k < g.celdasZ; ++k)
+            for (int i = 0; i < g.celdasX; ++i) {
+                int fila = m.r.filaDeCelda[std::size_t(k) * g.celdasX + i];
+                if (fila < 0) continue;
+                std::string texto = std::to_string(fila);
+                TextoConSombra(lienzo, m.Px(i + 0.5) - AnchoDeTexto(texto, escala) / 2,
+                               m.Py(k + 0.5) - 3.5 * escala, texto, escala);
+            }
+        return true;
+    }
+    const int paso = std::max(1, g.celdasZ / 12);
+    const double grosor = std::max(2.0, p / 3.0);
+    for (int k = 0; k < g.celdasZ; k += paso) {
+        double y = m.Py(k + 0.5);
+        lienzo.Linea(m.Px(0.5), y, m.Px(g.celdasX - 0.5), y, grosor, kTinta);
+        const int entre = std::max(4, g.celdasX / 8);
+        for (int i = entre; i < g.celdasX; i += entre) {
+            double x = m.Px(i);
+            double a = std::max(7.0, p * 1.2);
+            lienzo.Linea(x, y, x - a, y - a * 0.6, grosor, kTinta);
+            lienzo.Linea(x, y, x - a, y + a * 0.6, grosor, kTinta);
+        }
+        int fila = m.r.filaDeCelda[std::size_t(k) * g.celdasX];
+        if (fila >= 0) {
+            std::string texto = std::to_string(fila);
+            lienzo.Texto(m.t.margen - 3 - AnchoDeTexto(texto, 1), y - 3, texto, 1, kTinta);
+        }
+    }
+    return false;
+}
+
+std::string Corto(double v) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.6g", v == 0 ? 0.0 : v);
+    return t;
+}
+
+void Leyenda(Lienzo& lienzo, const Revision& r, const Tamano& t, double menor, double mayor,
+             bool numeros) {
+    double y = t.alto - kAltoLeyenda + 10;
+    const double x = t.margen;
+    auto linea = [&](const std::string& texto, Color c = kTinta) {
+        lienzo.Texto(x, y, texto, 2, c);
+        y += 18;
+    };
+    linea("ruvek-terreno vista: " + std::filesystem::path(r.archivo).filename().string());
+    if (r.hayMarco)
+        linea("rejilla " + std::to_string(r.marco.celdasX) + " x " +
+              std::to_string(r.marco.celdasZ) + " celdas, lado " + Corto(r.marco.lado) +
+              ", alturas " + Corto(menor) + " a " + Corto(mayor));
+    linea("ruvek: -x " + std::to_string(r.lado) + ", " + std::to_string(r.celdasRecorridas) +
+          " celdas, " + std::to_string(r.filasEscritas) + " filas en aABCD[" +
+          std::to_string(r.filasDeclaradas) + "]");
+    if (r.Correcta())
+        linea("veredicto: CORRECTO");
+    else
+        linea("veredicto: INCORRECTO, " + std::to_string(r.CeldasMalas()) + " celdas mal" +
+                  (r.ruvekDiriaOk ? " (ruvek diria creado Ok!)" : ""),
+              kColorAviso);
+    // The ramp, the warning swatch and what the marks mean.
+    const double ancho = 200, alto = 16;
+    for (int s = 0; s < 100; ++s)
+        lienzo.Rectangulo(x + s * ancho / 100, y, ancho / 100 + 0.5, alto, Rampa(s / 99.0));
+    lienzo.Texto(x, y + alto + 3, Corto(menor), 1, kTinta);
+    std::string tope = Corto(mayor);
+    lienzo.Texto(x + ancho - AnchoDeTexto(tope, 1), y + alto + 3, tope, 1, kTinta);
+    lienzo.Rectangulo(x + ancho + 20, y, alto, alto, kColorAviso);
+    lienzo.Texto(x + ancho + 20 + alto + 6, y + 1, "celda mal", 2, kTinta);
+    lienzo.Texto(x + ancho + 170, y + 1,
+                 numeros ? "numero: fila del array" : "flechas: orden del recorrido", 2, kTinta);
+}
+
+} // namespace
+
+Tamano TamanoDeVista(const Revision& r) {
+    Tamano t{560, 220 + kAltoLeyenda, 0, 44};
+    if (!r.hayMarco) return t;
+    const int n = std::max(r.marco.celdasX, r.marco.celdasZ);
+    int p = std::clamp(1024 / n, 1, 128);
+    p = std::max(p, (512 + n - 1) / n);
+    p = std::min(p, std::max(1, 2048 / n));
+    t.pixelesCelda = p;
+    t.ancho = std::max(r.marco.celdasX * p + 2 * t.margen, 760);
+    t.alto = r.marco.celdasZ * p + 2 * t.margen + kAltoLeyenda;
+    return t;
+}
+
+void DibujarVista(const Revision& r, Lienzo& lienzo) {
+    Tamano t = TamanoDeVista(r);
+    double menor = 0, mayor = 0;
+    bool primera = true;
+    for (double h : r.alturas)
+        if (std::isfinite(h)) {
+            menor = primera ? h : std::min(menor, h);
+            mayor = primera ? h : std::max(mayor, h);
+            primera = false;
+        }
+    bool numeros = false;
+    if (r.hayMarco) {
+        Mapa m{r, t, menor, mayor};
+        Celdas(lienzo, m);
+        Rejilla(lienzo, m);
+        numeros = Orden(lienzo, m);
+    } else {
+        lienzo.Texto(t.margen, t.margen, "sin rejilla: revisar no halla celdas cuadradas", 2,
+                     kColorAviso);
+    }
+    Leyenda(lienzo, r, t, menor, mayor, numeros);
+}
+
+bool Vista(const std::string& ruta, const std::string& salida,
+           const std::optional<std::string>& lado, bool svg) {
+    Revision r = Revisar(ruta, lado);
+    Tamano t = TamanoDeVista(r);
+    if (svg) {
+        LienzoSvg lienzo(t.ancho, t.alto, kFondo);
+        DibujarVista(r, lienzo);
+        std::ofstream archivo(salida, std::ios::binary);
+        archivo << lienzo.Documento();
+        if (!archivo.flush()) throw ErrorTerreno("no se puede escribir " + salida);
+    } else {
+        LienzoPng lienzo(t.ancho, t.alto, kFondo);
+        DibujarVista(r, lienzo);
+        lienzo.Guardar(salida);
+    }
+    return r.Correcta();
+}
