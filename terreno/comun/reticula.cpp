@@ -35,9 +35,8 @@ double Extension(const std::vector<double>& v) {
     return *mayor - *menor;
 }
 
-// The spacing of one ground axis: the median gap between its groups of coordinates. The axis
-// is the longest run of groups a whole number of such steps apart; a far stray point stays
-// outside it. Returns the first value of the run and its number of cells.
+// The spacing of one ground axis: the median gap between its groups of coordinates. Returns
+// the first value of the lattice along the axis and its number of cells.
 double Espaciado(const std::vector<double>& coordenadas, const char* eje, double* inicio,
                  int* celdas) {
     double extension = Extension(coordenadas);
@@ -50,23 +49,26 @@ double Espaciado(const std::vector<double>& coordenadas, const char* eje, double
     std::vector<double> orden = huecos;
     std::nth_element(orden.begin(), orden.begin() + orden.size() / 2, orden.end());
     const double paso = orden[orden.size() / 2];
-    auto entero = [&](double hueco) {
-        double pasos = hueco / paso;
-        return pasos > 0.5 && std::fabs(pasos - std::round(pasos)) <= 2 * kToleranciaReticula;
+    // The lattice is anchored at the group that has the most groups a whole number of steps
+    // from it; it runs from the first to the last of those. A stray point stays off it.
+    auto enPaso = [&](double desde, double valor) {
+        double pasos = (valor - desde) / paso;
+        return std::fabs(pasos - std::round(pasos)) <= 2 * kToleranciaReticula;
     };
-    std::size_t mejor = 0, largoMejor = 0;
-    for (std::size_t a = 0; a < huecos.size();) {
-        std::size_t b = a;
-        while (b < huecos.size() && entero(huecos[b])) ++b;
-        if (b - a > largoMejor) mejor = a, largoMejor = b - a;
-        a = b + 1;
+    std::size_t mejor = 0, cuentaMejor = 0;
+    for (std::size_t a = 0; a < std::min<std::size_t>(grupos.size(), 64); ++a) {
+        std::size_t cuenta = 0;
+        for (double g : grupos) cuenta += enPaso(grupos[a], g);
+        if (cuenta > cuentaMejor) mejor = a, cuentaMejor = cuenta;
     }
-    if (largoMejor == 0)
+    double primero = grupos[mejor], ultimo = grupos[mejor];
+    for (double g : grupos)
+        if (enPaso(grupos[mejor], g)) primero = std::min(primero, g), ultimo = std::max(ultimo, g);
+    if (ultimo <= primero)
         throw ErrorTerreno(std::string("los puntos no forman una rejilla a lo largo de ") + eje);
-    *inicio = grupos[mejor];
-    double largo = grupos[mejor + largoMejor] - grupos[mejor];
-    *celdas = std::max(1, int(std::lround(largo / paso)));
-    return largo / *celdas;
+    *inicio = primero;
+    *celdas = std::max(1, int(std::lround((ultimo - primero) / paso)));
+    return (ultimo - primero) / *celdas;
 }
 
 } // namespace
@@ -155,7 +157,8 @@ Reticula AjustarReticula(const Nube& nube, Ajuste& ajuste) {
             if (duenio[std::size_t(k) * r.Columnas() + i] < 0)
                 throw ErrorTerreno("falta el punto de la rejilla de la columna " +
                                    std::to_string(i) + ", fila " + std::to_string(k) + " en X = " +
-                                   Cifra(r.X(i)) + ", Z = " + Cifra(r.Z(k)));
+                                   Cifra(r.X(i)) + ", Z = " + Cifra(r.Z(k)) +
+                                   " (ejes de ruvek)");
     if (nube.caras.empty()) return r;
 
     // Which share of every cell the faces cover, and along which diagonal the source split it.
@@ -198,7 +201,8 @@ Reticula AjustarReticula(const Nube& nube, Ajuste& ajuste) {
                 throw ErrorTerreno("hay un hueco: ninguna cara cubre la celda de la columna " +
                                    std::to_string(i) + ", fila " + std::to_string(k) + ", de (" +
                                    Cifra(r.X(i)) + ", " + Cifra(r.Z(k)) + ") a (" +
-                                   Cifra(r.X(i + 1)) + ", " + Cifra(r.Z(k + 1)) + ")");
+                                   Cifra(r.X(i + 1)) + ", " + Cifra(r.Z(k + 1)) +
+                                   ") (ejes de ruvek)");
             if (!cambiada[celda]) continue;
             ++ajuste.celdasCambiadas;
             double diferencia = std::fabs(r.Altura(i, k) + r.Altura(i + 1, k + 1) -
@@ -209,11 +213,25 @@ Reticula AjustarReticula(const Nube& nube, Ajuste& ajuste) {
     return r;
 }
 
-std::vector<Punto> AlMarcoDeRuvek(const std::vector<Punto>& puntosFuente, char arriba) {
+std::vector<Punto> AlMarcoDeRuvek(const std::vector<Punto>& puntosFuente, char arriba,
+                                  int sentido) {
     std::vector<Punto> puntos = puntosFuente;
     if (arriba == 'z')
         for (Punto& p : puntos) p = {p.x, p.z, -p.y};
+    if (sentido < 0)
+        for (Punto& p : puntos) p = {p.x, -p.y, -p.z};
     return puntos;
+}
+
+int SentidoDeLasCaras(const Nube& nube) {
+    double arriba = 0, abajo = 0;
+    for (const auto& cara : nube.caras) {
+        const Punto &a = nube.puntos[cara[0]], &b = nube.puntos[cara[1]], &c = nube.puntos[cara[2]];
+        // The Y of (b - a) x (c - a): twice the face's area seen from above, signed.
+        double y = (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
+        (y >= 0 ? arriba : abajo) += std::fabs(y);
+    }
+    return abajo > 9 * arriba ? -1 : 1;
 }
 
 char EjeArriba(const std::vector<Punto>& puntosFuente) {

@@ -35,9 +35,18 @@ Origen DeModelo(const OpcionesImportar& o) {
     char arriba = o.arriba.value_or(EjeArriba(nube.puntos));
     std::string como = o.arriba ? "(--arriba)" : "(hallado en los datos)";
     nube.puntos = AlMarcoDeRuvek(nube.puntos, arriba);
+    // The faces tell which way the axis points; --arriba names the positive one.
+    int sentido = o.arriba ? 1 : SentidoDeLasCaras(nube);
+    if (sentido < 0) nube.puntos = AlMarcoDeRuvek(nube.puntos, 'y', -1);
     f.reticula = AjustarReticula(nube, f.ajuste);
-    f.ejes = arriba == 'z' ? "Z arriba " + como + ": X queda X, Z pasa a Y, Y pasa a -Z (un giro)"
-                           : "Y arriba " + como + ": los ejes quedan como están";
+    if (arriba == 'z')
+        f.ejes = sentido > 0 ? "Z arriba " + como + ": X queda X, Z pasa a Y, Y pasa a -Z (un giro)"
+                             : "-Z arriba (las caras miran hacia -Z): X queda X, Z pasa a -Y, "
+                               "Y pasa a Z (un giro)";
+    else
+        f.ejes = sentido > 0 ? "Y arriba " + como + ": los ejes quedan como están"
+                             : "-Y arriba (las caras miran hacia -Y): X queda X, Y pasa a -Y, "
+                               "Z pasa a -Z (un giro de 180 grados sobre X)";
     return f;
 }
 

@@ -1,6 +1,8 @@
-// Heightmap images through stb_image: PNG and binary PGM/PPM, 8 or 16 bits a sample.
+// Heightmap images: PNG through stb_image, Netpbm maps read here; 8 or 16 bits a sample.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <vector>
 #include <memory>
 
 #include <stb_image.h>
@@ -27,8 +29,59 @@ Reticula DeMuestras(const Muestra* muestras, int ancho, int alto, int canales, d
     return r;
 }
 
+// Netpbm grey and colour maps (P2, P3, P5, P6) read here rather than by stb_image, whose
+// Debian version takes 16-bit samples in the host's byte order; Netpbm stores them most
+// significant byte first.
+bool EsNetpbm(const uint8_t* datos, std::size_t longitud) {
+    return longitud >= 2 && datos[0] == 'P' && std::strchr("2356", datos[1]) != nullptr &&
+           datos[1] != 0;
+}
+
+Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string& nombre,
+                  double lado, double altura) {
+    const char tipo = char(datos[1]);
+    std::size_t p = 2;
+    auto error = [&](const std::string& que) {
+        return ErrorTerreno("no se puede leer la imagen " + nombre + ": " + que);
+    };
+    // Header numbers, with the white space and # comments between them.
+    auto numero = [&]() {
+        for (;;) {
+            while (p < longitud && std::isspace(datos[p])) ++p;
+            if (p < longitud && datos[p] == '#')
+                while (p < longitud && datos[p] != '\n') ++p;
+            else break;
+        }
+        if (p >= longitud || !std::isdigit(datos[p])) throw error("cabecera incompleta");
+        long valor = 0;
+        while (p < longitud && std::isdigit(datos[p]) && valor < 1000000) valor = valor * 10 + (datos[p++] - '0');
+        return valor;
+    };
+    long ancho = numero(), alto = numero(), maximo = numero();
+    if (maximo < 1 || maximo > 65535) throw error("valor máximo fuera de 1 a 65535");
+    if (ancho < 2 || alto < 2)
+        throw ErrorTerreno("la imagen " + nombre + " es de " + std::to_string(ancho) + " x " +
+                           std::to_string(alto) + " píxeles: hacen falta al menos 2 x 2");
+    if (ancho * alto > (long(1) << 26)) throw error("demasiado grande");
+    const int canales = (tipo == '3' || tipo == '6') ? 3 : 1;
+    const bool binario = tipo == '5' || tipo == '6';
+    const std::size_t bytes = maximo > 255 ? 2 : 1;
+    std::vector<int> muestras(std::size_t(ancho) * alto * canales);
+    if (binario) {
+        ++p; // the one white space character after the maximum
+        if (longitud < p || (longitud - p) / bytes < muestras.size()) throw error("datos incompletos");
+        for (std::size_t m = 0; m < muestras.size(); ++m, p += bytes)
+            muestras[m] = bytes == 2 ? (datos[p] << 8) | datos[p + 1] : datos[p];
+    } else {
+        for (int& m : muestras) m = int(std::min(numero(), maximo));
+    }
+    return DeMuestras(muestras.data(), int(ancho), int(alto), canales, double(maximo), lado, altura);
+}
+
 Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre, double lado,
                   double altura) {
+    if (EsNetpbm(datos, std::size_t(longitud)))
+        return DeNetpbm(datos, std::size_t(longitud), nombre, lado, altura);
     int ancho = 0, alto = 0, canales = 0;
     if (!stbi_info_from_memory(datos, longitud, &ancho, &alto, &canales))
         throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + stbi_failure_reason());

@@ -87,7 +87,17 @@ std::string InformeJson(const Revision& r) {
          ", \"filasEscritas\": " + std::to_string(r.filasEscritas) +
          ", \"filasDeclaradas\": " + std::to_string(r.filasDeclaradas) +
          ", \"diriaOk\": " + (r.ruvekDiriaOk ? "true" : "false") + "},\n";
-    j += "  \"celdasMalas\": " + std::to_string(r.CeldasMalas()) + ",\n  \"hallazgos\": [";
+    j += "  \"celdasMalas\": " + std::to_string(r.CeldasMalas()) + ",\n";
+    // Every wrong cell as [row, column], for an editor to mark them all.
+    j += "  \"listaCeldasMalas\": [";
+    bool primera = true;
+    for (std::size_t c = 0; c < r.celdaMala.size(); ++c)
+        if (r.celdaMala[c]) {
+            j += std::string(primera ? "" : ", ") + "[" + std::to_string(c / r.marco.celdasX) +
+                 ", " + std::to_string(c % r.marco.celdasX) + "]";
+            primera = false;
+        }
+    j += "],\n  \"hallazgos\": [";
     for (std::size_t i = 0; i < r.hallazgos.size(); ++i) {
         const Hallazgo& h = r.hallazgos[i];
         j += std::string(i ? "," : "") + "\n    {\"causa\": " + Json(h.causa) +

@@ -305,8 +305,10 @@ void Normales(Estado& e) {
             double largo = std::sqrt(double(p.A) * p.A + double(p.B) * p.B + double(p.C) * p.C);
             if (!(std::fabs(largo - 1) <= 1e-3)) ++noUnitarias;
             if (p.B < 0) ++haciaAbajo;
+            const int celda = e.lugares.empty() ? -1 : e.lugares[t].celda;
             if (!(p.B != 0)) {
                 ++verticales;
+                if (celda >= 0) r.celdaMala[celda] = 1;
                 continue;
             }
             const Poligono& pol = aPoligonos[t];
@@ -316,6 +318,7 @@ void Normales(Estado& e) {
                 double error = std::fabs(resto / p.B);
                 if (!(error <= 1e-4 * (std::fabs(q.x) + std::fabs(q.y) + std::fabs(q.z) + 1))) {
                     if (ajenas++ == 0) primeraAjena = t;
+                    if (celda >= 0) r.celdaMala[celda] = 1;
                     break;
                 }
             }

@@ -47,22 +47,32 @@ std::vector<std::string> Carpeta::Archivos() const {
 
 Resultado Ejecutar(const Carpeta& carpeta, const std::vector<std::string>& argumentos,
                    const std::string& entrada) {
+    return EjecutarPrograma(carpeta, RUVEK_BIN, argumentos, entrada);
+}
+
+Resultado EjecutarPrograma(const Carpeta& carpeta, const std::string& programa,
+                           const std::vector<std::string>& argumentos, const std::string& entrada) {
+    // Standard error goes to a file outside the folder, whose listing the tests compare.
+    char plantilla[] = "/tmp/ruvek-errores-XXXXXX";
+    int errores = mkstemp(plantilla);
+    if (errores < 0) throw std::runtime_error("mkstemp");
     int haciaHijo[2], desdeHijo[2];
     if (pipe(haciaHijo) != 0 || pipe(desdeHijo) != 0) throw std::runtime_error("pipe");
     pid_t hijo = fork();
     if (hijo == 0) {
         dup2(haciaHijo[0], 0);
         dup2(desdeHijo[1], 1);
+        dup2(errores, 2);
         close(haciaHijo[0]);
         close(haciaHijo[1]);
         close(desdeHijo[0]);
         close(desdeHijo[1]);
         if (chdir(carpeta.Ruta().c_str()) != 0) _exit(126);
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(RUVEK_BIN));
+        argv.push_back(const_cast<char*>(programa.c_str()));
         for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(RUVEK_BIN, argv.data());
+        execv(programa.c_str(), argv.data());
         _exit(127);
     }
     close(haciaHijo[0]);
@@ -79,5 +89,9 @@ Resultado Ejecutar(const Carpeta& carpeta, const std::vector<std::string>& argum
     int estado = 0;
     waitpid(hijo, &estado, 0);
     resultado.estado = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
+    lseek(errores, 0, SEEK_SET);
+    while ((n = read(errores, bloque, sizeof bloque)) > 0) resultado.errores.append(bloque, n);
+    close(errores);
+    unlink(plantilla);
     return resultado;
 }

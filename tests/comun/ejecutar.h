@@ -22,9 +22,14 @@ class Carpeta {
 struct Resultado {
     std::string salida; // every byte of standard output
     int estado = -1;    // exit status
+    std::string errores; // every byte of standard error
 };
 
 // ruvek with these arguments, run in the folder, standard input fed with entrada and then
 // closed.
 Resultado Ejecutar(const Carpeta& carpeta, const std::vector<std::string>& argumentos,
                    const std::string& entrada = "");
+// The same for any program.
+Resultado EjecutarPrograma(const Carpeta& carpeta, const std::string& programa,
+                           const std::vector<std::string>& argumentos,
+                           const std::string& entrada = "");

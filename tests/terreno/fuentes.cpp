@@ -1,0 +1,113 @@
+// Writers of the source files of the import tests, and the consumer's check of the result.
+#include "fuentes.h"
+
+#include <gtest/gtest.h>
+
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <cmath>
+#include <cstdio>
+#include <stb_image_write.h>
+#include <utility>
+#include <vector>
+
+#include "altura_suelo.h"
+#include "comun/superficie.h"
+
+namespace {
+
+std::string Numero(double v) {
+    char texto[40];
+    std::snprintf(texto, sizeof texto, "%.9g", v == 0 ? 0.0 : v);
+    return texto;
+}
+
+} // namespace
+
+std::string ObjDe(const Rejilla& r, const FormaObj& f) {
+    std::string texto = "# terrain written by the import tests\no terreno\n";
+    const int columnas = r.celdasX + 1;
+    for (int k = 0; k <= r.celdasZ; ++k)
+        for (int i = 0; i < columnas; ++i) {
+            double x = r.origenX + i * r.lado, z = r.origenZ - k * r.lado, y = r.altura(x, z);
+            texto += "v " + Numero(x) + " " + (f.zArriba ? Numero(-z) + " " + Numero(y)
+                                                         : Numero(y) + " " + Numero(z)) +
+                     "\n";
+        }
+    std::vector<std::string> caras;
+    for (int k = 0; k < r.celdasZ; ++k)
+        for (int i = 0; i < r.celdasX; ++i) {
+            // OBJ counts from 1. a: (x0, z0), b: (x0 + l, z0), c: (x0, z0 - l), d: the fourth.
+            int a = k * columnas + i + 1, b = a + 1, c = a + columnas, d = c + 1;
+            auto cara = [&](std::initializer_list<int> v) {
+                std::string s = "f";
+                for (int n : v) s += " " + std::to_string(n);
+                caras.push_back(s + "\n");
+            };
+            // Counter-clockwise seen from above, as modellers wind a surface's front; a Z-up
+            // source is the same turned, so its faces look up too.
+            if (f.cuadros) cara({a, b, d, c});
+            else if (f.otraDiagonal) cara({a, b, d}), cara({a, d, c});
+            else cara({a, b, c}), cara({b, d, c});
+        }
+    uint64_t estado = f.barajar;
+    for (std::size_t i = caras.size(); f.barajar != 0 && i > 1; --i) {
+        estado = estado * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::swap(caras[i - 1], caras[(estado >> 33) % i]);
+    }
+    for (const std::string& c : caras) texto += c;
+    return texto;
+}
+
+bool Exportar(const Carpeta& carpeta, const std::string& de, const std::string& a,
+              const std::string& formato) {
+    Assimp::Importer lector;
+    const aiScene* escena = lector.ReadFile(carpeta.Ruta() + "/" + de, 0);
+    if (escena == nullptr) return false;
+    Assimp::Exporter escritor;
+    return escritor.Export(escena, formato, carpeta.Ruta() + "/" + a) == AI_SUCCESS;
+}
+
+void EscribirPng(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto,
+                 const std::vector<int>& muestras) {
+    std::vector<unsigned char> bytes(muestras.begin(), muestras.end());
+    stbi_write_png((carpeta.Ruta() + "/" + nombre).c_str(), ancho, alto, 1, bytes.data(), ancho);
+}
+
+void EscribirPgm(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto,
+                 int maximo, const std::vector<int>& muestras) {
+    std::string texto = "P5\n" + std::to_string(ancho) + " " + std::to_string(alto) + "\n" +
+                        std::to_string(maximo) + "\n";
+    for (int m : muestras) {
+        if (maximo > 255) texto += char(m >> 8); // most significant byte first
+        texto += char(m & 0xFF);
+    }
+    carpeta.Escribir(nombre, texto);
+}
+
+int AlturasFuera(const Carpeta& carpeta, const std::string& archivoC, const Rejilla& r) {
+    std::vector<float> planos = CoeficientesDe(carpeta.Leer(archivoC).value_or(""));
+    if (planos.size() != std::size_t(8) * r.celdasX * r.celdasZ) {
+        ADD_FAILURE() << archivoC << " holds " << planos.size() << " coefficients";
+        return -1;
+    }
+    RejillaSuelo suelo{float(r.origenX), float(r.origenZ), float(r.lado), r.celdasX, r.celdasZ};
+    int fuera = 0;
+    for (int k = 0; k < r.celdasZ; ++k)
+        for (int q = 0; q < r.celdasX; ++q)
+            for (auto [u, v] : {std::pair{1 / 3.0, 1 / 3.0}, std::pair{2 / 3.0, 2 / 3.0},
+                                std::pair{0.05, 0.9}, std::pair{0.9, 0.05}}) {
+                float x = float(r.origenX + (q + u) * r.lado), z = float(r.origenZ - (k + v) * r.lado);
+                float hallada = 0;
+                double esperada = AlturaDeLaMalla(r, x, z);
+                if (!AlturaSuelo(reinterpret_cast<float(*)[4]>(planos.data()), &suelo, x, z,
+                                 &hallada) ||
+                    std::fabs(hallada - esperada) > Tolerancia(x, esperada, z)) {
+                    if (++fuera <= 3)
+                        ADD_FAILURE() << "cell " << q << ", " << k << " at (" << x << ", " << z
+                                      << "): " << hallada << " against " << esperada;
+                }
+            }
+    return fuera;
+}

@@ -1,0 +1,35 @@
+// Terrain files as modellers and image editors write them, made from a generator grid, and
+// the check that a generated file's heights are the grid's own.
+#pragma once
+
+#include <string>
+
+#include "comun/ejecutar.h"
+#include "malla_rejilla.h"
+
+struct FormaObj {
+    bool zArriba = false;      // written Z-up: (x, -z, y)
+    bool otraDiagonal = false; // cells split along the diagonal the grid order does not use
+    bool cuadros = false;      // one quad a cell
+    unsigned barajar = 0;      // faces in an order shuffled by this seed
+};
+
+// The grid as Wavefront OBJ text, one vertex a lattice point.
+std::string ObjDe(const Rejilla& r, const FormaObj& forma);
+
+// The OBJ file de (in the folder) converted by the Open Asset Import Library's own exporter
+// into a, with the exporter's format id ("plyb", "gltf2", "glb2", "fbx", "3ds", "collada").
+// False when the library cannot.
+bool Exportar(const Carpeta& carpeta, const std::string& de, const std::string& a,
+              const std::string& formato);
+
+// An 8-bit grey PNG, or a PGM of 8 or 16 bits, from samples row by row.
+void EscribirPng(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto,
+                 const std::vector<int>& muestras);
+void EscribirPgm(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto,
+                 int maximo, const std::vector<int>& muestras);
+
+// Samples every cell of r at both centroids and near two corners through the example
+// consumer, from the generated file archivoC in the folder; returns how many points were off
+// the grid's surface by more than the tolerance (and reports the first few).
+int AlturasFuera(const Carpeta& carpeta, const std::string& archivoC, const Rejilla& r);

@@ -1,0 +1,247 @@
+// ruvek-terreno importar, black box: terrains in every format round-trip through ruvek to the
+// heights of their own surface; every refused input says why, exits 1 and leaves no file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <regex>
+
+#include "comun/ejecutar.h"
+#include "fuentes.h"
+#include "malla_rejilla.h"
+
+namespace {
+
+const std::string kTerreno = RUVEK_TERRENO_BIN;
+
+Rejilla Relieve(int celdasX, int celdasZ, double lado, double origenX = 0, double origenZ = 0) {
+    Rejilla r;
+    r.celdasX = celdasX;
+    r.celdasZ = celdasZ;
+    r.lado = lado;
+    r.origenX = origenX;
+    r.origenZ = origenZ;
+    r.altura = [lado](double x, double z) {
+        return lado * (0.8 * std::sin(x / (3.1 * lado)) * std::cos(z / (2.3 * lado)) + 0.1 * x / lado);
+    };
+    return r;
+}
+
+// Imports fuente, runs ruvek on the mesh as the summary says, and checks the heights.
+void IdaYVuelta(const Carpeta& carpeta, const std::string& fuente, const Rejilla& esperada,
+                const std::vector<std::string>& opciones = {}) {
+    std::vector<std::string> argumentos = {"importar", fuente, "-o", "malla.ply"};
+    argumentos.insert(argumentos.end(), opciones.begin(), opciones.end());
+    Resultado r = EjecutarPrograma(carpeta, kTerreno, argumentos);
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    std::smatch orden;
+    ASSERT_TRUE(std::regex_search(r.salida, orden, std::regex("siguiente: ruvek (.*)\n")))
+        << r.salida;
+    std::vector<std::string> deRuvek;
+    std::istringstream palabras(orden[1].str());
+    for (std::string p; palabras >> p;) deRuvek.push_back(p);
+    EXPECT_EQ(deRuvek.size(), esperada.celdasX == esperada.celdasZ ? 2u : 3u) << orden[1];
+    Resultado corrida = Ejecutar(carpeta, deRuvek);
+    ASSERT_NE(corrida.salida.find("malla.c creado Ok!"), std::string::npos) << corrida.salida;
+    EXPECT_EQ(AlturasFuera(carpeta, "malla.c", esperada), 0);
+}
+
+struct Fuente {
+    std::string nombre;
+    Rejilla rejilla;
+    FormaObj forma;
+    std::string exportar; // the library's exporter id, or empty for the OBJ itself
+    std::string extension;
+};
+
+TEST(Importar, CadaFormatoDeModeloVuelveConSusAlturas) {
+    const Fuente fuentes[] = {
+        {"OBJ, Y arriba, triángulos", Relieve(9, 9, 10), {}, "", "obj"},
+        {"OBJ, Y arriba, otra diagonal, barajado", Relieve(8, 6, 4, -12, 20), {false, true, false, 7}, "", "obj"},
+        {"OBJ, Z arriba, cuadros", Relieve(7, 7, 25, 100, -50), {true, false, true, 0}, "", "obj"},
+        {"OBJ, Z arriba, otra diagonal", Relieve(6, 6, 10), {true, true, false, 3}, "", "obj"},
+        {"PLY binario", Relieve(6, 5, 10), {}, "plyb", "ply"},
+        {"PLY texto", Relieve(6, 6, 10), {true, false, false, 0}, "ply", "ply"},
+        {"glTF", Relieve(6, 6, 10), {}, "gltf2", "gltf"},
+        {"GLB", Relieve(6, 6, 10), {false, true, false, 0}, "glb2", "glb"},
+        {"FBX", Relieve(6, 6, 10), {}, "fbxa", "fbx"},
+        {"3DS", Relieve(6, 6, 10), {}, "3ds", "3ds"},
+        {"Collada", Relieve(6, 6, 10), {true, false, false, 0}, "collada", "dae"},
+    };
+    for (const Fuente& f : fuentes) {
+        SCOPED_TRACE(f.nombre);
+        Carpeta carpeta;
+        carpeta.Escribir("fuente.obj", ObjDe(f.rejilla, f.forma));
+        std::string archivo = "fuente.obj";
+        if (!f.exportar.empty()) {
+            archivo = "terreno." + f.extension;
+            ASSERT_TRUE(Exportar(carpeta, "fuente.obj", archivo, f.exportar));
+        }
+        IdaYVuelta(carpeta, archivo, f.rejilla);
+    }
+}
+
+TEST(Importar, LosCambiosDeDiagonalSeCuentan) {
+    Carpeta carpeta;
+    carpeta.Escribir("t.obj", ObjDe(Relieve(5, 4, 10), {false, true, false, 0}));
+    Resultado r = EjecutarPrograma(carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply"});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("celdas partidas por la otra diagonal y rehechas: 20 (mayor diferencia"),
+              std::string::npos)
+        << r.salida;
+    EXPECT_NE(r.salida.find("siguiente: ruvek -im.ply -om.c -x8\n"), std::string::npos);
+}
+
+TEST(Importar, MapasDeAlturas) {
+    const int ancho = 9, alto = 7;
+    struct Caso {
+        std::string nombre;
+        int maximo;
+        std::vector<std::string> opciones;
+        double lado, altura;
+    } casos[] = {
+        {"h.png", 255, {}, 10, 100},
+        {"h.pgm", 255, {"--lado", "4", "--altura", "30"}, 4, 30},
+        {"h16.pgm", 65535, {"--altura", "60"}, 10, 60},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::vector<int> muestras;
+        for (int k = 0; k < alto; ++k)
+            for (int i = 0; i < ancho; ++i)
+                muestras.push_back(int(c.maximo * (0.5 + 0.45 * std::sin(i * 0.3 + k * 0.2))));
+        Carpeta carpeta;
+        if (c.nombre == "h.png") EscribirPng(carpeta, c.nombre, ancho, alto, muestras);
+        else EscribirPgm(carpeta, c.nombre, ancho, alto, c.maximo, muestras);
+        Rejilla esperada;
+        esperada.celdasX = ancho - 1;
+        esperada.celdasZ = alto - 1;
+        esperada.lado = c.lado;
+        esperada.altura = [&, c](double x, double z) {
+            int i = int(std::lround(x / c.lado)), k = int(std::lround(-z / c.lado));
+            return muestras[std::size_t(k) * ancho + i] / double(c.maximo) * c.altura;
+        };
+        IdaYVuelta(carpeta, c.nombre, esperada, c.opciones);
+    }
+}
+
+TEST(Importar, EscalaYLado) {
+    Carpeta carpeta;
+    Rejilla fuente = Relieve(6, 6, 10);
+    carpeta.Escribir("t.obj", ObjDe(fuente, {}));
+    Rejilla doble = Relieve(6, 6, 20);
+    doble.altura = [&](double x, double z) { return 2 * fuente.altura(x / 2, z / 2); };
+    IdaYVuelta(carpeta, "t.obj", doble, {"--escala", "2"});
+    IdaYVuelta(carpeta, "t.obj", doble, {"--lado", "20"});
+}
+
+struct Rechazo {
+    std::string nombre;
+    std::function<void(const Carpeta&)> preparar; // writes t.obj (or another input)
+    std::vector<std::string> argumentos;
+    std::string mensaje; // a part of the one stderr line
+    int estado;
+};
+
+std::string ObjCon(const Rejilla& r, const std::function<void(std::string&)>& cambiar) {
+    std::string texto = ObjDe(r, {});
+    cambiar(texto);
+    return texto;
+}
+
+TEST(Importar, EntradasRechazadas) {
+    const Rejilla base = Relieve(4, 4, 10);
+    auto obj = [](std::string texto) {
+        return [texto](const Carpeta& c) { c.Escribir("t.obj", texto); };
+    };
+    Rejilla rectangular = base;
+    const Rechazo casos[] = {
+        {"vértice fuera de la rejilla",
+         obj(ObjCon(base, [](std::string& t) { t.replace(t.find("v 10 "), 5, "v 13 "); })),
+         {"importar", "t.obj", "-o", "m.ply"}, "el vértice 1 (13, ", 1},
+        {"falta un punto",
+         obj("v 0 0 0\nv 10 0 0\nv 0 0 -10\nv 10 0 -10\nv 20 0 0\nv 20 0 -10\nv 0 0 -20\n"
+             "v 10 0 -20\nf 1 2 3\nf 2 4 3\nf 2 5 4\nf 5 6 4\nf 3 4 7\nf 4 8 7\n"),
+         {"importar", "t.obj", "-o", "m.ply"}, "falta el punto de la rejilla de la columna 2, fila 2", 1},
+        {"celda sin caras",
+         obj(ObjCon(base, [](std::string& t) {
+             std::size_t f = t.find("\nf ");
+             for (int cara = 0; cara < 10; ++cara) f = t.find("\nf ", f + 1);
+             t.erase(f, t.find('\n', t.find('\n', f + 1) + 1) - f); // faces 10 and 11: cell (1, 1)
+         })),
+         {"importar", "t.obj", "-o", "m.ply"}, "hay un hueco: ninguna cara cubre la celda de la columna 1, fila 1", 1},
+        {"celdas no cuadradas",
+         obj("v 0 0 0\nv 10 0 0\nv 0 0 -12\nv 10 0 -12\nf 1 3 2\nf 2 3 4\n"),
+         {"importar", "t.obj", "-o", "m.ply"}, "las celdas no son cuadradas: 10 en X por 12 en Z", 1},
+        {"dos alturas en un punto",
+         obj("v 0 0 0\nv 10 0 0\nv 0 0 -10\nv 10 0 -10\nv 10 5 -10\nf 1 3 2\nf 2 3 5\nf 2 3 4\n"),
+         {"importar", "t.obj", "-o", "m.ply"}, "dos alturas en un punto de la rejilla", 1},
+        {"demasiadas celdas", obj(ObjDe(Relieve(200, 170, 10), {})),
+         {"importar", "t.obj", "-o", "m.ply"}, "--celdas 171 la remuestrea", 1},
+        {"celdas demasiado pequeñas", obj(ObjDe(Relieve(8, 8, 0.0625), {false, true, false, 0})),
+         {"importar", "t.obj", "-o", "m.ply"}, "son demasiado pequeñas para los centroides enteros de ruvek: --lado 2 (--escala 32) funciona", 1},
+        {"archivo ilegible", [](const Carpeta& c) { c.Escribir("t.obj", std::string("\x7f\x01zz\x00\xff", 6)); },
+         {"importar", "t.obj", "-o", "m.ply"}, "no", 1},
+        {"formato desconocido", [](const Carpeta& c) { c.Escribir("t.qqq", "hola\n"); },
+         {"importar", "t.qqq", "-o", "m.ply"}, "no se puede leer t.qqq", 1},
+        {"imagen rota", [](const Carpeta& c) { c.Escribir("t.png", "\x89PNG\r\n\x1a\nroto"); },
+         {"importar", "t.png", "-o", "m.ply"}, "no se puede leer la imagen t.png", 1},
+        {"salida igual a la entrada", obj(ObjDe(base, {})),
+         {"importar", "t.obj", "-o", "./t.obj"}, "la salida ./t.obj es el propio archivo de entrada", 1},
+        {"entrada que no existe", [](const Carpeta&) {}, {"importar", "no.obj", "-o", "m.ply"},
+         "no se puede abrir no.obj", 1},
+        {"sin -o", obj(ObjDe(base, {})), {"importar", "t.obj"}, "--salida is required", 2},
+        {"--escala con --lado", obj(ObjDe(base, {})),
+         {"importar", "t.obj", "-o", "m.ply", "--escala", "2", "--lado", "3"}, "excludes", 2},
+        {"--arriba x", obj(ObjDe(base, {})), {"importar", "t.obj", "-o", "m.ply", "--arriba", "x"},
+         "--arriba", 2},
+        {"sin verbo", [](const Carpeta&) {}, {}, "subcommand", 2},
+    };
+    for (const Rechazo& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Carpeta carpeta;
+        c.preparar(carpeta);
+        std::vector<std::string> antes = carpeta.Archivos();
+        std::string original = antes.empty() ? "" : carpeta.Leer(antes[0]).value_or("");
+        Resultado r = EjecutarPrograma(carpeta, kTerreno, c.argumentos);
+        EXPECT_EQ(r.estado, c.estado);
+        EXPECT_NE(r.errores.find(c.mensaje), std::string::npos) << r.errores;
+        if (c.estado == 1) {
+            EXPECT_EQ(r.errores.rfind("ruvek-terreno: ", 0), 0u) << r.errores;
+            EXPECT_EQ(std::count(r.errores.begin(), r.errores.end(), '\n'), 1) << r.errores;
+        }
+        EXPECT_EQ(carpeta.Archivos(), antes);
+        if (!antes.empty()) EXPECT_EQ(carpeta.Leer(antes[0]).value_or(""), original);
+    }
+}
+
+// What the errors propose works.
+TEST(Importar, LasPropuestasDeLosErroresFuncionan) {
+    Carpeta carpeta;
+    Rejilla pequena = Relieve(8, 8, 0.0625);
+    carpeta.Escribir("t.obj", ObjDe(pequena, {}));
+    Rejilla escalada = Relieve(8, 8, 2);
+    escalada.altura = [&](double x, double z) { return 32 * pequena.altura(x / 32, z / 32); };
+    IdaYVuelta(carpeta, "t.obj", escalada, {"--lado", "2"});
+
+    carpeta.Escribir("g.obj", ObjDe(Relieve(200, 170, 10), {}));
+    Resultado r = EjecutarPrograma(carpeta, kTerreno,
+                                   {"importar", "g.obj", "-o", "g.ply", "--celdas", "158"});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("rejilla: 158 x 134 celdas"), std::string::npos) << r.salida;
+    EXPECT_NE(r.salida.find("siguiente: ruvek -ig.ply -og.c -x268\n"), std::string::npos);
+    Resultado corrida = Ejecutar(carpeta, {"-ig.ply", "-og.c", "-x268"});
+    EXPECT_NE(corrida.salida.find("g.c creado Ok!"), std::string::npos);
+}
+
+TEST(Importar, AyudaYVersion) {
+    Carpeta carpeta;
+    Resultado r = EjecutarPrograma(carpeta, kTerreno, {"--version"});
+    EXPECT_EQ(r.estado, 0);
+    EXPECT_EQ(r.salida, "ruvek-terreno 1.0\n");
+    r = EjecutarPrograma(carpeta, kTerreno, {"importar", "--help"});
+    EXPECT_EQ(r.estado, 0);
+    EXPECT_NE(r.salida.find("--celdas"), std::string::npos);
+}
+
+} // namespace
