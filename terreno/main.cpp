@@ -24,8 +24,9 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o) {
         ->check(CLI::IsMember({'y', 'z'}));
     auto* escala = v->add_option("--escala", o.escala, "multiplica todas las coordenadas")
                        ->check(CLI::PositiveNumber);
-    v->add_option("--lado", o.lado, "lado de celda nuevo (la misma escala, dada por el lado); "
-                                    "en imágenes, el lado de celda (10 si falta)")
+    v->add_option("--lado", o.lado,
+                  "lado de celda nuevo (la misma escala, dada por el lado); "
+                  "en imágenes, el lado de celda (10 si falta)")
         ->check(CLI::PositiveNumber)
         ->excludes(escala);
     v->add_option("--altura", o.altura, "imágenes: altura del valor más brillante (100 si falta)")

@@ -8,7 +8,8 @@
 #include "ordering/ordenacion.h"
 #include "tables/tablas.h"
 
-CargaNucleo CargarConElNucleo(const std::string& ruta, const std::optional<std::string>& textoLado) {
+CargaNucleo CargarConElNucleo(const std::string& ruta,
+                              const std::optional<std::string>& textoLado) {
     CargaNucleo carga;
     ReiniciarTablas();
     ConfigurarConsola(-1, false, false);

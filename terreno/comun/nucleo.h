@@ -9,8 +9,8 @@ struct CargaNucleo {
     bool abierto = false;    // the file could be opened as the tool opens it
     bool contadores = false; // the four block markers found
     bool vertices = false, normales = false, poligonos = false;
-    std::string excedida;    // the first count above its capacity, in the tool's words
-    bool ladoDado = false;   // the side came from -x
+    std::string excedida;      // the first count above its capacity, in the tool's words
+    bool ladoDado = false;     // the side came from -x
     bool ladoExcesivo = false; // a -x side above the tables, which the tool refuses
 };
 

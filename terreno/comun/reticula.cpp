@@ -146,10 +146,11 @@ Reticula AjustarReticula(const Nube& nube, Ajuste& ajuste) {
         } else {
             const Punto& a = nube.origen[std::size_t(duenio[celda])];
             const Punto& o = nube.origen[p];
-            throw ErrorTerreno("dos alturas en un punto de la rejilla (un acantilado o un voladizo): "
-                               "vértice " + std::to_string(duenio[celda]) + " " +
-                               Coordenadas(a.x, a.y, a.z) + " y vértice " + std::to_string(p) +
-                               " " + Coordenadas(o.x, o.y, o.z));
+            throw ErrorTerreno(
+                "dos alturas en un punto de la rejilla (un acantilado o un voladizo): "
+                "vértice " +
+                std::to_string(duenio[celda]) + " " + Coordenadas(a.x, a.y, a.z) + " y vértice " +
+                std::to_string(p) + " " + Coordenadas(o.x, o.y, o.z));
         }
     }
     for (int k = 0; k <= r.celdasZ; ++k)
@@ -157,8 +158,7 @@ Reticula AjustarReticula(const Nube& nube, Ajuste& ajuste) {
             if (duenio[std::size_t(k) * r.Columnas() + i] < 0)
                 throw ErrorTerreno("falta el punto de la rejilla de la columna " +
                                    std::to_string(i) + ", fila " + std::to_string(k) + " en X = " +
-                                   Cifra(r.X(i)) + ", Z = " + Cifra(r.Z(k)) +
-                                   " (ejes de ruvek)");
+                                   Cifra(r.X(i)) + ", Z = " + Cifra(r.Z(k)) + " (ejes de ruvek)");
     if (nube.caras.empty()) return r;
 
     // Which share of every cell the faces cover, and along which diagonal the source split it.

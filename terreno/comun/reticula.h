@@ -48,10 +48,10 @@ Marco HallarMarco(const std::vector<double>& xs, const std::vector<double>& zs);
 
 // What the search saw in the source's faces.
 struct Ajuste {
-    int celdasCambiadas = 0;      // cells the source split along the other diagonal
-    double mayorDiferencia = 0;   // largest height difference inside one of them
+    int celdasCambiadas = 0;       // cells the source split along the other diagonal
+    double mayorDiferencia = 0;    // largest height difference inside one of them
     int triangulosDegenerados = 0; // faces with two corners at one lattice point, ignored
-    int puntosFundidos = 0;       // points merged with another at the same lattice point
+    int puntosFundidos = 0;        // points merged with another at the same lattice point
 };
 
 // A point may lie this far from its lattice point, as a share of the cell side.

@@ -53,7 +53,8 @@ Origen DeModelo(const OpcionesImportar& o) {
 bool MismoArchivo(const std::string& a, const std::string& b) {
     std::error_code error;
     if (std::filesystem::equivalent(a, b, error)) return true;
-    return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
+    return std::filesystem::weakly_canonical(a, error) ==
+           std::filesystem::weakly_canonical(b, error);
 }
 
 // What ruvek's option search does to a file name on its command line.
@@ -90,14 +91,15 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
                  Cifra(f.ajuste.mayorDiferencia * escala) + ")";
     texto += "\n";
     if (f.ajuste.puntosFundidos > 0 || f.ajuste.triangulosDegenerados > 0)
-        texto += "vértices repetidos fundidos: " + std::to_string(f.ajuste.puntosFundidos) +
-                 ", caras degeneradas ignoradas: " + std::to_string(f.ajuste.triangulosDegenerados) +
-                 "\n";
+        texto +=
+            "vértices repetidos fundidos: " + std::to_string(f.ajuste.puntosFundidos) +
+            ", caras degeneradas ignoradas: " + std::to_string(f.ajuste.triangulosDegenerados) +
+            "\n";
     texto += "escrito: " + o.salida + "\n";
     std::string base = std::filesystem::path(o.salida).replace_extension(".c").string();
     std::string lado = LadoParaRuvek(r);
-    texto += "siguiente: ruvek -i" + o.salida + " -o" + base + (lado.empty() ? "" : " -x" + lado) +
-             "\n";
+    texto +=
+        "siguiente: ruvek -i" + o.salida + " -o" + base + (lado.empty() ? "" : " -x" + lado) + "\n";
     std::fputs(texto.c_str(), stdout);
     std::fputs(Aviso(o.salida).c_str(), stderr);
 }
@@ -116,20 +118,23 @@ void Importar(const OpcionesImportar& o) {
 
     // An image's cells get their side here; a model keeps its units unless told.
     double suelo = o.escala.value_or(1.0), alturas = o.escala.value_or(1.0);
-    if (imagen) suelo *= o.lado.value_or(kLadoImagen) / r.lado;
-    else if (o.lado) suelo = alturas = *o.lado / r.lado;
+    if (imagen)
+        suelo *= o.lado.value_or(kLadoImagen) / r.lado;
+    else if (o.lado)
+        suelo = alturas = *o.lado / r.lado;
     Reticula final = Escalar(r, suelo, alturas);
 
     std::string texto = TextoDeMalla(final);
     if (!OrdenCorrecto(final, texto)) {
         int lado = LadoQueFunciona(final);
         std::string propuesta =
-            lado == 0 ? "ningún lado de 1 a 64 unidades lo arregla (¿coordenadas demasiado grandes?)"
-                      : "--lado " + std::to_string(lado) + " (--escala " +
-                            Cifra(lado / r.lado) + ") funciona";
-        throw ErrorTerreno("las celdas de lado " + Cifra(final.lado) +
-                           " son demasiado pequeñas para los centroides enteros de ruvek: " +
-                           propuesta);
+            lado == 0
+                ? "ningún lado de 1 a 64 unidades lo arregla (¿coordenadas demasiado grandes?)"
+                : "--lado " + std::to_string(lado) + " (--escala " + Cifra(lado / r.lado) +
+                      ") funciona";
+        throw ErrorTerreno(
+            "las celdas de lado " + Cifra(final.lado) +
+            " son demasiado pequeñas para los centroides enteros de ruvek: " + propuesta);
     }
     EscribirAtomico(o.salida, texto);
     Resumen(o, f, final, alturas);

@@ -6,11 +6,11 @@
 
 struct OpcionesImportar {
     std::string entrada, salida;
-    std::optional<char> arriba;      // 'y' or 'z'; found from the data when absent
-    std::optional<double> escala;    // a uniform scale of every coordinate
-    std::optional<double> lado;      // the same scale given as the new cell side
-    std::optional<double> altura;    // images: the height of the brightest value
-    std::optional<int> celdas;       // resample to at most N x N cells
+    std::optional<char> arriba;   // 'y' or 'z'; found from the data when absent
+    std::optional<double> escala; // a uniform scale of every coordinate
+    std::optional<double> lado;   // the same scale given as the new cell side
+    std::optional<double> altura; // images: the height of the brightest value
+    std::optional<int> celdas;    // resample to at most N x N cells
 };
 
 // The side of an image's cells and the height of its white when not given: cells of 10 units

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <vector>
 #include <memory>
+#include <vector>
 
 #include <stb_image.h>
 
@@ -50,11 +50,13 @@ Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string&
             while (p < longitud && std::isspace(datos[p])) ++p;
             if (p < longitud && datos[p] == '#')
                 while (p < longitud && datos[p] != '\n') ++p;
-            else break;
+            else
+                break;
         }
         if (p >= longitud || !std::isdigit(datos[p])) throw error("cabecera incompleta");
         long valor = 0;
-        while (p < longitud && std::isdigit(datos[p]) && valor < 1000000) valor = valor * 10 + (datos[p++] - '0');
+        while (p < longitud && std::isdigit(datos[p]) && valor < 1000000)
+            valor = valor * 10 + (datos[p++] - '0');
         return valor;
     };
     long ancho = numero(), alto = numero(), maximo = numero();
@@ -69,13 +71,15 @@ Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string&
     std::vector<int> muestras(std::size_t(ancho) * alto * canales);
     if (binario) {
         ++p; // the one white space character after the maximum
-        if (longitud < p || (longitud - p) / bytes < muestras.size()) throw error("datos incompletos");
+        if (longitud < p || (longitud - p) / bytes < muestras.size())
+            throw error("datos incompletos");
         for (std::size_t m = 0; m < muestras.size(); ++m, p += bytes)
             muestras[m] = bytes == 2 ? (datos[p] << 8) | datos[p + 1] : datos[p];
     } else {
         for (int& m : muestras) m = int(std::min(numero(), maximo));
     }
-    return DeMuestras(muestras.data(), int(ancho), int(alto), canales, double(maximo), lado, altura);
+    return DeMuestras(muestras.data(), int(ancho), int(alto), canales, double(maximo), lado,
+                      altura);
 }
 
 Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre, double lado,
@@ -95,13 +99,15 @@ Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre,
     if (stbi_is_16_bit_from_memory(datos, longitud)) {
         std::unique_ptr<stbi_us, Liberar> m(
             stbi_load_16_from_memory(datos, longitud, &ancho, &alto, &canales, 0));
-        if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " +
-                                   stbi_failure_reason());
+        if (!m)
+            throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " +
+                               stbi_failure_reason());
         return DeMuestras(m.get(), ancho, alto, canales, 65535.0, lado, altura);
     }
     std::unique_ptr<stbi_uc, Liberar> m(
         stbi_load_from_memory(datos, longitud, &ancho, &alto, &canales, 0));
-    if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + stbi_failure_reason());
+    if (!m)
+        throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + stbi_failure_reason());
     return DeMuestras(m.get(), ancho, alto, canales, 255.0, lado, altura);
 }
 
@@ -115,7 +121,8 @@ Reticula LeerImagen(const std::string& ruta, double lado, double altura) {
     for (std::size_t n; (n = std::fread(trozo, 1, sizeof trozo, archivo)) > 0;)
         bytes.insert(bytes.end(), trozo, trozo + n);
     std::fclose(archivo);
-    if (bytes.size() > std::size_t(1) << 30) throw ErrorTerreno("la imagen " + ruta + " es demasiado grande");
+    if (bytes.size() > std::size_t(1) << 30)
+        throw ErrorTerreno("la imagen " + ruta + " es demasiado grande");
     return DeImagen(bytes.data(), int(bytes.size()), ruta, lado, altura);
 }
 
@@ -129,6 +136,5 @@ bool EsImagen(const std::string& ruta) {
     std::string extension = ruta.substr(std::min(ruta.size(), ruta.find_last_of('.')));
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    return extension == ".png" || extension == ".pgm" || extension == ".ppm" ||
-           extension == ".pnm";
+    return extension == ".png" || extension == ".pgm" || extension == ".ppm" || extension == ".pnm";
 }

@@ -1,4 +1,5 @@
-// The mesh text of a lattice: counts, vertices, normals and polygons, every number round-trip exact.
+// The mesh text of a lattice: counts, vertices, normals and polygons, every number round-trip
+// exact.
 #include "importar/malla_texto.h"
 
 #include <cerrno>

@@ -17,7 +17,8 @@ namespace {
 class ArchivoTemporal {
   public:
     explicit ArchivoTemporal(const std::string& texto) {
-        std::string plantilla = (std::filesystem::temp_directory_path() / "ruvek-terreno-XXXXXX").string();
+        std::string plantilla =
+            (std::filesystem::temp_directory_path() / "ruvek-terreno-XXXXXX").string();
         int descriptor = mkstemp(plantilla.data());
         if (descriptor < 0) throw ErrorTerreno("no se puede crear un archivo temporal");
         close(descriptor);
@@ -40,8 +41,8 @@ std::string LadoParaRuvek(const Reticula& r) {
 bool OrdenCorrecto(const Reticula& r, const std::string& texto) {
     ArchivoTemporal archivo(texto);
     std::string lado = LadoParaRuvek(r);
-    CargaNucleo carga = CargarConElNucleo(archivo.Ruta(), lado.empty() ? std::nullopt
-                                                                      : std::optional(lado));
+    CargaNucleo carga =
+        CargarConElNucleo(archivo.Ruta(), lado.empty() ? std::nullopt : std::optional(lado));
     if (!PuedeRecorrer(carga) || nMediasX != 2 * r.celdasX) return false;
     int32_t celda = 0;
     bool correcto = true;

@@ -19,8 +19,10 @@ std::vector<std::string> Lineas(const std::string& ruta) {
     std::vector<std::string> lineas(1);
     for (char c : texto) {
         if (c == '\r') continue;
-        if (c == '\n') lineas.emplace_back();
-        else lineas.back() += c;
+        if (c == '\n')
+            lineas.emplace_back();
+        else
+            lineas.back() += c;
     }
     return lineas;
 }

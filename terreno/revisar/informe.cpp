@@ -21,8 +21,8 @@ std::string Veredicto(const Revision& r) {
 }
 
 std::string Posicion(const PosicionMala& p) {
-    std::string texto = "  celda de la fila " + std::to_string(p.fila) + ", columna " +
-                        std::to_string(p.columna);
+    std::string texto =
+        "  celda de la fila " + std::to_string(p.fila) + ", columna " + std::to_string(p.columna);
     if (p.filaArray >= 0)
         texto += " (fila " + std::to_string(p.filaArray) + " del array), centroide pedido (" +
                  std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
@@ -32,12 +32,14 @@ std::string Posicion(const PosicionMala& p) {
 std::string Json(const std::string& texto) {
     std::string s = "\"";
     for (unsigned char c : texto) {
-        if (c == '"' || c == '\\') s += '\\', s += char(c);
+        if (c == '"' || c == '\\')
+            s += '\\', s += char(c);
         else if (c < 0x20) {
             char e[8];
             std::snprintf(e, sizeof e, "\\u%04x", c);
             s += e;
-        } else s += char(c);
+        } else
+            s += char(c);
     }
     return s + "\"";
 }
@@ -78,11 +80,12 @@ std::string InformeJson(const Revision& r) {
     if (r.hayMarco)
         j += "  \"rejilla\": {\"celdasX\": " + std::to_string(r.marco.celdasX) +
              ", \"celdasZ\": " + std::to_string(r.marco.celdasZ) +
-             ", \"lado\": " + JsonNumero(r.marco.lado) + ", \"origenX\": " +
-             JsonNumero(r.marco.origenX) + ", \"origenZ\": " + JsonNumero(r.marco.origenZ) +
-             "},\n";
-    j += "  \"ruvek\": {\"lado\": " + std::to_string(r.lado) + ", \"ladoDado\": " +
-         (r.ladoDado ? "true" : "false") + ", \"columnas\": " + std::to_string(r.columnas) +
+             ", \"lado\": " + JsonNumero(r.marco.lado) +
+             ", \"origenX\": " + JsonNumero(r.marco.origenX) +
+             ", \"origenZ\": " + JsonNumero(r.marco.origenZ) + "},\n";
+    j += "  \"ruvek\": {\"lado\": " + std::to_string(r.lado) +
+         ", \"ladoDado\": " + (r.ladoDado ? "true" : "false") +
+         ", \"columnas\": " + std::to_string(r.columnas) +
          ", \"celdasRecorridas\": " + std::to_string(r.celdasRecorridas) +
          ", \"filasEscritas\": " + std::to_string(r.filasEscritas) +
          ", \"filasDeclaradas\": " + std::to_string(r.filasDeclaradas) +
@@ -107,9 +110,10 @@ std::string InformeJson(const Revision& r) {
         for (std::size_t k = 0; k < h.posiciones.size(); ++k) {
             const PosicionMala& p = h.posiciones[k];
             j += std::string(k ? ", " : "") + "{\"fila\": " + std::to_string(p.fila) +
-                 ", \"columna\": " + std::to_string(p.columna) + ", \"filaArray\": " +
-                 std::to_string(p.filaArray) + ", \"centroide\": [" + std::to_string(p.x) + ", " +
-                 std::to_string(p.z) + "], \"detalle\": " + Json(p.detalle) + "}";
+                 ", \"columna\": " + std::to_string(p.columna) +
+                 ", \"filaArray\": " + std::to_string(p.filaArray) + ", \"centroide\": [" +
+                 std::to_string(p.x) + ", " + std::to_string(p.z) +
+                 "], \"detalle\": " + Json(p.detalle) + "}";
         }
         j += "]}";
     }

@@ -24,9 +24,9 @@ struct Lugar {
 
 struct Estado {
     Revision& r;
-    std::vector<Lugar> lugares;            // per triangle
-    std::vector<int> primero, segundo;     // per cell: the lowest triangle of each half, or -1
-    std::vector<bool> otraDiagonal;        // per cell
+    std::vector<Lugar> lugares;             // per triangle
+    std::vector<int> primero, segundo;      // per cell: the lowest triangle of each half, or -1
+    std::vector<bool> otraDiagonal;         // per cell
     std::map<std::string, Hallazgo> causas; // the positions of each cause, in order of causes
     std::vector<std::string> ordenCausas;
 };
@@ -68,7 +68,8 @@ void Situar(Estado& e) {
     const int n = int(nPoligonos);
     std::vector<double> xs, zs;
     for (int t = 0; t < n; ++t)
-        for (uint32_t v : {aPoligonos[t].vertice0, aPoligonos[t].vertice1, aPoligonos[t].vertice2}) {
+        for (uint32_t v :
+             {aPoligonos[t].vertice0, aPoligonos[t].vertice1, aPoligonos[t].vertice2}) {
             xs.push_back(VerticeDe(v).x);
             zs.push_back(VerticeDe(v).z);
         }
@@ -125,8 +126,10 @@ void Situar(Estado& e) {
         const Poligono& p = aPoligonos[primerFuera];
         const Vertice& a = VerticeDe(p.vertice0);
         Suelto(r, "fuera-de-rejilla", Gravedad::error,
-               std::to_string(fuera) + " triángulo(s) fuera de la rejilla (no son media celda), "
-               "el primero el " + std::to_string(primerFuera) + " con su primer vértice en " +
+               std::to_string(fuera) +
+                   " triángulo(s) fuera de la rejilla (no son media celda), "
+                   "el primero el " +
+                   std::to_string(primerFuera) + " con su primer vértice en " +
                    Coordenadas(a.x, a.y, a.z) +
                    ": sus centroides añaden columnas y filas que desplazan las demás",
                fuera);
@@ -329,14 +332,15 @@ void Normales(Estado& e) {
                std::to_string(verticales) + " plano(s) con B = 0: no dan altura", verticales);
     if (ajenas > 0)
         Suelto(r, "normal-ajena", Gravedad::error,
-               std::to_string(ajenas) + " plano(s) que no pasan por su triángulo (la normal no es "
-               "la suya), el primero el del triángulo " + std::to_string(primeraAjena) +
-                   ": las alturas salen mal",
+               std::to_string(ajenas) +
+                   " plano(s) que no pasan por su triángulo (la normal no es "
+                   "la suya), el primero el del triángulo " +
+                   std::to_string(primeraAjena) + ": las alturas salen mal",
                ajenas);
     if (noUnitarias > 0)
         Suelto(r, "normal-no-unitaria", Gravedad::aviso,
                std::to_string(noUnitarias) + " normal(es) de largo distinto de 1: A, B, C, D van "
-               "a otra escala (la altura sale bien)",
+                                             "a otra escala (la altura sale bien)",
                noUnitarias);
     if (haciaAbajo > 0)
         Suelto(r, "normal-hacia-abajo", Gravedad::aviso,
@@ -386,9 +390,9 @@ Revision Revisar(const std::string& ruta, const std::optional<std::string>& text
     r.lado = nLado;
     r.columnas = nMediasX;
     r.filasDeclaradas = nNormales;
-    for (auto [hallado, bloque] : {std::pair{carga.vertices, "# Vertices"},
-                                   std::pair{carga.normales, "# Normals"},
-                                   std::pair{carga.poligonos, "# Polygons"}})
+    for (auto [hallado, bloque] :
+         {std::pair{carga.vertices, "# Vertices"}, std::pair{carga.normales, "# Normals"},
+          std::pair{carga.poligonos, "# Polygons"}})
         if (!hallado)
             Suelto(r, "sin-bloque", Gravedad::error,
                    std::string("no hay bloque \"") + bloque + "\": ruvek lo toma todo a cero");

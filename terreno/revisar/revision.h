@@ -30,14 +30,14 @@ struct Revision {
     std::string archivo;
     bool hayMarco = false;
     Marco marco;
-    int32_t lado = 0, columnas = 0;    // nLado and nMediasX of the run
+    int32_t lado = 0, columnas = 0; // nLado and nMediasX of the run
     bool ladoDado = false;
     int celdasRecorridas = 0, filasEscritas = 0;
-    uint32_t filasDeclaradas = 0;      // nNormales
-    bool ruvekDiriaOk = false;         // the run would end with "creado Ok!"
-    std::vector<uint8_t> celdaMala;    // per lattice cell, row by row: 1 when wrong
-    std::vector<int> filaDeCelda;      // per lattice cell: its first array row, or -1
-    std::vector<double> alturas;       // per lattice point; NaN where no vertex stands
+    uint32_t filasDeclaradas = 0;   // nNormales
+    bool ruvekDiriaOk = false;      // the run would end with "creado Ok!"
+    std::vector<uint8_t> celdaMala; // per lattice cell, row by row: 1 when wrong
+    std::vector<int> filaDeCelda;   // per lattice cell: its first array row, or -1
+    std::vector<double> alturas;    // per lattice point; NaN where no vertex stands
     std::vector<Hallazgo> hallazgos;
 
     bool Correcta() const;

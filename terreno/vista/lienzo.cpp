@@ -109,8 +109,8 @@ void LienzoPng::Texto(double x, double y, const std::string& texto, int escala, 
     for (int q = 0; q < g.n; ++q) {
         const float* v = &g.v[std::size_t(q) * 16];
         double qx0 = v[0], qy0 = v[1], qx1 = v[8], qy1 = v[9]; // corners 0 and 2
-        Rectangulo(x + qx0 * escala, y + qy0 * escala, (qx1 - qx0) * escala,
-                   (qy1 - qy0) * escala, c);
+        Rectangulo(x + qx0 * escala, y + qy0 * escala, (qx1 - qx0) * escala, (qy1 - qy0) * escala,
+                   c);
     }
 }
 
@@ -132,23 +132,27 @@ void LienzoSvg::Rectangulo(double x, double y, double ancho, double alto, Color 
 }
 
 void LienzoSvg::Triangulo(const double (&x)[3], const double (&y)[3], Color c) {
-    texto_ += "<polygon points=\"" + N(x[0]) + "," + N(y[0]) + " " + N(x[1]) + "," + N(y[1]) +
-              " " + N(x[2]) + "," + N(y[2]) + "\" fill=\"" + Hex(c) + "\" stroke=\"" + Hex(c) +
+    texto_ += "<polygon points=\"" + N(x[0]) + "," + N(y[0]) + " " + N(x[1]) + "," + N(y[1]) + " " +
+              N(x[2]) + "," + N(y[2]) + "\" fill=\"" + Hex(c) + "\" stroke=\"" + Hex(c) +
               "\" stroke-width=\"0.3\"/>\n";
 }
 
 void LienzoSvg::Linea(double x0, double y0, double x1, double y1, double grosor, Color c) {
-    texto_ += "<line x1=\"" + N(x0) + "\" y1=\"" + N(y0) + "\" x2=\"" + N(x1) + "\" y2=\"" +
-              N(y1) + "\" stroke=\"" + Hex(c) + "\" stroke-width=\"" + N(grosor) + "\"/>\n";
+    texto_ += "<line x1=\"" + N(x0) + "\" y1=\"" + N(y0) + "\" x2=\"" + N(x1) + "\" y2=\"" + N(y1) +
+              "\" stroke=\"" + Hex(c) + "\" stroke-width=\"" + N(grosor) + "\"/>\n";
 }
 
 void LienzoSvg::Texto(double x, double y, const std::string& texto, int escala, Color c) {
     std::string seguro;
     for (char ch : texto) {
-        if (ch == '<') seguro += "&lt;";
-        else if (ch == '>') seguro += "&gt;";
-        else if (ch == '&') seguro += "&amp;";
-        else if (static_cast<unsigned char>(ch) >= 0x20) seguro += ch;
+        if (ch == '<')
+            seguro += "&lt;";
+        else if (ch == '>')
+            seguro += "&gt;";
+        else if (ch == '&')
+            seguro += "&amp;";
+        else if (static_cast<unsigned char>(ch) >= 0x20)
+            seguro += ch;
     }
     texto_ += "<text x=\"" + N(x) + "\" y=\"" + N(y + 6.0 * escala) +
               "\" font-family=\"monospace\" font-size=\"" + N(8.0 * escala) + "\" fill=\"" +

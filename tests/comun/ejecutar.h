@@ -20,8 +20,8 @@ class Carpeta {
 };
 
 struct Resultado {
-    std::string salida; // every byte of standard output
-    int estado = -1;    // exit status
+    std::string salida;  // every byte of standard output
+    int estado = -1;     // exit status
     std::string errores; // every byte of standard error
 };
 

@@ -31,8 +31,8 @@ std::string ObjDe(const Rejilla& r, const FormaObj& f) {
     for (int k = 0; k <= r.celdasZ; ++k)
         for (int i = 0; i < columnas; ++i) {
             double x = r.origenX + i * r.lado, z = r.origenZ - k * r.lado, y = r.altura(x, z);
-            texto += "v " + Numero(x) + " " + (f.zArriba ? Numero(-z) + " " + Numero(y)
-                                                         : Numero(y) + " " + Numero(z)) +
+            texto += "v " + Numero(x) + " " +
+                     (f.zArriba ? Numero(-z) + " " + Numero(y) : Numero(y) + " " + Numero(z)) +
                      "\n";
         }
     std::vector<std::string> caras;
@@ -47,9 +47,12 @@ std::string ObjDe(const Rejilla& r, const FormaObj& f) {
             };
             // Counter-clockwise seen from above, as modellers wind a surface's front; a Z-up
             // source is the same turned, so its faces look up too.
-            if (f.cuadros) cara({a, b, d, c});
-            else if (f.otraDiagonal) cara({a, b, d}), cara({a, d, c});
-            else cara({a, b, c}), cara({b, d, c});
+            if (f.cuadros)
+                cara({a, b, d, c});
+            else if (f.otraDiagonal)
+                cara({a, b, d}), cara({a, d, c});
+            else
+                cara({a, b, c}), cara({b, d, c});
         }
     uint64_t estado = f.barajar;
     for (std::size_t i = caras.size(); f.barajar != 0 && i > 1; --i) {
@@ -75,8 +78,8 @@ void EscribirPng(const Carpeta& carpeta, const std::string& nombre, int ancho, i
     stbi_write_png((carpeta.Ruta() + "/" + nombre).c_str(), ancho, alto, 1, bytes.data(), ancho);
 }
 
-void EscribirPgm(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto,
-                 int maximo, const std::vector<int>& muestras) {
+void EscribirPgm(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto, int maximo,
+                 const std::vector<int>& muestras) {
     std::string texto = "P5\n" + std::to_string(ancho) + " " + std::to_string(alto) + "\n" +
                         std::to_string(maximo) + "\n";
     for (int m : muestras) {
@@ -98,7 +101,8 @@ int AlturasFuera(const Carpeta& carpeta, const std::string& archivoC, const Reji
         for (int q = 0; q < r.celdasX; ++q)
             for (auto [u, v] : {std::pair{1 / 3.0, 1 / 3.0}, std::pair{2 / 3.0, 2 / 3.0},
                                 std::pair{0.05, 0.9}, std::pair{0.9, 0.05}}) {
-                float x = float(r.origenX + (q + u) * r.lado), z = float(r.origenZ - (k + v) * r.lado);
+                float x = float(r.origenX + (q + u) * r.lado),
+                      z = float(r.origenZ - (k + v) * r.lado);
                 float hallada = 0;
                 double esperada = AlturaDeLaMalla(r, x, z);
                 if (!AlturaSuelo(reinterpret_cast<float(*)[4]>(planos.data()), &suelo, x, z,

@@ -26,8 +26,8 @@ bool Exportar(const Carpeta& carpeta, const std::string& de, const std::string& 
 // An 8-bit grey PNG, or a PGM of 8 or 16 bits, from samples row by row.
 void EscribirPng(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto,
                  const std::vector<int>& muestras);
-void EscribirPgm(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto,
-                 int maximo, const std::vector<int>& muestras);
+void EscribirPgm(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto, int maximo,
+                 const std::vector<int>& muestras);
 
 // Samples every cell of r at both centroids and near two corners through the example
 // consumer, from the generated file archivoC in the folder; returns how many points were off

@@ -22,7 +22,8 @@ Rejilla Relieve(int celdasX, int celdasZ, double lado, double origenX = 0, doubl
     r.origenX = origenX;
     r.origenZ = origenZ;
     r.altura = [lado](double x, double z) {
-        return lado * (0.8 * std::sin(x / (3.1 * lado)) * std::cos(z / (2.3 * lado)) + 0.1 * x / lado);
+        return lado *
+               (0.8 * std::sin(x / (3.1 * lado)) * std::cos(z / (2.3 * lado)) + 0.1 * x / lado);
     };
     return r;
 }
@@ -57,7 +58,11 @@ struct Fuente {
 TEST(Importar, CadaFormatoDeModeloVuelveConSusAlturas) {
     const Fuente fuentes[] = {
         {"OBJ, Y arriba, triángulos", Relieve(9, 9, 10), {}, "", "obj"},
-        {"OBJ, Y arriba, otra diagonal, barajado", Relieve(8, 6, 4, -12, 20), {false, true, false, 7}, "", "obj"},
+        {"OBJ, Y arriba, otra diagonal, barajado",
+         Relieve(8, 6, 4, -12, 20),
+         {false, true, false, 7},
+         "",
+         "obj"},
         {"OBJ, Z arriba, cuadros", Relieve(7, 7, 25, 100, -50), {true, false, true, 0}, "", "obj"},
         {"OBJ, Z arriba, otra diagonal", Relieve(6, 6, 10), {true, true, false, 3}, "", "obj"},
         {"PLY binario", Relieve(6, 5, 10), {}, "plyb", "ply"},
@@ -86,8 +91,9 @@ TEST(Importar, LosCambiosDeDiagonalSeCuentan) {
     carpeta.Escribir("t.obj", ObjDe(Relieve(5, 4, 10), {false, true, false, 0}));
     Resultado r = EjecutarPrograma(carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply"});
     ASSERT_EQ(r.estado, 0) << r.errores;
-    EXPECT_NE(r.salida.find("celdas partidas por la otra diagonal y rehechas: 20 (mayor diferencia"),
-              std::string::npos)
+    EXPECT_NE(
+        r.salida.find("celdas partidas por la otra diagonal y rehechas: 20 (mayor diferencia"),
+        std::string::npos)
         << r.salida;
     EXPECT_NE(r.salida.find("siguiente: ruvek -im.ply -om.c -x8\n"), std::string::npos);
 }
@@ -111,8 +117,10 @@ TEST(Importar, MapasDeAlturas) {
             for (int i = 0; i < ancho; ++i)
                 muestras.push_back(int(c.maximo * (0.5 + 0.45 * std::sin(i * 0.3 + k * 0.2))));
         Carpeta carpeta;
-        if (c.nombre == "h.png") EscribirPng(carpeta, c.nombre, ancho, alto, muestras);
-        else EscribirPgm(carpeta, c.nombre, ancho, alto, c.maximo, muestras);
+        if (c.nombre == "h.png")
+            EscribirPng(carpeta, c.nombre, ancho, alto, muestras);
+        else
+            EscribirPgm(carpeta, c.nombre, ancho, alto, c.maximo, muestras);
         Rejilla esperada;
         esperada.celdasX = ancho - 1;
         esperada.celdasZ = alto - 1;
@@ -158,43 +166,83 @@ TEST(Importar, EntradasRechazadas) {
     const Rechazo casos[] = {
         {"vértice fuera de la rejilla",
          obj(ObjCon(base, [](std::string& t) { t.replace(t.find("v 10 "), 5, "v 13 "); })),
-         {"importar", "t.obj", "-o", "m.ply"}, "el vértice 1 (13, ", 1},
+         {"importar", "t.obj", "-o", "m.ply"},
+         "el vértice 1 (13, ",
+         1},
         {"falta un punto",
          obj("v 0 0 0\nv 10 0 0\nv 0 0 -10\nv 10 0 -10\nv 20 0 0\nv 20 0 -10\nv 0 0 -20\n"
              "v 10 0 -20\nf 1 2 3\nf 2 4 3\nf 2 5 4\nf 5 6 4\nf 3 4 7\nf 4 8 7\n"),
-         {"importar", "t.obj", "-o", "m.ply"}, "falta el punto de la rejilla de la columna 2, fila 2", 1},
+         {"importar", "t.obj", "-o", "m.ply"},
+         "falta el punto de la rejilla de la columna 2, fila 2",
+         1},
         {"celda sin caras",
-         obj(ObjCon(base, [](std::string& t) {
-             std::size_t f = t.find("\nf ");
-             for (int cara = 0; cara < 10; ++cara) f = t.find("\nf ", f + 1);
-             t.erase(f, t.find('\n', t.find('\n', f + 1) + 1) - f); // faces 10 and 11: cell (1, 1)
-         })),
-         {"importar", "t.obj", "-o", "m.ply"}, "hay un hueco: ninguna cara cubre la celda de la columna 1, fila 1", 1},
+         obj(ObjCon(base,
+                    [](std::string& t) {
+                        std::size_t f = t.find("\nf ");
+                        for (int cara = 0; cara < 10; ++cara) f = t.find("\nf ", f + 1);
+                        t.erase(f, t.find('\n', t.find('\n', f + 1) + 1) -
+                                       f); // faces 10 and 11: cell (1, 1)
+                    })),
+         {"importar", "t.obj", "-o", "m.ply"},
+         "hay un hueco: ninguna cara cubre la celda de la columna 1, fila 1",
+         1},
         {"celdas no cuadradas",
          obj("v 0 0 0\nv 10 0 0\nv 0 0 -12\nv 10 0 -12\nf 1 3 2\nf 2 3 4\n"),
-         {"importar", "t.obj", "-o", "m.ply"}, "las celdas no son cuadradas: 10 en X por 12 en Z", 1},
+         {"importar", "t.obj", "-o", "m.ply"},
+         "las celdas no son cuadradas: 10 en X por 12 en Z",
+         1},
         {"dos alturas en un punto",
          obj("v 0 0 0\nv 10 0 0\nv 0 0 -10\nv 10 0 -10\nv 10 5 -10\nf 1 3 2\nf 2 3 5\nf 2 3 4\n"),
-         {"importar", "t.obj", "-o", "m.ply"}, "dos alturas en un punto de la rejilla", 1},
-        {"demasiadas celdas", obj(ObjDe(Relieve(200, 170, 10), {})),
-         {"importar", "t.obj", "-o", "m.ply"}, "--celdas 171 la remuestrea", 1},
-        {"celdas demasiado pequeñas", obj(ObjDe(Relieve(8, 8, 0.0625), {false, true, false, 0})),
-         {"importar", "t.obj", "-o", "m.ply"}, "son demasiado pequeñas para los centroides enteros de ruvek: --lado 2 (--escala 32) funciona", 1},
-        {"archivo ilegible", [](const Carpeta& c) { c.Escribir("t.obj", std::string("\x7f\x01zz\x00\xff", 6)); },
-         {"importar", "t.obj", "-o", "m.ply"}, "no", 1},
-        {"formato desconocido", [](const Carpeta& c) { c.Escribir("t.qqq", "hola\n"); },
-         {"importar", "t.qqq", "-o", "m.ply"}, "no se puede leer t.qqq", 1},
-        {"imagen rota", [](const Carpeta& c) { c.Escribir("t.png", "\x89PNG\r\n\x1a\nroto"); },
-         {"importar", "t.png", "-o", "m.ply"}, "no se puede leer la imagen t.png", 1},
-        {"salida igual a la entrada", obj(ObjDe(base, {})),
-         {"importar", "t.obj", "-o", "./t.obj"}, "la salida ./t.obj es el propio archivo de entrada", 1},
-        {"entrada que no existe", [](const Carpeta&) {}, {"importar", "no.obj", "-o", "m.ply"},
-         "no se puede abrir no.obj", 1},
+         {"importar", "t.obj", "-o", "m.ply"},
+         "dos alturas en un punto de la rejilla",
+         1},
+        {"demasiadas celdas",
+         obj(ObjDe(Relieve(200, 170, 10), {})),
+         {"importar", "t.obj", "-o", "m.ply"},
+         "--celdas 171 la remuestrea",
+         1},
+        {"celdas demasiado pequeñas",
+         obj(ObjDe(Relieve(8, 8, 0.0625), {false, true, false, 0})),
+         {"importar", "t.obj", "-o", "m.ply"},
+         "son demasiado pequeñas para los centroides enteros de ruvek: --lado 2 (--escala 32) "
+         "funciona",
+         1},
+        {"archivo ilegible",
+         [](const Carpeta& c) { c.Escribir("t.obj", std::string("\x7f\x01zz\x00\xff", 6)); },
+         {"importar", "t.obj", "-o", "m.ply"},
+         "no",
+         1},
+        {"formato desconocido",
+         [](const Carpeta& c) { c.Escribir("t.qqq", "hola\n"); },
+         {"importar", "t.qqq", "-o", "m.ply"},
+         "no se puede leer t.qqq",
+         1},
+        {"imagen rota",
+         [](const Carpeta& c) { c.Escribir("t.png", "\x89PNG\r\n\x1a\nroto"); },
+         {"importar", "t.png", "-o", "m.ply"},
+         "no se puede leer la imagen t.png",
+         1},
+        {"salida igual a la entrada",
+         obj(ObjDe(base, {})),
+         {"importar", "t.obj", "-o", "./t.obj"},
+         "la salida ./t.obj es el propio archivo de entrada",
+         1},
+        {"entrada que no existe",
+         [](const Carpeta&) {},
+         {"importar", "no.obj", "-o", "m.ply"},
+         "no se puede abrir no.obj",
+         1},
         {"sin -o", obj(ObjDe(base, {})), {"importar", "t.obj"}, "--salida is required", 2},
-        {"--escala con --lado", obj(ObjDe(base, {})),
-         {"importar", "t.obj", "-o", "m.ply", "--escala", "2", "--lado", "3"}, "excludes", 2},
-        {"--arriba x", obj(ObjDe(base, {})), {"importar", "t.obj", "-o", "m.ply", "--arriba", "x"},
-         "--arriba", 2},
+        {"--escala con --lado",
+         obj(ObjDe(base, {})),
+         {"importar", "t.obj", "-o", "m.ply", "--escala", "2", "--lado", "3"},
+         "excludes",
+         2},
+        {"--arriba x",
+         obj(ObjDe(base, {})),
+         {"importar", "t.obj", "-o", "m.ply", "--arriba", "x"},
+         "--arriba",
+         2},
         {"sin verbo", [](const Carpeta&) {}, {}, "subcommand", 2},
     };
     for (const Rechazo& c : casos) {

@@ -35,9 +35,12 @@ struct Malla {
     }
     // The surface the mesh stands for, split as each cell is.
     double Verdad(int q, int r, double u, double v) const {
-        double a = Altura(q, r), b = Altura(q + 1, r), c = Altura(q, r + 1), d = Altura(q + 1, r + 1);
-        if (otraDiagonal.count({r, q})) return u >= v ? a + u * (b - a) + v * (d - b) : a + v * (c - a) + u * (d - c);
-        return u + v <= 1 ? a + u * (b - a) + v * (c - a) : d + (1 - u) * (c - d) + (1 - v) * (b - d);
+        double a = Altura(q, r), b = Altura(q + 1, r), c = Altura(q, r + 1),
+               d = Altura(q + 1, r + 1);
+        if (otraDiagonal.count({r, q}))
+            return u >= v ? a + u * (b - a) + v * (d - b) : a + v * (c - a) + u * (d - c);
+        return u + v <= 1 ? a + u * (b - a) + v * (c - a)
+                          : d + (1 - u) * (c - d) + (1 - v) * (b - d);
     }
     std::string Texto() const;
 };
@@ -64,7 +67,8 @@ std::string Malla::Texto() const {
         punto(a, pa), punto(b, pb), punto(c, pc);
         double u[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
         double w[3] = {pc[0] - pa[0], pc[1] - pa[1], pc[2] - pa[2]};
-        double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                       u[0] * w[1] - u[1] * w[0]};
         double s = (n[1] < 0 ? -1 : 1) / std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         normales += Numero(n[0] * s) + " " + Numero(n[1] * s) + " " + Numero(n[2] * s) + "\n";
         poligonos.push_back("3 " + std::to_string(a) + " " + std::to_string(b) + " " +
@@ -74,8 +78,10 @@ std::string Malla::Texto() const {
         for (int i = 0; i < celdasX; ++i) {
             if (huecos.count({k, i})) continue;
             int a = k * columnas + i, b = a + 1, c = a + columnas, d = c + 1;
-            if (otraDiagonal.count({k, i})) triangulo(a, b, d), triangulo(a, d, c);
-            else triangulo(a, b, c), triangulo(b, d, c);
+            if (otraDiagonal.count({k, i}))
+                triangulo(a, b, d), triangulo(a, d, c);
+            else
+                triangulo(a, b, c), triangulo(b, d, c);
         }
     uint64_t estado = barajar;
     for (std::size_t i = poligonos.size(); barajar != 0 && i > 1; --i) {
@@ -105,7 +111,8 @@ std::set<Celda> CeldasMalDelConsumidor(const Carpeta& carpeta, const Malla& m) {
     RejillaSuelo suelo{0.0f, 0.0f, float(m.lado), m.celdasX, m.celdasZ};
     for (int r = 0; r < m.celdasZ; ++r)
         for (int q = 0; q < m.celdasX; ++q) {
-            if (planos.size() < std::size_t(8) * (r * m.celdasX + q + 1) || m.huecos.count({r, q})) {
+            if (planos.size() < std::size_t(8) * (r * m.celdasX + q + 1) ||
+                m.huecos.count({r, q})) {
                 malas.insert({r, q});
                 continue;
             }
@@ -126,8 +133,8 @@ struct Caso {
     Malla malla;
     std::vector<std::string> lado; // the -x given to both tools, or none
     int estado;
-    std::string causa;      // the one expected cause, or empty for a right file
-    std::string texto;      // a part of revisar's text report
+    std::string causa; // the one expected cause, or empty for a right file
+    std::string texto; // a part of revisar's text report
 };
 
 Malla Con(std::function<void(Malla&)> cambiar) {
@@ -138,21 +145,61 @@ Malla Con(std::function<void(Malla&)> cambiar) {
 
 const std::vector<Caso>& Casos() {
     static const std::vector<Caso> casos = {
-        {"correcta", Malla{}, {}, 0, "", "veredicto: CORRECTO: ruvek escribiría bien las 36 celdas"},
+        {"correcta",
+         Malla{},
+         {},
+         0,
+         "",
+         "veredicto: CORRECTO: ruvek escribiría bien las 36 celdas"},
         {"correcta y barajada", Con([](Malla& m) { m.barajar = 9; }), {}, 0, "", "CORRECTO"},
-        {"una celda por la otra diagonal", Con([](Malla& m) { m.otraDiagonal = {{2, 3}}; }), {}, 1,
-         "otra-diagonal", "  celda de la fila 2, columna 3 (fila 30 del array), centroide pedido (33, -23)"},
-        {"dos celdas por la otra diagonal", Con([](Malla& m) { m.otraDiagonal = {{0, 0}, {5, 5}}; }),
-         {}, 1, "otra-diagonal", "veredicto: INCORRECTO: 2 de 36 celdas mal"},
-        {"un hueco", Con([](Malla& m) { m.huecos = {{1, 4}}; }), {}, 1, "hueco",
+        {"una celda por la otra diagonal",
+         Con([](Malla& m) {
+             m.otraDiagonal = {{2, 3}};
+         }),
+         {},
+         1,
+         "otra-diagonal",
+         "  celda de la fila 2, columna 3 (fila 30 del array), centroide pedido (33, -23)"},
+        {"dos celdas por la otra diagonal",
+         Con([](Malla& m) {
+             m.otraDiagonal = {{0, 0}, {5, 5}};
+         }),
+         {},
+         1,
+         "otra-diagonal",
+         "veredicto: INCORRECTO: 2 de 36 celdas mal"},
+        {"un hueco",
+         Con([](Malla& m) {
+             m.huecos = {{1, 4}};
+         }),
+         {},
+         1,
+         "hueco",
          "  celda de la fila 1, columna 4 (fila 20 del array)"},
-        {"celdas de 0.5", Con([](Malla& m) { m.lado = 0.5; }), {}, 1, "celdas-pequenas",
+        {"celdas de 0.5",
+         Con([](Malla& m) { m.lado = 0.5; }),
+         {},
+         1,
+         "celdas-pequenas",
          "ruvek diría \"creado Ok!\" sobre un archivo que está mal"},
-        {"2:1 sin -x", Con([](Malla& m) { m.celdasX = 8, m.celdasZ = 4; }), {}, 1, "no-cuadrada",
+        {"2:1 sin -x",
+         Con([](Malla& m) { m.celdasX = 8, m.celdasZ = 4; }),
+         {},
+         1,
+         "no-cuadrada",
          "-x debe ser 2 · filas = 8, y es 10"},
-        {"2:1 con -x8", Con([](Malla& m) { m.celdasX = 8, m.celdasZ = 4; }), {"-x8"}, 0, "", "CORRECTO"},
-        {"una normal de menos", Con([](Malla& m) { m.faltanNormales = 1; }), {}, 1,
-         "declaracion-corta", "aABCD[71] declara menos filas de las 72 que se escriben"},
+        {"2:1 con -x8",
+         Con([](Malla& m) { m.celdasX = 8, m.celdasZ = 4; }),
+         {"-x8"},
+         0,
+         "",
+         "CORRECTO"},
+        {"una normal de menos",
+         Con([](Malla& m) { m.faltanNormales = 1; }),
+         {},
+         1,
+         "declaracion-corta",
+         "aABCD[71] declara menos filas de las 72 que se escriben"},
     };
     return casos;
 }
@@ -181,8 +228,10 @@ TEST(Revisar, CadaFalloConSuCeldaYSuCausa) {
         Resultado texto = EjecutarPrograma(carpeta, kTerreno, argumentos);
         EXPECT_EQ(texto.estado, c.estado) << texto.salida;
         EXPECT_NE(texto.salida.find(c.texto), std::string::npos) << texto.salida;
-        if (!c.causa.empty()) EXPECT_NE(texto.salida.find("[" + c.causa + "]"), std::string::npos);
-        else EXPECT_EQ(texto.salida.find("error ["), std::string::npos) << texto.salida;
+        if (!c.causa.empty())
+            EXPECT_NE(texto.salida.find("[" + c.causa + "]"), std::string::npos);
+        else
+            EXPECT_EQ(texto.salida.find("error ["), std::string::npos) << texto.salida;
 
         argumentos.push_back("--json");
         Resultado json = EjecutarPrograma(carpeta, kTerreno, argumentos);
@@ -191,8 +240,10 @@ TEST(Revisar, CadaFalloConSuCeldaYSuCausa) {
         if (!c.causa.empty())
             EXPECT_NE(json.salida.find("\"causa\": \"" + c.causa + "\""), std::string::npos);
         for (const Celda& celda : c.malla.otraDiagonal)
-            EXPECT_TRUE(ListaDelJson(json.salida).count(celda)) << celda.first << "," << celda.second;
-        for (const Celda& celda : c.malla.huecos) EXPECT_TRUE(ListaDelJson(json.salida).count(celda));
+            EXPECT_TRUE(ListaDelJson(json.salida).count(celda))
+                << celda.first << "," << celda.second;
+        for (const Celda& celda : c.malla.huecos)
+            EXPECT_TRUE(ListaDelJson(json.salida).count(celda));
     }
 }
 
