@@ -67,7 +67,11 @@ double Espaciado(const std::vector<double>& coordenadas, const char* eje, double
     if (ultimo <= primero)
         throw ErrorTerreno(std::string("los puntos no forman una rejilla a lo largo de ") + eje);
     *inicio = primero;
-    *celdas = std::max(1, int(std::lround((ultimo - primero) / paso)));
+    double pasos = (ultimo - primero) / paso;
+    if (!(pasos <= 1e6))
+        throw ErrorTerreno(std::string("los puntos no forman una rejilla a lo largo de ") + eje +
+                           ": " + Cifra(pasos) + " pasos de " + Cifra(paso));
+    *celdas = std::max(1, int(std::lround(pasos)));
     return (ultimo - primero) / *celdas;
 }
 
@@ -90,6 +94,13 @@ Marco HallarMarco(const std::vector<double>& xs, const std::vector<double>& zs) 
     if (std::fabs(ladoX - ladoZ) > kToleranciaReticula * std::max(ladoX, ladoZ))
         throw ErrorTerreno("las celdas no son cuadradas: " + Cifra(ladoX) + " en X por " +
                            Cifra(ladoZ) + " en Z");
+    // A lattice far larger than the points cannot be a surface of them; it is refused before
+    // anything is allocated for it.
+    const double puntos = double(m.celdasX + 1) * (m.celdasZ + 1);
+    if (puntos > 16.0 * double(xs.size()) + 16)
+        throw ErrorTerreno("faltan puntos: " + std::to_string(xs.size()) +
+                           " no cubren una rejilla de " + std::to_string(m.celdasX) + " x " +
+                           std::to_string(m.celdasZ) + " celdas");
     m.lado = (ladoX * m.celdasX + ladoZ * m.celdasZ) / (m.celdasX + m.celdasZ);
     m.origenX = inicioX;
     m.origenZ = inicioZ + m.celdasZ * ladoZ; // the largest Z of the run
