@@ -16,4 +16,14 @@ if command -v man >/dev/null 2>&1; then
   avisos=$(man --warnings -l "$fuente/ruvek.1" 2>&1 > /dev/null)
   [ -z "$avisos" ] || { echo "FAIL: man warnings:"; echo "$avisos"; exit 1; }
 fi
+# The companion, where it was built.
+if [ -x "$build/terreno/ruvek-terreno" ]; then
+  [ -x "$prefijo/bin/ruvek-terreno" ] || { echo "FAIL: no bin/ruvek-terreno in the prefix"; exit 1; }
+  cmp -s "$fuente/terreno/ruvek-terreno.1" "$prefijo/share/man/man1/ruvek-terreno.1" ||
+    { echo "FAIL: installed ruvek-terreno page differs"; exit 1; }
+  if command -v man >/dev/null 2>&1; then
+    avisos=$(man --warnings -l "$fuente/terreno/ruvek-terreno.1" 2>&1 > /dev/null)
+    [ -z "$avisos" ] || { echo "FAIL: man warnings:"; echo "$avisos"; exit 1; }
+  fi
+fi
 echo "install checks passed"
