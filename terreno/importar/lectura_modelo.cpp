@@ -3,6 +3,10 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
 #include "comun/error.h"
 #include "importar/lectura.h"
 
@@ -41,11 +45,29 @@ Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Im
     return nube;
 }
 
+// Some of the library's parsers never return on a damaged file (a PLY header cut in the
+// wrong place loops forever in the version Debian ships). A read that takes this long is
+// given up: the run ends with one line and status 1 instead of hanging a build script.
+constexpr unsigned kSegundosDeLectura = 120;
+
+void LecturaColgada(int) {
+    static const char kMensaje[] =
+        "ruvek-terreno: la lectura del archivo no termina (la biblioteca de importación se ha "
+        "colgado en él)\n";
+    ssize_t escrito = write(2, kMensaje, sizeof kMensaje - 1);
+    (void)escrito;
+    _exit(1);
+}
+
 } // namespace
 
 Nube LeerModelo(const std::string& ruta) {
     Assimp::Importer lector;
-    return DeEscena(lector.ReadFile(ruta, kProcesos), ruta, lector);
+    std::signal(SIGALRM, LecturaColgada);
+    alarm(kSegundosDeLectura);
+    const aiScene* escena = lector.ReadFile(ruta, kProcesos);
+    alarm(0);
+    return DeEscena(escena, ruta, lector);
 }
 
 Nube LeerModeloDeMemoria(const uint8_t* datos, std::size_t longitud, const char* hint) {
