@@ -55,8 +55,7 @@ void Terminar() {
     pEntrada = nullptr;
 }
 
-template <bool (*Etapa)()>
-void Carga(benchmark::State& estado) {
+template <bool (*Etapa)()> void Carga(benchmark::State& estado) {
     Preparar();
     for (auto _ : estado) benchmark::DoNotOptimize(Etapa());
     Terminar();
@@ -97,8 +96,7 @@ int32_t BusquedaLineal(int32_t x, int32_t z) {
 }
 
 // The walk of the source file with its lookups and nothing else.
-template <int32_t (*Buscar)(int32_t, int32_t)>
-void Recorrido(benchmark::State& estado) {
+template <int32_t (*Buscar)(int32_t, int32_t)> void Recorrido(benchmark::State& estado) {
     Preparar();
     CalcularCoeficientes();
     IndexarPlanos();
@@ -115,7 +113,8 @@ void Recorrido(benchmark::State& estado) {
         benchmark::DoNotOptimize(suma);
     }
     if (nErrores != 0) estado.SkipWithError("a lookup failed");
-    estado.counters["busquedas"] = benchmark::Counter(double(busquedas), benchmark::Counter::kIsRate);
+    estado.counters["busquedas"] =
+        benchmark::Counter(double(busquedas), benchmark::Counter::kIsRate);
     Terminar();
 }
 
@@ -147,7 +146,7 @@ void EjecucionCompleta(benchmark::State& estado) {
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(Suelo)->Unit(benchmark::kMillisecond);
 BENCHMARK(Carga<BuscarContadores>)->Name("BuscarContadores")->Unit(benchmark::kMicrosecond);
@@ -158,7 +157,10 @@ BENCHMARK(Coeficientes)->Unit(benchmark::kMillisecond);
 BENCHMARK(Indexado)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ordenacion)->Unit(benchmark::kMillisecond);
 BENCHMARK(Recorrido<BuscarMedias>)->Name("RecorridoIndice")->Unit(benchmark::kMillisecond);
-BENCHMARK(Recorrido<BusquedaLineal>)->Name("RecorridoLineal")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Recorrido<BusquedaLineal>)
+    ->Name("RecorridoLineal")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(ArchivoC)->Unit(benchmark::kMillisecond);
 BENCHMARK(EjecucionCompleta)->Unit(benchmark::kMillisecond);
 
