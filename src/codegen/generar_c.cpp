@@ -42,8 +42,7 @@ static void RecorrerRejilla() {
 }
 
 int32_t GenerarC() {
-    // The walk reads aMediasZ up to position nLado, which its storage holds up to MAX_POLIGONOS.
-    if (nLado > static_cast<int32_t>(MAX_POLIGONOS)) {
+    if (!LadoRecorrible()) {
         Imprimir("■ Error, lado de %ld polígonos. Máximo %u \n", long{nLado},
                  unsigned{MAX_POLIGONOS});
         return 0;

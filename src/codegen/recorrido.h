@@ -14,20 +14,29 @@ struct CeldaRecorrida {
     bool hallado1, hallado2;
 };
 
+// The walk reads aMediasZ up to position nLado, which its storage holds up to MAX_POLIGONOS.
+inline bool LadoRecorrible() {
+    return nLado <= static_cast<int32_t>(MAX_POLIGONOS);
+}
+
 // Row index j and column index k step by two; each cell looks up the triangle on its first
-// column and first row, then the one on its second column and second row. The caller must
-// have checked that nLado stays within the storage of aMediasZ (MAX_POLIGONOS).
+// column and first row, then the one on its second column and second row. Only for a side
+// that LadoRecorrible accepts.
 template <typename Visita> void RecorrerCeldas(Visita visita) {
+    // A lookup failed when it counted an error.
+    auto buscar = [](int32_t x, int32_t z, bool* hallado) {
+        int32_t antes = nErrores;
+        int32_t triangulo = BuscarMedias(x, z);
+        *hallado = nErrores == antes;
+        return triangulo;
+    };
     for (int32_t j = 0; j < nLado; j += 2) {
         for (int32_t k = 0; k < nMediasX; k += 2) {
             CeldaRecorrida c;
             c.j = j;
             c.k = k;
-            int32_t antes = nErrores;
-            c.primero = BuscarMedias(aMediasX[k], aMediasZ[j]);
-            c.hallado1 = nErrores == antes;
-            c.segundo = BuscarMedias(aMediasX[k + 1], aMediasZ[j + 1]);
-            c.hallado2 = nErrores == antes + (c.hallado1 ? 0 : 1);
+            c.primero = buscar(aMediasX[k], aMediasZ[j], &c.hallado1);
+            c.segundo = buscar(aMediasX[k + 1], aMediasZ[j + 1], &c.hallado2);
             visita(c);
         }
     }

@@ -5,6 +5,11 @@
 // or 0. Every argument it visits is lower-cased in place (ASCII letters only).
 int BuscarArgumento(const char* opcion, int argc, char** argv);
 
+// The first count above its table's capacity, in the order the run checks them: triangles,
+// vertices, normals.
+enum class Excedido { ninguno, poligonos, vertices, normales };
+Excedido ContadorExcedido();
+
 // One whole run over the surface tables, which must be in their initial state. Returns the
 // exit status: 1 for the failures before the tables are loaded, 0 otherwise.
 int EjecutarRuvek(int argc, char** argv);

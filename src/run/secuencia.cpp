@@ -23,19 +23,27 @@ static void ImprimirBanner() {
     Imprimir(kRegla);
 }
 
+Excedido ContadorExcedido() {
+    if (nPoligonos > MAX_POLIGONOS) return Excedido::poligonos;
+    if (nVertices > MAX_VERTICES) return Excedido::vertices;
+    if (nNormales > MAX_NORMALES) return Excedido::normales;
+    return Excedido::ninguno;
+}
+
 // The first count above its table's capacity, reported; true when all fit.
 static bool ContadoresAdmitidos() {
-    if (nPoligonos > MAX_POLIGONOS) {
+    switch (ContadorExcedido()) {
+    case Excedido::poligonos:
         Imprimir("■ Error, hay %u polígonos. Máximo %u \n", nPoligonos, MAX_POLIGONOS);
         return false;
-    }
-    if (nVertices > MAX_VERTICES) {
+    case Excedido::vertices:
         Imprimir("■ Error, hay %u vértices. Máximo %u \n", nVertices, MAX_VERTICES);
         return false;
-    }
-    if (nNormales > MAX_NORMALES) {
+    case Excedido::normales:
         Imprimir("■ Error, hay %u normales. Máximo %u \n", nNormales, MAX_NORMALES);
         return false;
+    case Excedido::ninguno:
+        break;
     }
     return true;
 }

@@ -2,11 +2,17 @@
 #include "comun/nucleo.h"
 
 #include "analysis/analisis.h"
+#include "codegen/recorrido.h"
 #include "console/lector_texto.h"
 #include "console/salida.h"
 #include "mesh/cargador.h"
 #include "ordering/ordenacion.h"
+#include "run/ejecucion.h"
 #include "tables/tablas.h"
+
+static std::string Exceso(uint32_t cuenta, const char* que, uint32_t maximo) {
+    return "hay " + std::to_string(cuenta) + " " + que + ". Máximo " + std::to_string(maximo);
+}
 
 CargaNucleo CargarConElNucleo(const std::string& ruta,
                               const std::optional<std::string>& textoLado) {
@@ -18,20 +24,24 @@ CargaNucleo CargarConElNucleo(const std::string& ruta,
     carga.abierto = true;
     carga.contadores = BuscarContadores();
     if (carga.contadores) {
-        if (nPoligonos > MAX_POLIGONOS)
-            carga.excedida = "hay " + std::to_string(nPoligonos) + " polígonos. Máximo " +
-                             std::to_string(MAX_POLIGONOS);
-        else if (nVertices > MAX_VERTICES)
-            carga.excedida = "hay " + std::to_string(nVertices) + " vértices. Máximo " +
-                             std::to_string(MAX_VERTICES);
-        else if (nNormales > MAX_NORMALES)
-            carga.excedida = "hay " + std::to_string(nNormales) + " normales. Máximo " +
-                             std::to_string(MAX_NORMALES);
+        switch (ContadorExcedido()) {
+        case Excedido::poligonos:
+            carga.excedida = Exceso(nPoligonos, "polígonos", MAX_POLIGONOS);
+            break;
+        case Excedido::vertices:
+            carga.excedida = Exceso(nVertices, "vértices", MAX_VERTICES);
+            break;
+        case Excedido::normales:
+            carga.excedida = Exceso(nNormales, "normales", MAX_NORMALES);
+            break;
+        case Excedido::ninguno:
+            break;
+        }
     }
     if (carga.contadores && carga.excedida.empty()) {
         carga.ladoDado = textoLado.has_value();
         nLado = carga.ladoDado ? LadoDeTexto(textoLado->c_str()) : EstimarLado();
-        carga.ladoExcesivo = nLado > static_cast<int32_t>(MAX_POLIGONOS);
+        carga.ladoExcesivo = !LadoRecorrible();
         carga.vertices = CargarVertices();
         carga.normales = CargarNormales();
         carga.poligonos = CargarPoligonos();
