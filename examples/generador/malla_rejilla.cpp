@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-static std::string Numero(double v) {
+std::string Numero(double v) {
     char texto[64];
     std::snprintf(texto, sizeof texto, "%.9g", v == 0 ? 0.0 : v); // never "-0"
     return texto;
@@ -49,6 +49,12 @@ std::string MallaRejilla(const Rejilla& r) {
     for (int k = 0; k < r.celdasZ; ++k)
         for (int i = 0; i < r.celdasX; ++i) {
             int esquina = k * columnas + i;
+            if (r.huecos.count({k, i})) continue;
+            if (r.otraDiagonal.count({k, i})) {
+                triangulo(esquina, esquina + 1, esquina + columnas + 1);
+                triangulo(esquina, esquina + columnas + 1, esquina + columnas);
+                continue;
+            }
             triangulo(esquina, esquina + 1, esquina + columnas);
             triangulo(esquina + 1, esquina + columnas + 1, esquina + columnas);
         }

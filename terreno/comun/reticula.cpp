@@ -107,14 +107,19 @@ Marco HallarMarco(const std::vector<double>& xs, const std::vector<double>& zs) 
     return m;
 }
 
-namespace {
+namespace {} // namespace
 
-struct Esquina {
-    int i, k;
-    bool operator==(const Esquina&) const = default;
-};
-
-} // namespace
+Mitad MitadDe(const Esquina (&e)[3], Esquina* celda) {
+    int i0 = std::min({e[0].i, e[1].i, e[2].i}), i1 = std::max({e[0].i, e[1].i, e[2].i});
+    int k0 = std::min({e[0].k, e[1].k, e[2].k}), k1 = std::max({e[0].k, e[1].k, e[2].k});
+    if (i1 - i0 != 1 || k1 - k0 != 1) return Mitad::ninguna;
+    auto tiene = [&](int i, int k) { return std::find(e, e + 3, Esquina{i, k}) != e + 3; };
+    if (tiene(i0, k0) + tiene(i1, k0) + tiene(i0, k1) + tiene(i1, k1) != 3) return Mitad::ninguna;
+    *celda = {i0, k0};
+    if (!tiene(i1, k1)) return Mitad::primera;
+    if (!tiene(i0, k0)) return Mitad::segunda;
+    return Mitad::otraDiagonal;
+}
 
 Reticula AjustarReticula(const Nube& nube, Ajuste& ajuste) {
     // Only the points that faces use make the surface; a cloud without faces is all points.
@@ -195,11 +200,9 @@ Reticula AjustarReticula(const Nube& nube, Ajuste& ajuste) {
                 continue;
             }
             cubierto[celda] += 0.5;
-            // The grid order needs the diagonal from (x0 + l, z0) to (x0, z0 - l); a triangle
-            // holding both other corners was split along the other one.
-            bool a = std::find(e.begin(), e.end(), Esquina{i0, k0}) != e.end();
-            bool b = std::find(e.begin(), e.end(), Esquina{i1, k1}) != e.end();
-            if (a && b) cambiada[celda] = true;
+            Esquina esquinaCelda;
+            if (MitadDe({e[0], e[1], e[2]}, &esquinaCelda) == Mitad::otraDiagonal)
+                cambiada[celda] = true;
             continue;
         }
         for (int k = k0; k < k1; ++k)

@@ -46,6 +46,20 @@ struct Reticula : Marco {
 // lattice or its cells are not square.
 Marco HallarMarco(const std::vector<double>& xs, const std::vector<double>& zs);
 
+// A lattice point: column i, row k.
+struct Esquina {
+    int i, k;
+    bool operator==(const Esquina&) const = default;
+};
+
+// Which half of a cell three lattice points make. The grid order needs every cell split along
+// its diagonal from (x0 + l, z0) to (x0, z0 - l): its first half holds the corner (x0, z0),
+// its second the corner (x0 + l, z0 - l); a half that holds both of those is one of the other
+// diagonal. Ninguna: not three corners of one cell.
+enum class Mitad { primera, segunda, otraDiagonal, ninguna };
+// *celda gets the cell's corner (x0, z0) unless the result is ninguna.
+Mitad MitadDe(const Esquina (&e)[3], Esquina* celda);
+
 // What the search saw in the source's faces.
 struct Ajuste {
     int celdasCambiadas = 0;       // cells the source split along the other diagonal

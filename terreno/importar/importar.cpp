@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "comun/error.h"
+#include "comun/malla_texto.h"
+#include "comun/orden.h"
 #include "comun/reticula.h"
 #include "importar/lectura.h"
-#include "importar/malla_texto.h"
-#include "importar/orden.h"
 #include "importar/remuestreo.h"
 
 namespace {
@@ -130,8 +130,9 @@ void Importar(const OpcionesImportar& o) {
         std::string propuesta =
             lado == 0
                 ? "ningún lado de 1 a 64 unidades lo arregla (¿coordenadas demasiado grandes?)"
-                : "--lado " + std::to_string(lado) + " (--escala " + Cifra(lado / r.lado) +
-                      ") funciona";
+                : "--lado " + std::to_string(lado) +
+                      // For an image --escala would scale its heights as well.
+                      (imagen ? "" : " (--escala " + Cifra(lado / r.lado) + ")") + " funciona";
         throw ErrorTerreno(
             "las celdas de lado " + Cifra(final.lado) +
             " son demasiado pequeñas para los centroides enteros de ruvek: " + propuesta);

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -11,6 +14,9 @@
 #include "importar/lectura.h"
 
 namespace {
+
+// Far more bytes than any heightmap the tables could take, even resampled.
+constexpr std::uintmax_t kMayorImagen = std::uintmax_t(1) << 30;
 
 struct Liberar {
     void operator()(void* p) const { stbi_image_free(p); }
@@ -114,21 +120,19 @@ Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre,
 } // namespace
 
 Reticula LeerImagen(const std::string& ruta, double lado, double altura) {
-    FILE* archivo = std::fopen(ruta.c_str(), "rb");
-    if (archivo == nullptr) throw ErrorTerreno("no se puede abrir " + ruta);
-    std::vector<stbi_uc> bytes;
-    stbi_uc trozo[65536];
-    for (std::size_t n; (n = std::fread(trozo, 1, sizeof trozo, archivo)) > 0;)
-        bytes.insert(bytes.end(), trozo, trozo + n);
-    std::fclose(archivo);
-    if (bytes.size() > std::size_t(1) << 30)
+    std::error_code error;
+    if (std::filesystem::file_size(ruta, error) > kMayorImagen)
         throw ErrorTerreno("la imagen " + ruta + " es demasiado grande");
-    return DeImagen(bytes.data(), int(bytes.size()), ruta, lado, altura);
+    std::ifstream archivo(ruta, std::ios::binary);
+    if (!archivo) throw ErrorTerreno("no se puede abrir " + ruta);
+    std::string bytes((std::istreambuf_iterator<char>(archivo)), std::istreambuf_iterator<char>());
+    return DeImagen(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), ruta, lado,
+                    altura);
 }
 
 Reticula LeerImagenDeMemoria(const uint8_t* datos, std::size_t longitud, double lado,
                              double altura) {
-    if (longitud > std::size_t(1) << 30) throw ErrorTerreno("la imagen es demasiado grande");
+    if (longitud > kMayorImagen) throw ErrorTerreno("la imagen es demasiado grande");
     return DeImagen(datos, int(longitud), "de la entrada", lado, altura);
 }
 

@@ -9,6 +9,7 @@
 #include "codegen/recorrido.h"
 #include "comun/error.h"
 #include "comun/nucleo.h"
+#include "comun/orden.h"
 #include "revisar/bloques.h"
 #include "tables/tablas.h"
 
@@ -19,16 +20,18 @@ constexpr std::size_t kPosicionesMostradas = 5;
 // Where a triangle of the mesh lies on the lattice.
 struct Lugar {
     int celda = -1; // -1: outside the lattice (a corner off it, or not three corners of one cell)
-    int mitad = -1; // 0: the cell's first row, 1: its second, 2: a half of the other diagonal
+    Mitad mitad = Mitad::ninguna;
 };
 
 struct Estado {
+    explicit Estado(Revision& revision) : r(revision) {}
     Revision& r;
     std::vector<Lugar> lugares;             // per triangle
     std::vector<int> primero, segundo;      // per cell: the lowest triangle of each half, or -1
     std::vector<bool> otraDiagonal;         // per cell
     std::map<std::string, Hallazgo> causas; // the positions of each cause, in order of causes
     std::vector<std::string> ordenCausas;
+    std::vector<int32_t> escritos; // the triangles whose planes the walk writes, in order
 };
 
 Hallazgo& Causa(Estado& e, const std::string& causa, Gravedad g, const std::string& mensaje) {
@@ -94,33 +97,27 @@ void Situar(Estado& e) {
     e.lugares.assign(std::size_t(n), Lugar{});
     int fuera = 0, primerFuera = -1;
     for (int t = 0; t < n; ++t) {
-        int is[3], ks[3];
+        Esquina esquinas[3];
         bool dentro = true;
         const uint32_t vs[3] = {aPoligonos[t].vertice0, aPoligonos[t].vertice1,
                                 aPoligonos[t].vertice2};
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < 3 && dentro; ++c) {
             const Vertice& v = VerticeDe(vs[c]);
-            dentro = dentro && m.PuntoDe(v.x, v.z, &is[c], &ks[c]);
-            if (dentro) r.alturas[std::size_t(ks[c]) * (m.celdasX + 1) + is[c]] = v.y;
+            dentro = m.PuntoDe(v.x, v.z, &esquinas[c].i, &esquinas[c].k);
+            if (dentro)
+                r.alturas[std::size_t(esquinas[c].k) * (m.celdasX + 1) + esquinas[c].i] = v.y;
         }
-        int i0 = std::min({is[0], is[1], is[2]}), i1 = std::max({is[0], is[1], is[2]});
-        int k0 = std::min({ks[0], ks[1], ks[2]}), k1 = std::max({ks[0], ks[1], ks[2]});
-        auto tiene = [&](int i, int k) {
-            for (int c = 0; c < 3; ++c)
-                if (is[c] == i && ks[c] == k) return true;
-            return false;
-        };
-        int esquinas = tiene(i0, k0) + tiene(i1, k0) + tiene(i0, k1) + tiene(i1, k1);
-        if (!dentro || i1 - i0 != 1 || k1 - k0 != 1 || esquinas != 3) {
+        Esquina esquina;
+        const Mitad mitad = dentro ? MitadDe(esquinas, &esquina) : Mitad::ninguna;
+        if (mitad == Mitad::ninguna) {
             if (fuera++ == 0) primerFuera = t;
             continue;
         }
-        int celda = k0 * m.celdasX + i0;
-        int mitad = !tiene(i1, k1) ? 0 : !tiene(i0, k0) ? 1 : 2;
+        const int celda = esquina.k * m.celdasX + esquina.i;
         e.lugares[t] = {celda, mitad};
-        if (mitad == 2) e.otraDiagonal[celda] = true;
-        std::vector<int>& lista = mitad == 0 ? e.primero : e.segundo;
-        if (mitad < 2 && lista[celda] < 0) lista[celda] = t;
+        if (mitad == Mitad::otraDiagonal) e.otraDiagonal[celda] = true;
+        if (mitad == Mitad::primera && e.primero[celda] < 0) e.primero[celda] = t;
+        if (mitad == Mitad::segunda && e.segundo[celda] < 0) e.segundo[celda] = t;
     }
     if (fuera > 0) {
         const Poligono& p = aPoligonos[primerFuera];
@@ -155,23 +152,30 @@ bool Separa(const Marco& m, double lado) {
     return distintos(m.origenX, m.celdasX, 1.0L) && distintos(m.origenZ, m.celdasZ, -1.0L);
 }
 
-// The smallest whole cell side from 1 to 64 that Separa accepts; 0 when none does.
-int LadoQueSepara(const Marco& m) {
-    for (int lado = 1; lado <= 64; ++lado)
-        if (Separa(m, lado)) return lado;
-    return 0;
-}
-
 void CeldasPequenas(Revision& r) {
     if (!r.hayMarco || Separa(r.marco, r.marco.lado)) return;
-    int lado = LadoQueSepara(r.marco);
     Suelto(r, "celdas-pequenas", Gravedad::error,
            "con celdas de lado " + Cifra(r.marco.lado) +
-               " los centroides enteros de celdas vecinas coinciden" +
-               (lado > 0 ? "; celdas de lado " + std::to_string(lado) +
-                               " los separan (ruvek-terreno importar --lado " +
-                               std::to_string(lado) + ")"
-                         : ""));
+               " los centroides enteros de celdas vecinas coinciden");
+}
+
+// The side that would separate colliding centroids, found once, at the end: the import's own
+// check runs the tool's stages on the same lattice scaled, and so empties the tables.
+void ProponerLado(Revision& r) {
+    auto afectado = [](const Hallazgo& h) {
+        return h.causa == "celdas-pequenas" || h.causa == "centroide-compartido";
+    };
+    if (!r.hayMarco || std::none_of(r.hallazgos.begin(), r.hallazgos.end(), afectado)) return;
+    Reticula reticula;
+    static_cast<Marco&>(reticula) = r.marco;
+    reticula.alturas.assign(std::size_t(r.marco.celdasX + 1) * (r.marco.celdasZ + 1), 0.0);
+    const int lado = LadoQueFunciona(reticula);
+    if (lado == 0) return;
+    for (Hallazgo& h : r.hallazgos)
+        if (afectado(h))
+            h.mensaje += "; celdas de lado " + std::to_string(lado) +
+                         " los separan (ruvek-terreno importar --lado " + std::to_string(lado) +
+                         ")";
 }
 
 void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
@@ -196,7 +200,8 @@ void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
     }
     const int celda = fila * m.celdasX + columna;
     const int esperado = (mitad == 0 ? e.primero : e.segundo)[celda];
-    if (hallado && e.lugares[t].celda == celda && e.lugares[t].mitad == mitad) return;
+    const Mitad propia = mitad == 0 ? Mitad::primera : Mitad::segunda;
+    if (hallado && e.lugares[t].celda == celda && e.lugares[t].mitad == propia) return;
     r.celdaMala[celda] = 1;
     if (esperado < 0 && e.otraDiagonal[celda]) {
         p.detalle = "la celda de (" + Cifra(m.X(columna)) + ", " + Cifra(m.Z(fila)) + ")";
@@ -218,11 +223,9 @@ void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
     }
     const Plano& propio = aPlanos[esperado];
     if (hallado && aPlanos[t].mediaX == propio.mediaX && aPlanos[t].mediaZ == propio.mediaZ) {
-        int lado = LadoQueSepara(m);
         p.detalle = "los triángulos " + std::to_string(t) + " y " + std::to_string(esperado) +
                     " comparten el centroide " + Centroide(p.x, p.z) + "; se da el " +
-                    std::to_string(t) +
-                    (lado > 0 ? "; celdas de lado " + std::to_string(lado) + " los separan" : "");
+                    std::to_string(t);
         Anotar(e, "centroide-compartido",
                "dos triángulos comparten el centroide entero: la búsqueda da el de otra celda", p);
         return;
@@ -244,6 +247,8 @@ void Recorrer(Estado& e) {
         ++r.celdasRecorridas;
         r.filasEscritas += 2;
         if (EsUltimaCelda(c.j, c.k)) cerrada = true;
+        e.escritos.push_back(c.primero);
+        e.escritos.push_back(c.segundo);
         if (!r.hayMarco) return;
         const int fila = c.j / 2, columna = c.k / 2;
         if (columna < r.marco.celdasX && fila < r.marco.celdasZ)
@@ -276,8 +281,6 @@ void Lado(Revision& r) {
 void SinEscribir(Estado& e) {
     Revision& r = e.r;
     if (!r.hayMarco) return;
-    int faltan = 0;
-    PosicionMala primera;
     for (int fila = 0; fila < r.marco.celdasZ; ++fila)
         for (int columna = 0; columna < r.marco.celdasX; ++columna) {
             std::size_t celda = std::size_t(fila) * r.marco.celdasX + columna;
@@ -290,7 +293,6 @@ void SinEscribir(Estado& e) {
             p.detalle = "la celda de (" + Cifra(r.marco.X(columna)) + ", " +
                         Cifra(r.marco.Z(fila)) + ") no está en el array";
             Anotar(e, "sin-escribir", "celdas de la rejilla que el recorrido no escribe", p);
-            ++faltan;
         }
 }
 
@@ -300,33 +302,31 @@ void Normales(Estado& e) {
     Revision& r = e.r;
     std::vector<bool> visto(nPoligonos, false);
     int noUnitarias = 0, haciaAbajo = 0, verticales = 0, ajenas = 0, primeraAjena = -1;
-    RecorrerCeldas([&](const CeldaRecorrida& c) {
-        for (int32_t t : {c.primero, c.segundo}) {
-            if (t < 0 || uint32_t(t) >= nPoligonos || visto[t]) continue;
-            visto[t] = true;
-            const Plano& p = aPlanos[t];
-            double largo = std::sqrt(double(p.A) * p.A + double(p.B) * p.B + double(p.C) * p.C);
-            if (!(std::fabs(largo - 1) <= 1e-3)) ++noUnitarias;
-            if (p.B < 0) ++haciaAbajo;
-            const int celda = e.lugares.empty() ? -1 : e.lugares[t].celda;
-            if (!(p.B != 0)) {
-                ++verticales;
+    for (int32_t t : e.escritos) {
+        if (t < 0 || uint32_t(t) >= nPoligonos || visto[t]) continue;
+        visto[t] = true;
+        const Plano& p = aPlanos[t];
+        double largo = std::sqrt(double(p.A) * p.A + double(p.B) * p.B + double(p.C) * p.C);
+        if (!(std::fabs(largo - 1) <= 1e-3)) ++noUnitarias;
+        if (p.B < 0) ++haciaAbajo;
+        const int celda = e.lugares.empty() ? -1 : e.lugares[t].celda;
+        if (!(p.B != 0)) {
+            ++verticales;
+            if (celda >= 0) r.celdaMala[celda] = 1;
+            continue;
+        }
+        const Poligono& pol = aPoligonos[t];
+        for (uint32_t v : {pol.vertice0, pol.vertice1, pol.vertice2}) {
+            const Vertice& q = VerticeDe(v);
+            double resto = double(p.A) * q.x + double(p.B) * q.y + double(p.C) * q.z + p.D;
+            double error = std::fabs(resto / p.B);
+            if (!(error <= 1e-4 * (std::fabs(q.x) + std::fabs(q.y) + std::fabs(q.z) + 1))) {
+                if (ajenas++ == 0) primeraAjena = t;
                 if (celda >= 0) r.celdaMala[celda] = 1;
-                continue;
-            }
-            const Poligono& pol = aPoligonos[t];
-            for (uint32_t v : {pol.vertice0, pol.vertice1, pol.vertice2}) {
-                const Vertice& q = VerticeDe(v);
-                double resto = double(p.A) * q.x + double(p.B) * q.y + double(p.C) * q.z + p.D;
-                double error = std::fabs(resto / p.B);
-                if (!(error <= 1e-4 * (std::fabs(q.x) + std::fabs(q.y) + std::fabs(q.z) + 1))) {
-                    if (ajenas++ == 0) primeraAjena = t;
-                    if (celda >= 0) r.celdaMala[celda] = 1;
-                    break;
-                }
+                break;
             }
         }
-    });
+    }
     if (verticales > 0)
         Suelto(r, "normal-vertical", Gravedad::error,
                std::to_string(verticales) + " plano(s) con B = 0: no dan altura", verticales);
@@ -404,7 +404,7 @@ Revision Revisar(const std::string& ruta, const std::optional<std::string>& text
         return r;
     }
 
-    Estado e{r, {}, {}, {}, {}, {}, {}};
+    Estado e(r);
     Situar(e);
     Lado(r);
     CeldasPequenas(r);
@@ -415,5 +415,6 @@ Revision Revisar(const std::string& ruta, const std::optional<std::string>& text
     for (const std::string& causa : e.ordenCausas) r.hallazgos.push_back(e.causas[causa]);
     Declaracion(r);
     Normales(e);
+    ProponerLado(r);
     return r;
 }

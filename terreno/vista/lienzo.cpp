@@ -114,9 +114,14 @@ void LienzoPng::Texto(double x, double y, const std::string& texto, int escala, 
     }
 }
 
-void LienzoPng::Guardar(const std::string& ruta) const {
-    if (!stbi_write_png(ruta.c_str(), ancho_, alto_, 3, rgb_.data(), ancho_ * 3))
-        throw ErrorTerreno("no se puede escribir " + ruta);
+std::string LienzoPng::Png() const {
+    std::string bytes;
+    auto anadir = [](void* destino, void* datos, int n) {
+        static_cast<std::string*>(destino)->append(static_cast<const char*>(datos), std::size_t(n));
+    };
+    if (!stbi_write_png_to_func(anadir, &bytes, ancho_, alto_, 3, rgb_.data(), ancho_ * 3))
+        throw ErrorTerreno("no se puede codificar la imagen PNG");
+    return bytes;
 }
 
 LienzoSvg::LienzoSvg(int ancho, int alto, Color fondo) {

@@ -31,8 +31,8 @@ class LienzoPng : public Lienzo {
     void Triangulo(const double (&x)[3], const double (&y)[3], Color c) override;
     void Linea(double x0, double y0, double x1, double y1, double grosor, Color c) override;
     void Texto(double x, double y, const std::string& texto, int escala, Color c) override;
-    // Throws ErrorTerreno when the file cannot be written.
-    void Guardar(const std::string& ruta) const;
+    // The picture as PNG bytes.
+    std::string Png() const;
     Color Pixel(int x, int y) const;
 
   private:

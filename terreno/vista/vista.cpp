@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "comun/error.h"
+#include "comun/malla_texto.h"
 
 namespace {
 
 constexpr Color kFondo{250, 250, 247}, kTinta{25, 25, 25}, kRejilla{35, 35, 35};
 constexpr Color kBlanco{255, 255, 255}, kSinAltura{128, 128, 128};
-constexpr int kAltoLeyenda = 150;
+constexpr int kAltoLeyenda = 190;
 
 // Green lowlands, brown slopes, pale tops.
 Color Rampa(double t) {
@@ -78,6 +78,21 @@ void Mitad(Lienzo& lienzo, const Mapa& m, const int (&i)[3], const int (&k)[3]) 
     lienzo.Triangulo(x, y, color);
 }
 
+// A wrong cell: a thick frame in the warning colour, so that its terrain still shows inside;
+// small cells are filled whole.
+void Marcar(Lienzo& lienzo, const Mapa& m, int i, int k) {
+    const double p = m.t.pixelesCelda, x = m.Px(i), y = m.Py(k);
+    if (p < 20) {
+        lienzo.Rectangulo(x, y, p, p, kColorAviso);
+        return;
+    }
+    const double b = std::max(6.0, p / 5);
+    lienzo.Rectangulo(x, y, p, b, kColorAviso);
+    lienzo.Rectangulo(x, y + p - b, p, b, kColorAviso);
+    lienzo.Rectangulo(x, y, b, p, kColorAviso);
+    lienzo.Rectangulo(x + p - b, y, b, p, kColorAviso);
+}
+
 void Celdas(Lienzo& lienzo, const Mapa& m) {
     const Marco& g = m.r.marco;
     for (int k = 0; k < g.celdasZ; ++k)
@@ -85,9 +100,7 @@ void Celdas(Lienzo& lienzo, const Mapa& m) {
             // The split the grid order needs: (i, k), (i+1, k), (i, k+1) and the other half.
             Mitad(lienzo, m, {i, i + 1, i}, {k, k, k + 1});
             Mitad(lienzo, m, {i + 1, i + 1, i}, {k, k + 1, k + 1});
-            if (m.r.celdaMala[std::size_t(k) * g.celdasX + i])
-                lienzo.Rectangulo(m.Px(i), m.Py(k), m.t.pixelesCelda, m.t.pixelesCelda,
-                                  kColorAviso);
+            if (m.r.celdaMala[std::size_t(k) * g.celdasX + i]) Marcar(lienzo, m, i, k);
         }
 }
 
@@ -171,10 +184,24 @@ void Leyenda(Lienzo& lienzo, const Revision& r, const Tamano& t, double menor, d
           std::to_string(r.filasDeclaradas) + "]");
     if (r.Correcta())
         linea("veredicto: CORRECTO");
-    else
-        linea("veredicto: INCORRECTO, " + std::to_string(r.CeldasMalas()) + " celdas mal" +
+    else {
+        const int malas = r.CeldasMalas();
+        linea("veredicto: INCORRECTO, " + std::to_string(malas) +
+                  (malas == 1 ? " celda mal" : " celdas mal") +
                   (r.ruvekDiriaOk ? " (ruvek diria creado Ok!)" : ""),
               kColorAviso);
+        // The causes by the names revisar gives them, so the report can be found for each.
+        std::string causas = "causas (ruvek-terreno revisar):";
+        for (const Hallazgo& h : r.hallazgos) {
+            if (h.gravedad != Gravedad::error) continue;
+            if (AnchoDeTexto(causas + " " + h.causa, 2) > t.ancho - 2 * t.margen) {
+                linea(causas, kColorAviso);
+                causas = "  ";
+            }
+            causas += " " + h.causa;
+        }
+        linea(causas, kColorAviso);
+    }
     // The ramp, the warning swatch and what the marks mean.
     const double ancho = 200, alto = 16;
     for (int s = 0; s < 100; ++s)
@@ -233,13 +260,11 @@ bool Vista(const std::string& ruta, const std::string& salida,
     if (svg) {
         LienzoSvg lienzo(t.ancho, t.alto, kFondo);
         DibujarVista(r, lienzo);
-        std::ofstream archivo(salida, std::ios::binary);
-        archivo << lienzo.Documento();
-        if (!archivo.flush()) throw ErrorTerreno("no se puede escribir " + salida);
+        EscribirAtomico(salida, lienzo.Documento());
     } else {
         LienzoPng lienzo(t.ancho, t.alto, kFondo);
         DibujarVista(r, lienzo);
-        lienzo.Guardar(salida);
+        EscribirAtomico(salida, lienzo.Png());
     }
     return r.Correcta();
 }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 // The mesh's own surface: the vertex heights as the tool reads them (32-bit floats), and the
-// plane through the three vertices of the triangle under the point.
+// plane through the three vertices of the triangle under the point, as the cell is split.
 double AlturaDeLaMalla(const Rejilla& r, double x, double z) {
     int q = std::min(int(std::floor((x - r.origenX) / r.lado)), r.celdasX - 1);
     int k = std::min(int(std::floor((r.origenZ - z) / r.lado)), r.celdasZ - 1);
@@ -21,7 +21,14 @@ double AlturaDeLaMalla(const Rejilla& r, double x, double z) {
     };
     double u = (x - (r.origenX + q * r.lado)) / r.lado, v = ((r.origenZ - k * r.lado) - z) / r.lado;
     double ax, ay, az, bx, by, bz, cx, cy, cz;
-    if (u + v <= 1) {
+    if (r.otraDiagonal.count({k, q})) {
+        vertice(q, k, ax, ay, az);
+        vertice(q + 1, k + 1, bx, by, bz);
+        if (u >= v)
+            vertice(q + 1, k, cx, cy, cz);
+        else
+            vertice(q, k + 1, cx, cy, cz);
+    } else if (u + v <= 1) {
         vertice(q, k, ax, ay, az);
         vertice(q + 1, k, bx, by, bz);
         vertice(q, k + 1, cx, cy, cz);

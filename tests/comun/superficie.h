@@ -8,7 +8,7 @@
 
 // The height of the grid's surface at (x, z): the vertex heights as the tool reads them
 // (32-bit floats), and the plane through the three vertices of the triangle under the point,
-// split the way the grid order needs.
+// each cell split as MallaRejilla splits it.
 double AlturaDeLaMalla(const Rejilla& r, double x, double z);
 
 // What 32-bit planes printed with six decimals can promise at (x, y, z); see the .cpp.

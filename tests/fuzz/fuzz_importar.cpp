@@ -5,9 +5,9 @@
 #include <string>
 
 #include "comun/error.h"
+#include "comun/malla_texto.h"
 #include "comun/reticula.h"
 #include "importar/lectura.h"
-#include "importar/malla_texto.h"
 #include "importar/remuestreo.h"
 
 namespace {

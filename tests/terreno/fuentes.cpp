@@ -15,16 +15,6 @@
 #include "altura_suelo.h"
 #include "comun/superficie.h"
 
-namespace {
-
-std::string Numero(double v) {
-    char texto[40];
-    std::snprintf(texto, sizeof texto, "%.9g", v == 0 ? 0.0 : v);
-    return texto;
-}
-
-} // namespace
-
 std::string ObjDe(const Rejilla& r, const FormaObj& f) {
     std::string texto = "# terrain written by the import tests\no terreno\n";
     const int columnas = r.celdasX + 1;

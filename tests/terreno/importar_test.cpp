@@ -28,6 +28,16 @@ Rejilla Relieve(int celdasX, int celdasZ, double lado, double origenX = 0, doubl
     return r;
 }
 
+// r scaled by k about the origin, heights too.
+Rejilla Escalada(const Rejilla& r, double k) {
+    Rejilla s = r;
+    s.lado = r.lado * k;
+    s.origenX = r.origenX * k;
+    s.origenZ = r.origenZ * k;
+    s.altura = [altura = r.altura, k](double x, double z) { return k * altura(x / k, z / k); };
+    return s;
+}
+
 // Imports fuente, runs ruvek on the mesh as the summary says, and checks the heights.
 void IdaYVuelta(const Carpeta& carpeta, const std::string& fuente, const Rejilla& esperada,
                 const std::vector<std::string>& opciones = {}) {
@@ -137,8 +147,7 @@ TEST(Importar, EscalaYLado) {
     Carpeta carpeta;
     Rejilla fuente = Relieve(6, 6, 10);
     carpeta.Escribir("t.obj", ObjDe(fuente, {}));
-    Rejilla doble = Relieve(6, 6, 20);
-    doble.altura = [&](double x, double z) { return 2 * fuente.altura(x / 2, z / 2); };
+    Rejilla doble = Escalada(fuente, 2);
     IdaYVuelta(carpeta, "t.obj", doble, {"--escala", "2"});
     IdaYVuelta(carpeta, "t.obj", doble, {"--lado", "20"});
 }
@@ -259,7 +268,9 @@ TEST(Importar, EntradasRechazadas) {
             EXPECT_EQ(std::count(r.errores.begin(), r.errores.end(), '\n'), 1) << r.errores;
         }
         EXPECT_EQ(carpeta.Archivos(), antes);
-        if (!antes.empty()) EXPECT_EQ(carpeta.Leer(antes[0]).value_or(""), original);
+        if (!antes.empty()) {
+            EXPECT_EQ(carpeta.Leer(antes[0]).value_or(""), original);
+        }
     }
 }
 
@@ -268,9 +279,7 @@ TEST(Importar, LasPropuestasDeLosErroresFuncionan) {
     Carpeta carpeta;
     Rejilla pequena = Relieve(8, 8, 0.0625);
     carpeta.Escribir("t.obj", ObjDe(pequena, {}));
-    Rejilla escalada = Relieve(8, 8, 2);
-    escalada.altura = [&](double x, double z) { return 32 * pequena.altura(x / 32, z / 32); };
-    IdaYVuelta(carpeta, "t.obj", escalada, {"--lado", "2"});
+    IdaYVuelta(carpeta, "t.obj", Escalada(pequena, 32), {"--lado", "2"});
 
     carpeta.Escribir("g.obj", ObjDe(Relieve(200, 170, 10), {}));
     Resultado r = EjecutarPrograma(carpeta, kTerreno,

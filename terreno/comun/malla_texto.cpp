@@ -1,6 +1,6 @@
 // The mesh text of a lattice: counts, vertices, normals and polygons, every number round-trip
 // exact.
-#include "importar/malla_texto.h"
+#include "comun/malla_texto.h"
 
 #include <cerrno>
 #include <cmath>
@@ -14,11 +14,9 @@
 
 namespace {
 
-// The shortest text that reads back as this float, with 9 significant digits at most.
+// Nine significant digits: the float reads back as the same float.
 void Anadir(std::string& texto, float valor) {
-    char cifras[32];
-    std::snprintf(cifras, sizeof cifras, "%.9g", valor == 0.0f ? 0.0 : double(valor));
-    texto += cifras;
+    texto += Cifra(valor);
 }
 
 void AnadirTerna(std::string& texto, float x, float y, float z) {

@@ -1,5 +1,5 @@
 // The grid order of a lattice's mesh, checked with the tool's own loader, ordering and walk.
-#include "importar/orden.h"
+#include "comun/orden.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -8,8 +8,8 @@
 
 #include "codegen/recorrido.h"
 #include "comun/error.h"
+#include "comun/malla_texto.h"
 #include "comun/nucleo.h"
-#include "importar/malla_texto.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// A lattice written as the tool's mesh text file, in the layout the grid order needs.
+// A lattice written as the tool's mesh text file, in the layout the grid order needs, and
+// the companion's one way of writing a file.
 #pragma once
 
 #include <string>
