@@ -32,6 +32,11 @@ void Carpeta::Escribir(const std::string& nombre, const std::string& contenido) 
 std::optional<std::string> Carpeta::Leer(const std::string& nombre) const {
     std::ifstream entrada(ruta_ + "/" + nombre, std::ios::binary);
     if (!entrada) return std::nullopt;
+    return LeerDe(ruta_ + "/" + nombre);
+}
+
+std::string Carpeta::LeerDe(const std::string& ruta) {
+    std::ifstream entrada(ruta, std::ios::binary);
     std::ostringstream contenido;
     contenido << entrada.rdbuf();
     return contenido.str();

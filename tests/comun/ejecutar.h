@@ -13,7 +13,8 @@ class Carpeta {
     const std::string& Ruta() const { return ruta_; }
     void Escribir(const std::string& nombre, const std::string& contenido) const;
     std::optional<std::string> Leer(const std::string& nombre) const;
-    std::vector<std::string> Archivos() const; // names of the files in it, sorted
+    std::vector<std::string> Archivos() const;          // names of the files in it, sorted
+    static std::string LeerDe(const std::string& ruta); // every byte of a file anywhere
 
   private:
     std::string ruta_;

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <regex>
+#include <stb_image.h>
 
 #include "comun/ejecutar.h"
 #include "fuentes.h"
@@ -55,6 +57,10 @@ void IdaYVuelta(const Carpeta& carpeta, const std::string& fuente, const Rejilla
     Resultado corrida = Ejecutar(carpeta, deRuvek);
     ASSERT_NE(corrida.salida.find("malla.c creado Ok!"), std::string::npos) << corrida.salida;
     EXPECT_EQ(AlturasFuera(carpeta, "malla.c", esperada), 0);
+    // The check agrees: the same side as ruvek got.
+    std::vector<std::string> revisar = {"revisar", "malla.ply"};
+    if (deRuvek.size() == 3) revisar.push_back(deRuvek[2]);
+    EXPECT_EQ(EjecutarPrograma(carpeta, kTerreno, revisar).estado, 0);
 }
 
 struct Fuente {
@@ -289,6 +295,66 @@ TEST(Importar, LasPropuestasDeLosErroresFuncionan) {
     EXPECT_NE(r.salida.find("siguiente: ruvek -ig.ply -og.c -x268\n"), std::string::npos);
     Resultado corrida = Ejecutar(carpeta, {"-ig.ply", "-og.c", "-x268"});
     EXPECT_NE(corrida.salida.find("g.c creado Ok!"), std::string::npos);
+}
+
+// Files no one here made (tests/data/terreno/bullet3/FUENTE.md), with what their errors propose.
+TEST(Importar, ArchivosReales) {
+    const std::string datos = RUVEK_DATOS_TERRENO;
+    Carpeta carpeta;
+    for (const char* nombre : {"terrain.obj", "wm_height_out.png", "Image8x4.png"})
+        carpeta.Escribir(nombre, Carpeta::LeerDe(datos + "/" + nombre));
+
+    // A Z-up 29 x 29 grid of cells of 1 from X, Y = -15: too small as it stands.
+    Resultado r = EjecutarPrograma(carpeta, kTerreno, {"importar", "terrain.obj", "-o", "m.ply"});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_NE(r.errores.find("--lado 3 (--escala 3) funciona"), std::string::npos) << r.errores;
+    std::map<std::pair<long, long>, double> alturas; // source (x, y) -> z
+    std::istringstream obj(carpeta.Leer("terrain.obj").value_or(""));
+    for (std::string linea; std::getline(obj, linea);) {
+        double x, y, z;
+        if (std::sscanf(linea.c_str(), "v %lf %lf %lf", &x, &y, &z) == 3)
+            alturas[{std::lround(x), std::lround(y)}] = z;
+    }
+    ASSERT_EQ(alturas.size(), 900u);
+    Rejilla obj3;
+    obj3.celdasX = obj3.celdasZ = 29;
+    obj3.lado = 3;
+    obj3.origenX = -45;
+    obj3.origenZ = 45;
+    // Source (x, y, z) turns into (x, z, -y), then scales by 3.
+    obj3.altura = [&](double x, double z) {
+        return 3 * alturas.at({std::lround(x / 3), std::lround(-z / 3)});
+    };
+    IdaYVuelta(carpeta, "terrain.obj", obj3, {"--lado", "3"});
+
+    // 512 x 512 pixels: beyond the tables until resampled.
+    r = EjecutarPrograma(carpeta, kTerreno, {"importar", "wm_height_out.png", "-o", "m.ply"});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_NE(r.errores.find("--celdas 158 la remuestrea"), std::string::npos) << r.errores;
+    r = EjecutarPrograma(carpeta, kTerreno,
+                         {"importar", "wm_height_out.png", "-o", "wm.ply", "--celdas", "158"});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("rejilla: 158 x 158 celdas"), std::string::npos) << r.salida;
+    EXPECT_NE(Ejecutar(carpeta, {"-iwm.ply", "-owm.c"}).salida.find("wm.c creado Ok!"),
+              std::string::npos);
+    EXPECT_EQ(EjecutarPrograma(carpeta, kTerreno, {"revisar", "wm.ply"}).estado, 0);
+
+    // A palette image, 8 x 16: its first channel, cells of 10, white at 100.
+    int ancho, alto, canales;
+    unsigned char* pixeles =
+        stbi_load((datos + "/Image8x4.png").c_str(), &ancho, &alto, &canales, 0);
+    ASSERT_NE(pixeles, nullptr);
+    std::vector<int> rojos;
+    for (int p = 0; p < ancho * alto; ++p) rojos.push_back(pixeles[p * canales]);
+    stbi_image_free(pixeles);
+    Rejilla imagen;
+    imagen.celdasX = ancho - 1;
+    imagen.celdasZ = alto - 1;
+    imagen.lado = 10;
+    imagen.altura = [&](double x, double z) {
+        return rojos[std::size_t(std::lround(-z / 10)) * ancho + std::lround(x / 10)] / 255.0 * 100;
+    };
+    IdaYVuelta(carpeta, "Image8x4.png", imagen);
 }
 
 TEST(Importar, AyudaYVersion) {
