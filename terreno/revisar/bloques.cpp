@@ -1,8 +1,8 @@
 // An independent count of the entries of each block, read line by line.
 #include "revisar/bloques.h"
 
-#include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "tables/tablas.h"
@@ -27,10 +27,11 @@ std::vector<std::string> Lineas(const std::string& ruta) {
     return lineas;
 }
 
+// A whole word of the reader's number form: a sign, digits with at most one point (one
+// digit at least), an exponent. Spellings such as inf, nan or 0x10 are not numbers to it.
 bool EsNumero(const std::string& palabra) {
-    char* fin = nullptr;
-    std::strtod(palabra.c_str(), &fin);
-    return !palabra.empty() && fin == palabra.c_str() + palabra.size();
+    static const std::regex kNumero("[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]*)?");
+    return std::regex_match(palabra, kNumero);
 }
 
 // Entries after the first line that begins with marca: numbers (vertices, normals) or lines of

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
+// stb_easy_font is all static functions, and the picture uses two of them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_easy_font.h>
+#pragma GCC diagnostic pop
 #include <stb_image_write.h>
 
 #include "comun/error.h"

@@ -1,6 +1,8 @@
 // Fuzz target: the import of ruvek-terreno on fuzzer-made files. The first byte chooses the
-// format (OBJ, PLY, glTF, PNG, PGM); the rest is the file. Every input must end in a mesh text
-// or an ErrorTerreno; anything else (a crash, a sanitizer report, another exception) is a find.
+// format (OBJ, PLY, glTF, PNG, PGM, or a cloud of small integer points with faces, which
+// reaches the lattice search without the model library's slow parsers); the rest is the file. Every
+// input must end in a mesh text or an ErrorTerreno; anything else (a crash, a sanitizer report,
+// another exception) is a find.
 #include <cstdint>
 #include <string>
 
@@ -12,13 +14,32 @@
 
 namespace {
 
+// One byte the number of points; three signed bytes a point, the last of each scaled by the
+// byte after the count; then triples of point numbers as faces.
+Nube NubeDeBytes(const uint8_t* datos, std::size_t longitud) {
+    Nube nube;
+    if (longitud < 2) throw ErrorTerreno("corto");
+    const std::size_t puntos = std::min<std::size_t>(datos[0], (longitud - 2) / 3);
+    const double escala = 1 + datos[1] / 16.0;
+    for (std::size_t p = 0; p < puntos; ++p) {
+        const auto* c = reinterpret_cast<const int8_t*>(datos + 2 + 3 * p);
+        nube.puntos.push_back({double(c[0]), double(c[1]) / escala, double(c[2])});
+    }
+    for (std::size_t f = 2 + 3 * puntos; puntos > 0 && f + 3 <= longitud; f += 3)
+        nube.caras.push_back({uint32_t(datos[f] % puntos), uint32_t(datos[f + 1] % puntos),
+                              uint32_t(datos[f + 2] % puntos)});
+    nube.origen = nube.puntos;
+    return nube;
+}
+
 void Importar(const uint8_t* datos, std::size_t longitud, int formato) {
     Reticula r;
-    if (formato >= 3) {
+    if (formato == 3 || formato == 4) {
         r = LeerImagenDeMemoria(datos, longitud, 10.0, 100.0);
     } else {
         static const char* const kHint[] = {"obj", "ply", "gltf"};
-        Nube nube = LeerModeloDeMemoria(datos, longitud, kHint[formato]);
+        Nube nube = formato == 5 ? NubeDeBytes(datos, longitud)
+                                 : LeerModeloDeMemoria(datos, longitud, kHint[formato]);
         char arriba = EjeArriba(nube.puntos);
         nube.puntos = AlMarcoDeRuvek(nube.puntos, arriba);
         if (SentidoDeLasCaras(nube) < 0) nube.puntos = AlMarcoDeRuvek(nube.puntos, 'y', -1);
@@ -34,7 +55,7 @@ void Importar(const uint8_t* datos, std::size_t longitud, int formato) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
     if (longitud < 1 || longitud > (1 << 16)) return 0;
     try {
-        Importar(datos + 1, longitud - 1, datos[0] % 5);
+        Importar(datos + 1, longitud - 1, datos[0] % 6);
     } catch (const ErrorTerreno&) {
     }
     return 0;

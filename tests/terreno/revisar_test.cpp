@@ -63,6 +63,14 @@ struct Caso {
     int estado;
     std::string causa; // the one expected cause, or empty for a right file
     std::string texto; // a part of revisar's text report
+    // A change to the mesh text after it is written, or none.
+    std::function<void(std::string&)> retocar = nullptr;
+
+    std::string Malla() const {
+        std::string t = MallaRejilla(malla);
+        if (retocar) retocar(t);
+        return t;
+    }
 };
 
 Rejilla Con(std::function<void(Rejilla&)> cambiar) {
@@ -129,6 +137,13 @@ const std::vector<Caso>& Casos() {
          1,
          "declaracion-corta",
          "aABCD[71] declara menos filas de las 72 que se escriben"},
+        {"contadores de más",
+         Relieve(),
+         {},
+         1,
+         "contadores",
+         "los contadores dicen 50 vértices y el bloque \"# Vertices\" tiene 49",
+         [](std::string& t) { t.replace(t.find("\n49 72 72\n"), 10, "\n50 72 72\n"); }},
     };
     return casos;
 }
@@ -151,7 +166,7 @@ TEST(Revisar, CadaFalloConSuCeldaYSuCausa) {
     for (const Caso& c : Casos()) {
         SCOPED_TRACE(c.nombre);
         Carpeta carpeta;
-        carpeta.Escribir("m.ply", MallaRejilla(c.malla));
+        carpeta.Escribir("m.ply", c.Malla());
         std::vector<std::string> argumentos = {"revisar", "m.ply"};
         argumentos.insert(argumentos.end(), c.lado.begin(), c.lado.end());
         Resultado texto = EjecutarPrograma(carpeta, kTerreno, argumentos);
@@ -183,7 +198,7 @@ TEST(Revisar, CoincideConElConsumidor) {
     for (const Caso& c : Casos()) {
         SCOPED_TRACE(c.nombre);
         Carpeta carpeta;
-        carpeta.Escribir("m.ply", MallaRejilla(c.malla));
+        carpeta.Escribir("m.ply", c.Malla());
         std::vector<std::string> argumentos = {"revisar", "m.ply", "--json"};
         argumentos.insert(argumentos.end(), c.lado.begin(), c.lado.end());
         Resultado json = EjecutarPrograma(carpeta, kTerreno, argumentos);
