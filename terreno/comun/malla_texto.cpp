@@ -105,3 +105,11 @@ void EscribirAtomico(const std::string& ruta, const std::string& texto) {
         throw ErrorTerreno("no se puede escribir " + ruta + ": " + std::strerror(motivo));
     }
 }
+
+void RechazarSalidaIgualAEntrada(const std::string& salida, const std::string& entrada) {
+    std::error_code error;
+    if (std::filesystem::equivalent(entrada, salida, error) ||
+        std::filesystem::weakly_canonical(entrada, error) ==
+            std::filesystem::weakly_canonical(salida, error))
+        throw ErrorTerreno("la salida " + salida + " es el propio archivo de entrada");
+}

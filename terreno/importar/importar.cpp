@@ -50,13 +50,6 @@ Origen DeModelo(const OpcionesImportar& o) {
     return f;
 }
 
-bool MismoArchivo(const std::string& a, const std::string& b) {
-    std::error_code error;
-    if (std::filesystem::equivalent(a, b, error)) return true;
-    return std::filesystem::weakly_canonical(a, error) ==
-           std::filesystem::weakly_canonical(b, error);
-}
-
 // What ruvek's option search does to a file name on its command line.
 std::string Aviso(const std::string& salida) {
     std::string nombre = std::filesystem::path(salida).string();
@@ -107,8 +100,7 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
 } // namespace
 
 void Importar(const OpcionesImportar& o) {
-    if (MismoArchivo(o.entrada, o.salida))
-        throw ErrorTerreno("la salida " + o.salida + " es el propio archivo de entrada");
+    RechazarSalidaIgualAEntrada(o.salida, o.entrada);
     if (!std::filesystem::is_regular_file(o.entrada))
         throw ErrorTerreno("no se puede abrir " + o.entrada + ": no es un archivo");
     const bool imagen = EsImagen(o.entrada);

@@ -255,6 +255,7 @@ void DibujarVista(const Revision& r, Lienzo& lienzo) {
 
 bool Vista(const std::string& ruta, const std::string& salida,
            const std::optional<std::string>& lado, bool svg) {
+    RechazarSalidaIgualAEntrada(salida, ruta);
     Revision r = Revisar(ruta, lado);
     Tamano t = TamanoDeVista(r);
     if (svg) {

@@ -257,6 +257,13 @@ TEST(Vista, LasCeldasMalLlevanElColorDeAviso) {
             EXPECT_EQ(color(fila, columna) == kColorAviso, fila == 2 && columna == 3)
                 << fila << ", " << columna;
     stbi_image_free(pixeles);
+    // The picture never replaces the mesh it draws.
+    std::string malla = carpeta.Leer("m.ply").value_or("");
+    Resultado r = EjecutarPrograma(carpeta, kTerreno, {"vista", "m.ply", "-o", "./m.ply"});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_NE(r.errores.find("es el propio archivo de entrada"), std::string::npos);
+    EXPECT_EQ(carpeta.Leer("m.ply").value_or(""), malla);
+
     std::string svg = carpeta.Leer("v.svg").value_or("");
     EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
     EXPECT_NE(svg.find("fill=\"#e6143c\""), std::string::npos);
