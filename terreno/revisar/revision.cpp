@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "codegen/recorrido.h"
 #include "comun/error.h"
@@ -26,23 +25,21 @@ struct Lugar {
 struct Estado {
     explicit Estado(Revision& revision) : r(revision) {}
     Revision& r;
-    std::vector<Lugar> lugares;             // per triangle
-    std::vector<int> primero, segundo;      // per cell: the lowest triangle of each half, or -1
-    std::vector<bool> otraDiagonal;         // per cell
-    std::map<std::string, Hallazgo> causas; // the positions of each cause, in order of causes
-    std::vector<std::string> ordenCausas;
-    std::vector<int32_t> escritos; // the triangles whose planes the walk writes, in order
+    std::vector<Lugar> lugares;        // per triangle
+    std::vector<int> primero, segundo; // per cell: the lowest triangle of each half, or -1
+    std::vector<bool> otraDiagonal;    // per cell
+    std::vector<Hallazgo> causas;      // the positions of each cause, in the order first met
+    std::vector<int32_t> escritos;     // the triangles whose planes the walk writes, in order
 };
 
 Hallazgo& Causa(Estado& e, const std::string& causa, Gravedad g, const std::string& mensaje) {
-    auto [it, nueva] = e.causas.try_emplace(causa);
-    if (nueva) {
-        it->second.causa = causa;
-        it->second.gravedad = g;
-        it->second.mensaje = mensaje;
-        e.ordenCausas.push_back(causa);
-    }
-    return it->second;
+    for (Hallazgo& h : e.causas)
+        if (h.causa == causa) return h;
+    Hallazgo& h = e.causas.emplace_back();
+    h.causa = causa;
+    h.gravedad = g;
+    h.mensaje = mensaje;
+    return h;
 }
 
 void Anotar(Estado& e, const std::string& causa, const std::string& mensaje, PosicionMala p) {
@@ -412,7 +409,7 @@ Revision Revisar(const std::string& ruta, const std::optional<std::string>& text
     Recorrer(e);
     r.ruvekDiriaOk = nErrores == erroresAntes;
     SinEscribir(e);
-    for (const std::string& causa : e.ordenCausas) r.hallazgos.push_back(e.causas[causa]);
+    for (Hallazgo& h : e.causas) r.hallazgos.push_back(std::move(h));
     Declaracion(r);
     Normales(e);
     ProponerLado(r);
