@@ -12,7 +12,7 @@ namespace {
 
 constexpr Color kFondo{250, 250, 247}, kTinta{25, 25, 25}, kRejilla{35, 35, 35};
 constexpr Color kBlanco{255, 255, 255}, kSinAltura{128, 128, 128};
-constexpr int kAltoLeyenda = 190;
+constexpr int kAltoLeyenda = 210;
 
 // Green lowlands, brown slopes, pale tops.
 Color Rampa(double t) {
@@ -79,14 +79,14 @@ void Mitad(Lienzo& lienzo, const Mapa& m, const int (&i)[3], const int (&k)[3]) 
 }
 
 // A wrong cell: a thick frame in the warning colour, so that its terrain still shows inside;
-// small cells are filled whole.
+// the smallest cells are filled whole.
 void Marcar(Lienzo& lienzo, const Mapa& m, int i, int k) {
     const double p = m.t.pixelesCelda, x = m.Px(i), y = m.Py(k);
-    if (p < 20) {
+    if (p <= 4) {
         lienzo.Rectangulo(x, y, p, p, kColorAviso);
         return;
     }
-    const double b = std::max(6.0, p / 5);
+    const double b = p >= 20 ? std::max(6.0, p / 5) : std::max(2.0, std::round(p / 4));
     lienzo.Rectangulo(x, y, p, b, kColorAviso);
     lienzo.Rectangulo(x, y + p - b, p, b, kColorAviso);
     lienzo.Rectangulo(x, y, b, p, kColorAviso);
@@ -142,18 +142,22 @@ bool Orden(Lienzo& lienzo, const Mapa& m) {
     const int paso = std::max(1, g.celdasZ / 12);
     const double grosor = std::max(2.0, p / 3.0);
     for (int k = 0; k < g.celdasZ; k += paso) {
+        // The arrow runs over the cells of the row that the walk writes.
+        const int* fila = &m.r.filaDeCelda[std::size_t(k) * g.celdasX];
+        int ultima = g.celdasX - 1;
+        while (ultima >= 0 && fila[ultima] < 0) --ultima;
+        if (ultima < 0) continue;
         double y = m.Py(k + 0.5);
-        lienzo.Linea(m.Px(0.5), y, m.Px(g.celdasX - 0.5), y, grosor, kTinta);
+        lienzo.Linea(m.Px(0.5), y, m.Px(ultima + 0.5), y, grosor, kTinta);
         const int entre = std::max(4, g.celdasX / 8);
-        for (int i = entre; i < g.celdasX; i += entre) {
+        for (int i = entre; i <= ultima; i += entre) {
             double x = m.Px(i);
             double a = std::max(7.0, p * 1.2);
             lienzo.Linea(x, y, x - a, y - a * 0.6, grosor, kTinta);
             lienzo.Linea(x, y, x - a, y + a * 0.6, grosor, kTinta);
         }
-        int fila = m.r.filaDeCelda[std::size_t(k) * g.celdasX];
-        if (fila >= 0) {
-            std::string texto = std::to_string(fila);
+        if (fila[0] >= 0) {
+            std::string texto = std::to_string(fila[0]);
             lienzo.Texto(m.t.margen - 3 - AnchoDeTexto(texto, 1), y - 3, texto, 1, kTinta);
         }
     }
@@ -186,10 +190,15 @@ void Leyenda(Lienzo& lienzo, const Revision& r, const Tamano& t, double menor, d
         linea("veredicto: CORRECTO");
     else {
         const int malas = r.CeldasMalas();
-        linea("veredicto: INCORRECTO, " + std::to_string(malas) +
-                  (malas == 1 ? " celda mal" : " celdas mal") +
+        const std::string celdas = malas == 0   ? "todas las celdas bien, el archivo no"
+                                   : malas == 1 ? "1 celda mal"
+                                                : std::to_string(malas) + " celdas mal";
+        linea("veredicto: INCORRECTO, " + celdas +
                   (r.ruvekDiriaOk ? " (ruvek diria creado Ok!)" : ""),
               kColorAviso);
+        if (r.hayMarco && r.lado != 2 * r.marco.celdasZ)
+            linea("ruvek necesita -x" + std::to_string(2 * r.marco.celdasZ) + " (2 x filas)",
+                  kColorAviso);
         // The causes by the names revisar gives them, so the report can be found for each.
         std::string causas = "causas (ruvek-terreno revisar):";
         for (const Hallazgo& h : r.hallazgos) {
