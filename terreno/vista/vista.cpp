@@ -54,7 +54,7 @@ struct Mapa {
 };
 
 // One triangle of a cell, coloured by its mean height and shaded by its own plane.
-void Mitad(Lienzo& lienzo, const Mapa& m, const int (&i)[3], const int (&k)[3]) {
+void DibujarMitad(Lienzo& lienzo, const Mapa& m, const int (&i)[3], const int (&k)[3]) {
     double h[3], x[3], y[3];
     bool conAltura = true;
     for (int c = 0; c < 3; ++c) {
@@ -98,8 +98,8 @@ void Celdas(Lienzo& lienzo, const Mapa& m) {
     for (int k = 0; k < g.celdasZ; ++k)
         for (int i = 0; i < g.celdasX; ++i) {
             // The split the grid order needs: (i, k), (i+1, k), (i, k+1) and the other half.
-            Mitad(lienzo, m, {i, i + 1, i}, {k, k, k + 1});
-            Mitad(lienzo, m, {i + 1, i + 1, i}, {k, k + 1, k + 1});
+            DibujarMitad(lienzo, m, {i, i + 1, i}, {k, k, k + 1});
+            DibujarMitad(lienzo, m, {i + 1, i + 1, i}, {k, k + 1, k + 1});
             if (m.r.celdaMala[std::size_t(k) * g.celdasX + i]) Marcar(lienzo, m, i, k);
         }
 }

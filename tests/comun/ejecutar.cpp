@@ -30,9 +30,9 @@ void Carpeta::Escribir(const std::string& nombre, const std::string& contenido) 
 }
 
 std::optional<std::string> Carpeta::Leer(const std::string& nombre) const {
-    std::ifstream entrada(ruta_ + "/" + nombre, std::ios::binary);
-    if (!entrada) return std::nullopt;
-    return LeerDe(ruta_ + "/" + nombre);
+    const std::string ruta = ruta_ + "/" + nombre;
+    if (!std::ifstream(ruta, std::ios::binary)) return std::nullopt;
+    return LeerDe(ruta);
 }
 
 std::string Carpeta::LeerDe(const std::string& ruta) {
