@@ -15,6 +15,7 @@
 namespace {
 
 const std::string kTerreno = RUVEK_TERRENO_BIN;
+const std::string kDatos = RUVEK_DATOS_TERRENO;
 
 Rejilla Relieve(int celdasX, int celdasZ, double lado, double origenX = 0, double origenZ = 0) {
     Rejilla r;
@@ -125,6 +126,8 @@ TEST(Importar, MapasDeAlturas) {
         {"h.png", 255, {}, 10, 100},
         {"h.pgm", 255, {"--lado", "4", "--altura", "30"}, 4, 30},
         {"h16.pgm", 65535, {"--altura", "60"}, 10, 60},
+        // stb_image_write has no 16-bit PNG: this one was made by a script, same samples.
+        {"h16.png", 65535, {"--altura", "60"}, 10, 60},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -135,6 +138,8 @@ TEST(Importar, MapasDeAlturas) {
         Carpeta carpeta;
         if (c.nombre == "h.png")
             EscribirPng(carpeta, c.nombre, ancho, alto, muestras);
+        else if (c.nombre == "h16.png")
+            carpeta.Escribir(c.nombre, Carpeta::LeerDe(kDatos + "/h16.png"));
         else
             EscribirPgm(carpeta, c.nombre, ancho, alto, c.maximo, muestras);
         Rejilla esperada;
@@ -299,7 +304,7 @@ TEST(Importar, LasPropuestasDeLosErroresFuncionan) {
 
 // Files no one here made (tests/data/terreno/bullet3/FUENTE.md), with what their errors propose.
 TEST(Importar, ArchivosReales) {
-    const std::string datos = RUVEK_DATOS_TERRENO;
+    const std::string datos = kDatos + "/bullet3";
     Carpeta carpeta;
     for (const char* nombre : {"terrain.obj", "wm_height_out.png", "Image8x4.png"})
         carpeta.Escribir(nombre, Carpeta::LeerDe(datos + "/" + nombre));
