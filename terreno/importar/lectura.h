@@ -9,18 +9,14 @@
 #include "comun/reticula.h"
 
 // Every mesh of the scene, with its nodes' transforms applied, in the source's own axes (the
-// positions in both puntos and origen). Faces keep their corners: quads stay quads.
-// hint: a file extension for bytes without a name ("obj", "ply", "gltf", "glb"). Throws
+// positions in both puntos and origen). Faces keep their corners: quads stay quads. Throws
 // ErrorTerreno when the file cannot be read or holds no mesh.
 Nube LeerModelo(const std::string& ruta);
-Nube LeerModeloDeMemoria(const uint8_t* datos, std::size_t longitud, const char* hint);
 
 // A grey image (or the first channel of a colour one), 8 or 16 bits: pixel (column i, row k)
 // is the lattice point (i * lado, -k * lado), the top-left pixel the grid origin; the brightest
 // value the image format holds (255, 65535) stands at height altura.
 Reticula LeerImagen(const std::string& ruta, double lado, double altura);
-Reticula LeerImagenDeMemoria(const uint8_t* datos, std::size_t longitud, double lado,
-                             double altura);
 
 // True for the names read as images: .png, .pgm, .ppm, .pnm.
 bool EsImagen(const std::string& ruta);

@@ -130,12 +130,6 @@ Reticula LeerImagen(const std::string& ruta, double lado, double altura) {
                     altura);
 }
 
-Reticula LeerImagenDeMemoria(const uint8_t* datos, std::size_t longitud, double lado,
-                             double altura) {
-    if (longitud > kMayorImagen) throw ErrorTerreno("la imagen es demasiado grande");
-    return DeImagen(datos, int(longitud), "de la entrada", lado, altura);
-}
-
 bool EsImagen(const std::string& ruta) {
     std::string extension = ruta.substr(std::min(ruta.size(), ruta.find_last_of('.')));
     std::transform(extension.begin(), extension.end(), extension.begin(),

@@ -69,9 +69,3 @@ Nube LeerModelo(const std::string& ruta) {
     alarm(0);
     return DeEscena(escena, ruta, lector);
 }
-
-Nube LeerModeloDeMemoria(const uint8_t* datos, std::size_t longitud, const char* hint) {
-    Assimp::Importer lector;
-    return DeEscena(lector.ReadFileFromMemory(datos, longitud, kProcesos, hint), "la entrada",
-                    lector);
-}

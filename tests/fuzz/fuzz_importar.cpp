@@ -1,15 +1,20 @@
-// Fuzz target: the import of ruvek-terreno on fuzzer-made files. The first byte chooses the
-// format (OBJ, PLY, glTF, PNG, PGM, or a cloud of small integer points with faces, which
-// reaches the lattice search without the model library's slow parsers); the rest is the file. Every
-// input must end in a mesh text or an ErrorTerreno; anything else (a crash, a sanitizer report,
-// another exception) is a find.
+// Fuzz target: ruvek-terreno importar on fuzzer-made files. The first byte chooses the format
+// (OBJ, PLY, glTF, PNG, PGM, or a cloud of small integer points with faces, which reaches the
+// lattice search without the model library's slow parsers); the rest is the file. The files
+// go through the verb itself, from a file as a user gives them: the library's in-memory read
+// takes paths of its own (one crashes on an OBJ that the file read refuses). Every input must
+// end in a mesh text or an ErrorTerreno; anything else (a crash, a sanitizer report, another
+// exception) is a find.
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "comun/error.h"
 #include "comun/malla_texto.h"
 #include "comun/reticula.h"
-#include "importar/lectura.h"
+#include "importar/importar.h"
 #include "importar/remuestreo.h"
 
 namespace {
@@ -32,20 +37,39 @@ Nube NubeDeBytes(const uint8_t* datos, std::size_t longitud) {
     return nube;
 }
 
-void Importar(const uint8_t* datos, std::size_t longitud, int formato) {
-    Reticula r;
-    if (formato == 3 || formato == 4) {
-        r = LeerImagenDeMemoria(datos, longitud, 10.0, 100.0);
-    } else {
-        static const char* const kHint[] = {"obj", "ply", "gltf"};
-        Nube nube = formato == 5 ? NubeDeBytes(datos, longitud)
-                                 : LeerModeloDeMemoria(datos, longitud, kHint[formato]);
-        char arriba = EjeArriba(nube.puntos);
-        nube.puntos = AlMarcoDeRuvek(nube.puntos, arriba);
-        if (SentidoDeLasCaras(nube) < 0) nube.puntos = AlMarcoDeRuvek(nube.puntos, 'y', -1);
-        Ajuste ajuste;
-        r = AjustarReticula(nube, ajuste);
-    }
+// A private folder for the input and output files, removed when the process ends. Never
+// destroyed itself, so that the removal at exit can still read it.
+const std::filesystem::path& Carpeta() {
+    static const std::filesystem::path* carpeta = [] {
+        std::string plantilla = (std::filesystem::temp_directory_path() / "fuzz-terreno-XXXXXX");
+        if (mkdtemp(plantilla.data()) == nullptr) std::abort();
+        auto* ruta = new std::filesystem::path(plantilla);
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(Carpeta(), error);
+        });
+        return ruta;
+    }();
+    return *carpeta;
+}
+
+void ImportarArchivo(const uint8_t* datos, std::size_t longitud, int formato) {
+    static const char* const kExtension[] = {".obj", ".ply", ".gltf", ".png", ".pgm"};
+    OpcionesImportar o;
+    o.entrada = (Carpeta() / (std::string("entrada") + kExtension[formato])).string();
+    o.salida = (Carpeta() / "salida.ply").string();
+    std::ofstream(o.entrada, std::ios::binary)
+        .write(reinterpret_cast<const char*>(datos), std::streamsize(longitud));
+    o.celdas = 158; // resampled rather than refused, so that large grids reach the writer
+    Importar(o);
+}
+
+void ImportarNube(const uint8_t* datos, std::size_t longitud) {
+    Nube nube = NubeDeBytes(datos, longitud);
+    nube.puntos = AlMarcoDeRuvek(nube.puntos, EjeArriba(nube.puntos));
+    if (SentidoDeLasCaras(nube) < 0) nube.puntos = AlMarcoDeRuvek(nube.puntos, 'y', -1);
+    Ajuste ajuste;
+    Reticula r = AjustarReticula(nube, ajuste);
     if (!ExcesoDeCapacidad(r).empty()) r = Remuestrear(r, CeldasQueCaben(r));
     if (ExcesoDeCapacidad(r).empty()) TextoDeMalla(r);
 }
@@ -55,7 +79,11 @@ void Importar(const uint8_t* datos, std::size_t longitud, int formato) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
     if (longitud < 1 || longitud > (1 << 16)) return 0;
     try {
-        Importar(datos + 1, longitud - 1, datos[0] % 6);
+        const int formato = datos[0] % 6;
+        if (formato == 5)
+            ImportarNube(datos + 1, longitud - 1);
+        else
+            ImportarArchivo(datos + 1, longitud - 1, formato);
     } catch (const ErrorTerreno&) {
     }
     return 0;
