@@ -11,8 +11,14 @@ if ! command -v tmux >/dev/null 2>&1; then
   exit 77
 fi
 work=$(mktemp -d /tmp/ruvek-terminal-XXXXXX)
-socket="ruvek-prueba-$$"
-cleanup() { tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"; }
+# One server per window: killing a server's last session makes it exit while the next
+# new-session may still reach it ("server exited unexpectedly"), so no server is reused.
+lanzados=0
+socket="ruvek-prueba-$$-0"
+cleanup() {
+  for n in $(seq 0 "$lanzados"); do tmux -L "ruvek-prueba-$$-$n" kill-server 2>/dev/null; done
+  rm -rf "$work"
+}
 trap cleanup EXIT
 cp "$malla" "$work/malla.ply"
 fallos=0
@@ -20,7 +26,9 @@ falla() { echo "FAIL: $*"; fallos=$((fallos + 1)); }
 
 # Runs a command in a new window of 100 x 40 under a UTF-8 locale; the window stays after it.
 lanzar() {
-  tmux -L "$socket" kill-session -t prueba 2>/dev/null
+  tmux -L "$socket" kill-server 2>/dev/null
+  lanzados=$((lanzados + 1))
+  socket="ruvek-prueba-$$-$lanzados"
   tmux -L "$socket" -f /dev/null new-session -d -s prueba -x 100 -y 40 \
     "cd '$work' && LC_ALL=C.UTF-8 LANG=C.UTF-8 $1; sleep 30"
 }
