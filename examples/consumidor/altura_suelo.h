@@ -13,6 +13,10 @@
 #ifndef ALTURA_SUELO_H
 #define ALTURA_SUELO_H
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 typedef struct {
     float origenX, origenZ; /* corner of the first cell: smallest X, largest Z */
     float lado;             /* side of a cell */
@@ -23,5 +27,9 @@ typedef struct {
  * outside the grid or its triangle's plane is vertical (B = 0). Points on the grid's far
  * edges belong to the last cells. */
 int AlturaSuelo(float (*aABCD)[4], const RejillaSuelo* rejilla, float x, float z, float* altura);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,84 +33,161 @@ int EnCarpeta(const Carpeta& carpeta, const std::string& orden) {
     return std::system(("cd '" + carpeta.Ruta() + "' && " + orden).c_str());
 }
 
+std::string Nombre(const Terreno& t) {
+    return t.nombre + " " + std::to_string(t.celdasX) + "x" + std::to_string(t.celdasZ) + " lado " +
+           std::to_string(t.lado) + (t.barajar ? " barajada" : "");
+}
+
+Rejilla RejillaDe(const Terreno& t) {
+    Rejilla rejilla;
+    rejilla.celdasX = t.celdasX;
+    rejilla.celdasZ = t.celdasZ;
+    rejilla.lado = t.lado;
+    rejilla.origenX = t.origenX;
+    rejilla.origenZ = t.origenZ;
+    rejilla.altura = ::Terreno(t.nombre);
+    rejilla.barajar = t.barajar;
+    return rejilla;
+}
+
+// ruvek's file for the terrain, as suelo.c in the folder.
+void GenerarSuelo(const Carpeta& carpeta, const Terreno& t) {
+    carpeta.Escribir("malla.ply", MallaRejilla(RejillaDe(t)));
+    Resultado r =
+        Ejecutar(carpeta, {"-imalla.ply", "-osuelo.c", "-x" + std::to_string(2 * t.celdasZ)});
+    ASSERT_NE(r.salida.find(Cp437("\a■ Archivo suelo.c creado Ok!\n")), std::string::npos);
+}
+
+struct Punto {
+    float x, z;
+    bool enLaRejilla;
+};
+
+// In every cell both centroids, the corners' neighbourhood and random points; every lattice
+// point, the far edges included; points just outside each side, and not-a-number.
+std::vector<Punto> PuntosDeMuestra(const Terreno& t, std::mt19937& azar) {
+    std::vector<Punto> lista;
+    std::uniform_real_distribution<double> dentro(0.02, 0.98);
+    auto poner = [&](double x, double z, bool en) { lista.push_back({float(x), float(z), en}); };
+    for (int k = 0; k < t.celdasZ; ++k)
+        for (int q = 0; q < t.celdasX; ++q) {
+            double x0 = t.origenX + q * t.lado, z0 = t.origenZ - k * t.lado;
+            poner(x0 + t.lado / 3, z0 - t.lado / 3, true);
+            poner(x0 + 2 * t.lado / 3, z0 - 2 * t.lado / 3, true);
+            poner(x0 + 0.01 * t.lado, z0 - 0.01 * t.lado, true);
+            poner(x0 + 0.99 * t.lado, z0 - 0.99 * t.lado, true);
+            for (int m = 0; m < 4; ++m)
+                poner(x0 + dentro(azar) * t.lado, z0 - dentro(azar) * t.lado, true);
+        }
+    for (int k = 0; k <= t.celdasZ; ++k)
+        for (int q = 0; q <= t.celdasX; ++q)
+            poner(t.origenX + q * t.lado, t.origenZ - k * t.lado, true);
+    const double fuera = t.lado / 100, xFin = t.origenX + t.celdasX * t.lado,
+                 zFin = t.origenZ - t.celdasZ * t.lado, xMedio = (t.origenX + xFin) / 2,
+                 zMedio = (t.origenZ + zFin) / 2;
+    poner(t.origenX - fuera, zMedio, false);
+    poner(xFin + fuera, zMedio, false);
+    poner(xMedio, t.origenZ + fuera, false);
+    poner(xMedio, zFin - fuera, false);
+    poner(std::nan(""), zMedio, false);
+    poner(xMedio, std::nan(""), false);
+    return lista;
+}
+
+// The sampler's input: the grid, then one point a line.
+std::string TextoDePuntos(const Terreno& t, const std::vector<Punto>& lista) {
+    std::ostringstream texto;
+    texto.precision(9);
+    texto << t.origenX << " " << t.origenZ << " " << t.lado << " " << t.celdasX << " " << t.celdasZ
+          << "\n";
+    for (const Punto& p : lista) texto << p.x << " " << p.z << "\n";
+    return texto.str();
+}
+
+const std::vector<Terreno> kTerrenos = {
+    {"plano", 1, 1, 10, 0, 0, 0},
+    {"pendiente", 7, 5, 10, 0, 0, 0},
+    {"relieve", 7, 5, 12.5, -40, 30, 0},
+    {"relieve", 40, 40, 25, 0, 0, 0},
+    {"relieve", 40, 40, 25, 0, 0, 12345},
+    {"pendiente", 60, 20, 3, 100, -50, 7},
+    {"relieve", 158, 158, 25, -1975, 1975, 0},
+    {"relieve", 158, 158, 25, 0, 0, 99},
+};
+
+// The generated file builds warning-free as strict C89 and C++ with gcc, and with clang and tcc
+// where they are found; the consumer builds clean of every implicit conversion and links from C
+// and from C++ alike; and the heights it finds are the terrain's own.
 TEST(UsoDelArchivo, LaAlturaDelSueloSaleDeLosPlanos) {
     if (!Hay("gcc") || !Hay("g++")) GTEST_SKIP() << "gcc and g++ are needed to compile the file";
     const std::string consumidor = RUVEK_CONSUMIDOR;
-    const Terreno terrenos[] = {
-        {"plano", 1, 1, 10, 0, 0, 0},
-        {"pendiente", 7, 5, 10, 0, 0, 0},
-        {"relieve", 7, 5, 12.5, -40, 30, 0},
-        {"relieve", 40, 40, 25, 0, 0, 0},
-        {"relieve", 40, 40, 25, 0, 0, 12345},
-        {"pendiente", 60, 20, 3, 100, -50, 7},
-        {"relieve", 158, 158, 25, -1975, 1975, 0},
-        {"relieve", 158, 158, 25, 0, 0, 99},
-    };
+    const std::string estricto = "-Wall -Wextra -Werror -Wno-missing-braces";
+    const std::string conversiones = "-Wdouble-promotion -Wbad-function-cast -Wconversion";
+    const bool hayClang = Hay("clang"), hayTcc = Hay("tcc");
+    if (!hayClang) std::printf("clang not found: the file is not compiled with it\n");
+    if (!hayTcc) std::printf("tcc not found: the file is not compiled with it\n");
     std::mt19937 azar(8);
     long muestras = 0;
     double peor = 0;
-    for (const Terreno& t : terrenos) {
-        SCOPED_TRACE(t.nombre + " " + std::to_string(t.celdasX) + "x" + std::to_string(t.celdasZ) +
-                     " lado " + std::to_string(t.lado) + (t.barajar ? " barajada" : ""));
-        Rejilla rejilla;
-        rejilla.celdasX = t.celdasX;
-        rejilla.celdasZ = t.celdasZ;
-        rejilla.lado = t.lado;
-        rejilla.origenX = t.origenX;
-        rejilla.origenZ = t.origenZ;
-        rejilla.altura = ::Terreno(t.nombre);
-        rejilla.barajar = t.barajar;
-
+    for (const Terreno& t : kTerrenos) {
+        SCOPED_TRACE(Nombre(t));
+        const Rejilla rejilla = RejillaDe(t);
         Carpeta carpeta;
-        carpeta.Escribir("malla.ply", MallaRejilla(rejilla));
-        Resultado r =
-            Ejecutar(carpeta, {"-imalla.ply", "-osuelo.c", "-x" + std::to_string(2 * t.celdasZ)});
-        ASSERT_NE(r.salida.find(Cp437("\a■ Archivo suelo.c creado Ok!\n")), std::string::npos);
+        ASSERT_NO_FATAL_FAILURE(GenerarSuelo(carpeta, t));
 
-        const std::string estricto = "-Wall -Wextra -Werror -Wno-missing-braces";
         ASSERT_EQ(
             EnCarpeta(carpeta, "gcc -std=c89 -pedantic " + estricto + " -c suelo.c -o suelo.o"), 0);
         ASSERT_EQ(EnCarpeta(carpeta, "g++ -std=c++17 -pedantic " + estricto +
                                          " -x c++ -c suelo.c -o suelo_cpp.o"),
                   0);
-        ASSERT_EQ(EnCarpeta(carpeta, "gcc -std=c89 -pedantic " + estricto + " -I'" + consumidor +
-                                         "' suelo.o '" + consumidor + "/altura_suelo.c' '" +
-                                         RUVEK_MUESTREO + "' -lm -o muestreo"),
+        if (hayClang) {
+            EXPECT_EQ(EnCarpeta(carpeta, "clang -std=c89 -pedantic " + estricto +
+                                             " -c suelo.c -o suelo_clang.o"),
+                      0);
+        }
+        if (hayClang) {
+            EXPECT_EQ(EnCarpeta(carpeta, "clang -std=c89 -pedantic -Weverything -Werror -c '" +
+                                             consumidor + "/altura_suelo.c' -o altura_clang.o"),
+                      0);
+        }
+        if (hayTcc) {
+            EXPECT_EQ(EnCarpeta(carpeta, "tcc -Werror -c suelo.c -o suelo_tcc.o"), 0);
+        }
+        ASSERT_EQ(EnCarpeta(carpeta, "gcc -std=c89 -pedantic " + estricto + " " + conversiones +
+                                         " -c '" + consumidor + "/altura_suelo.c' -o altura.o"),
+                  0);
+        ASSERT_EQ(EnCarpeta(carpeta, "gcc -std=c89 -pedantic " + estricto + " " + conversiones +
+                                         " -I'" + consumidor + "' suelo.o altura.o '" +
+                                         RUVEK_MUESTREO + "' -o muestreo"),
+                  0);
+        ASSERT_EQ(EnCarpeta(carpeta, "g++ -std=c++17 -pedantic " + estricto + " -I'" + consumidor +
+                                         "' -x c++ '" + RUVEK_MUESTREO +
+                                         "' -x none suelo.o altura.o -o muestreo_cpp"),
                   0);
 
-        // In every cell: both centroids, the corners' neighbourhood and random points.
-        std::ostringstream puntos;
-        puntos.precision(9);
-        puntos << t.origenX << " " << t.origenZ << " " << t.lado << " " << t.celdasX << " "
-               << t.celdasZ << "\n";
-        std::vector<std::pair<double, double>> lista;
-        std::uniform_real_distribution<double> dentro(0.02, 0.98);
-        for (int k = 0; k < t.celdasZ; ++k)
-            for (int q = 0; q < t.celdasX; ++q) {
-                double x0 = t.origenX + q * t.lado, z0 = t.origenZ - k * t.lado;
-                lista.push_back({x0 + t.lado / 3, z0 - t.lado / 3});
-                lista.push_back({x0 + 2 * t.lado / 3, z0 - 2 * t.lado / 3});
-                lista.push_back({x0 + 0.01 * t.lado, z0 - 0.01 * t.lado});
-                lista.push_back({x0 + 0.99 * t.lado, z0 - 0.99 * t.lado});
-                for (int m = 0; m < 4; ++m)
-                    lista.push_back({x0 + dentro(azar) * t.lado, z0 - dentro(azar) * t.lado});
-            }
-        for (auto [x, z] : lista) puntos << float(x) << " " << float(z) << "\n";
-        carpeta.Escribir("puntos.txt", puntos.str());
+        const std::vector<Punto> lista = PuntosDeMuestra(t, azar);
+        carpeta.Escribir("puntos.txt", TextoDePuntos(t, lista));
         ASSERT_EQ(EnCarpeta(carpeta, "./muestreo < puntos.txt > alturas.txt"), 0);
+        ASSERT_EQ(EnCarpeta(carpeta, "./muestreo_cpp < puntos.txt > alturas_cpp.txt"), 0);
+        const std::string alturasC = carpeta.Leer("alturas.txt").value_or("");
+        EXPECT_EQ(alturasC, carpeta.Leer("alturas_cpp.txt").value_or("-"))
+            << "the C++ game finds other heights";
 
-        std::istringstream alturas(carpeta.Leer("alturas.txt").value_or(""));
+        std::istringstream alturas(alturasC);
         int fallos = 0;
-        for (auto [x, z] : lista) {
+        for (const Punto& p : lista) {
             std::string texto;
             ASSERT_TRUE(alturas >> texto);
-            ASSERT_NE(texto, "none") << x << " " << z;
+            if (!p.enLaRejilla) {
+                EXPECT_EQ(texto, "none") << p.x << " " << p.z;
+                continue;
+            }
+            ASSERT_NE(texto, "none") << p.x << " " << p.z;
             double hallada = std::stod(texto);
-            double xf = float(x), zf = float(z);
-            double esperada = AlturaDeLaMalla(rejilla, xf, zf);
-            double tolerancia = Tolerancia(xf, esperada, zf);
+            double esperada = AlturaDeLaMalla(rejilla, p.x, p.z);
+            double tolerancia = Tolerancia(p.x, esperada, p.z);
             if (std::fabs(hallada - esperada) > tolerancia && ++fallos <= 5)
-                ADD_FAILURE() << "(" << x << ", " << z << "): " << hallada << " against "
+                ADD_FAILURE() << "(" << p.x << ", " << p.z << "): " << hallada << " against "
                               << esperada << ", tolerance " << tolerancia;
             ++muestras;
             peor = std::max(peor, std::fabs(hallada - esperada) / tolerancia);
@@ -117,6 +195,70 @@ TEST(UsoDelArchivo, LaAlturaDelSueloSaleDeLosPlanos) {
         EXPECT_EQ(fallos, 0);
     }
     std::printf("%ld points sampled, largest error %.3f of the tolerance\n", muestras, peor);
+}
+
+// The console's CPU class: a 32-bit MIPS I core, little-endian, with no small-data or PIC
+// addressing. Hard float with 32-bit registers for the run, since the cross toolchain's C
+// library has no soft-float build for this core.
+const std::string kConsola = "-march=r3000 -mno-abicalls -fno-pic -G0";
+
+// The double-precision routines of libgcc (__adddf3, __extendsfdf2, __fixdfsi...) and libm's
+// double functions: what double arithmetic costs a core without an FPU.
+bool LlamaARutinasDouble(const std::string& indefinidos) {
+    static const std::regex rutina(R"((^|\s)(__\w*df\d|floor|ceil|trunc|sqrt|fabs|fmod|pow)\s)");
+    return std::regex_search(indefinidos + "\n", rutina);
+}
+
+// The file and the consumer built for the console's CPU and run under qemu find the host's
+// heights bit for bit; built with soft float, they call no double-precision routine.
+TEST(UsoDelArchivo, EnLaCpuDeLaConsola) {
+    for (const char* herramienta :
+         {"gcc", "mipsel-linux-gnu-gcc", "mipsel-linux-gnu-nm", "qemu-mipsel"})
+        if (!Hay(herramienta))
+            GTEST_SKIP() << herramienta
+                         << " not found: the console CPU check needs gcc-mipsel-linux-gnu and "
+                            "qemu-user";
+    const std::string consumidor = RUVEK_CONSUMIDOR;
+    const std::string mips =
+        "mipsel-linux-gnu-gcc " + kConsola + " -std=c89 -pedantic -O2 -I'" + consumidor + "'";
+    const std::string fuentes =
+        " suelo.c '" + consumidor + "/altura_suelo.c' '" + std::string(RUVEK_MUESTREO) + "'";
+    std::mt19937 azar(21);
+    for (const Terreno& t : {kTerrenos[2], kTerrenos[4], kTerrenos[5], kTerrenos[6]}) {
+        SCOPED_TRACE(Nombre(t));
+        Carpeta carpeta;
+        ASSERT_NO_FATAL_FAILURE(GenerarSuelo(carpeta, t));
+        ASSERT_EQ(EnCarpeta(carpeta, "gcc -O2 -I'" + consumidor + "'" + fuentes + " -o anfitrion"),
+                  0);
+        // Linked static, so qemu needs no MIPS root; the C library's own objects use PIC calls,
+        // which the linker notes and which do not matter for the check.
+        ASSERT_EQ(
+            EnCarpeta(carpeta, mips + " -mfp32 -static" + fuentes + " -o consola 2> enlace.txt"), 0)
+            << carpeta.Leer("enlace.txt").value_or("");
+        carpeta.Escribir("puntos.txt", TextoDePuntos(t, PuntosDeMuestra(t, azar)));
+        ASSERT_EQ(EnCarpeta(carpeta, "./anfitrion < puntos.txt > anfitrion.txt"), 0);
+        ASSERT_EQ(EnCarpeta(carpeta, "qemu-mipsel ./consola < puntos.txt > consola.txt"), 0);
+        const std::string enAnfitrion = carpeta.Leer("anfitrion.txt").value_or("");
+        EXPECT_GT(enAnfitrion.size(), 0u);
+        EXPECT_TRUE(enAnfitrion == carpeta.Leer("consola.txt").value_or("-"))
+            << "the console's heights differ from the host's";
+    }
+
+    Carpeta carpeta;
+    ASSERT_NO_FATAL_FAILURE(GenerarSuelo(carpeta, kTerrenos[3]));
+    for (const std::string optimizacion : {"-O0", "-O2"}) {
+        SCOPED_TRACE(optimizacion);
+        ASSERT_EQ(EnCarpeta(carpeta, mips + " -msoft-float " + optimizacion + " -c suelo.c '" +
+                                         consumidor +
+                                         "/altura_suelo.c' && mipsel-linux-gnu-nm -u suelo.o "
+                                         "altura_suelo.o > indefinidos.txt"),
+                  0);
+        const std::string indefinidos = carpeta.Leer("indefinidos.txt").value_or("");
+        // The soft-float build does call float routines, so the list is the real one.
+        EXPECT_NE(indefinidos.find("__divsf3"), std::string::npos) << indefinidos;
+        EXPECT_FALSE(LlamaARutinasDouble(indefinidos)) << indefinidos;
+    }
+    EXPECT_TRUE(LlamaARutinasDouble("         U __extendsfdf2\n         U floor"));
 }
 
 // Cells too small for integer centroids, and the other diagonal split: the tool says so in its
