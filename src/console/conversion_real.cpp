@@ -37,16 +37,29 @@ static float ConSigno(const Decimal& d, float magnitud) {
     return d.negativo ? -magnitud : magnitud;
 }
 
+// Beyond these orders of magnitude every value rounds to an infinity or to zero.
+constexpr int64_t kOrdenInfinito = 40, kOrdenCero = -46;
+
+bool RedondearCorto(bool negativo, uint64_t mantisa, int nDigitos, int64_t exponente10,
+                    float* resultado) {
+    float magnitud = 0.0f;
+    int64_t orden = exponente10 + nDigitos;
+    if (nDigitos == 0 || orden < kOrdenCero)
+        magnitud = 0.0f;
+    else if (orden > kOrdenInfinito)
+        magnitud = std::numeric_limits<float>::infinity();
+    else if (nDigitos > 15 || !RedondeoRapido(mantisa, exponente10, magnitud))
+        return false;
+    *resultado = negativo ? -magnitud : magnitud;
+    return true;
+}
+
 float RedondearFloat(const Decimal& d) {
-    if (d.nDigitos == 0) return ConSigno(d, 0.0f);
     int64_t exponente10 = d.escala + (d.exponenteNegativo ? -d.exponente : d.exponente);
+    float rapido;
+    if (RedondearCorto(d.negativo, d.mantisa, d.nDigitos, exponente10, &rapido)) return rapido;
     // The magnitude lies in [10^(orden - 1), 10^orden).
     int64_t orden = exponente10 + d.nDigitos;
-    if (orden > 40) return ConSigno(d, std::numeric_limits<float>::infinity());
-    if (orden < -46) return ConSigno(d, 0.0f);
-    float rapido;
-    if (d.nDigitos <= 15 && RedondeoRapido(d.mantisa, exponente10, rapido))
-        return ConSigno(d, rapido);
 
     // Digits, a sticky digit standing for the dropped non-zero ones, and the exponent.
     char texto[kMaxDigitosReal + 32];

@@ -15,9 +15,9 @@
 struct ArchivoTexto {
     int descriptor;
     bool fin;          // the end of the text has been met
-    bool crDescartado; // the byte before was a CR that was dropped
+    bool crDescartado; // the last byte filled in was a CR that was dropped
+    bool terminado;    // a 0x1A has been filled in: no byte of the file counts beyond it
     bool hayMirado;    // the look-ahead character is held in mirado
-    bool limpio;       // the buffer holds no CR and no 0x1A
     int mirado;
     std::size_t posicion, longitud;
     unsigned char buffer[kTamBufferLectura];
@@ -25,6 +25,11 @@ struct ArchivoTexto {
 
 // The tool reads one file at a time; its state lives here, allocated once.
 static ArchivoTexto entrada;
+
+static void Reiniciar(ArchivoTexto* a) {
+    a->fin = a->crDescartado = a->terminado = a->hayMirado = false;
+    a->posicion = a->longitud = 0;
+}
 
 ArchivoTexto* AbrirLectura(const char* nombre) {
     int descriptor;
@@ -42,8 +47,7 @@ ArchivoTexto* AbrirLectura(const char* nombre) {
     }
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     entrada.descriptor = descriptor;
-    entrada.fin = entrada.crDescartado = entrada.hayMirado = entrada.limpio = false;
-    entrada.posicion = entrada.longitud = 0;
+    Reiniciar(&entrada);
     return &entrada;
 }
 
@@ -58,42 +62,64 @@ int DescriptorDe(const ArchivoTexto* archivo) {
 
 void Rebobinar(ArchivoTexto* archivo) {
     lseek(archivo->descriptor, 0, SEEK_SET);
-    archivo->fin = archivo->crDescartado = archivo->hayMirado = archivo->limpio = false;
-    archivo->posicion = archivo->longitud = 0;
+    Reiniciar(archivo);
 }
 
 bool FinDeTexto(const ArchivoTexto* archivo) {
     return archivo->fin;
 }
 
-static bool Llenar(ArchivoTexto* a) {
-    ssize_t n;
-    do {
-        n = read(a->descriptor, a->buffer, sizeof a->buffer);
-    } while (n < 0 && errno == EINTR);
-    a->posicion = 0;
-    a->longitud = n > 0 ? static_cast<std::size_t>(n) : 0;
-    a->limpio =
-        !std::memchr(a->buffer, '\r', a->longitud) && !std::memchr(a->buffer, 0x1A, a->longitud);
-    return n > 0;
-}
-
-// The next character of the text, with the text-mode rules applied; EOF at its end.
-static inline int Extraer(ArchivoTexto* a) {
-    if (a->fin) return EOF;
-    for (;;) {
-        if (a->posicion == a->longitud && !Llenar(a)) break;
-        int byte = a->buffer[a->posicion++];
-        if (byte == 0x1A) break;
+// The text-mode rules, applied in place to n bytes just read: a CR is dropped unless the byte
+// before it was a dropped CR, and a 0x1A ends the text. Whether the last byte was a dropped CR
+// carries over to the next fill. Returns how many bytes stay.
+static std::size_t ReglasDeTexto(ArchivoTexto* a, std::size_t n) {
+    unsigned char* b = a->buffer;
+    const unsigned char* cr = static_cast<const unsigned char*>(std::memchr(b, '\r', n));
+    const unsigned char* sub = static_cast<const unsigned char*>(std::memchr(b, 0x1A, n));
+    if (sub != nullptr) {
+        n = static_cast<std::size_t>(sub - b);
+        a->terminado = true;
+    }
+    if (cr == nullptr || cr >= b + n) {
+        if (n > 0) a->crDescartado = false;
+        return n;
+    }
+    std::size_t escritos = static_cast<std::size_t>(cr - b);
+    if (escritos > 0) a->crDescartado = false;
+    for (std::size_t i = escritos; i < n; ++i) {
+        unsigned char byte = b[i];
         if (byte == '\r' && !a->crDescartado) {
             a->crDescartado = true;
             continue;
         }
         a->crDescartado = false;
-        return byte;
+        b[escritos++] = byte;
     }
-    a->fin = true;
-    return EOF;
+    return escritos;
+}
+
+// Fills the buffer with the next bytes of the text; false when the text has no more.
+static bool Llenar(ArchivoTexto* a) {
+    a->posicion = a->longitud = 0;
+    while (a->longitud == 0 && !a->terminado) {
+        ssize_t n;
+        do {
+            n = read(a->descriptor, a->buffer, sizeof a->buffer);
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) return false;
+        a->longitud = ReglasDeTexto(a, static_cast<std::size_t>(n));
+    }
+    return a->longitud > 0;
+}
+
+// The next character of the text; EOF at its end.
+static inline int Extraer(ArchivoTexto* a) {
+    if (a->fin) return EOF;
+    if (a->posicion == a->longitud && !Llenar(a)) {
+        a->fin = true;
+        return EOF;
+    }
+    return a->buffer[a->posicion++];
 }
 
 static inline int Tomar(ArchivoTexto* a) {
@@ -112,31 +138,30 @@ static inline int Mirar(ArchivoTexto* a) {
     return a->mirado;
 }
 
-// A piece, kept in destino unless it is null. Plain bytes are taken straight from the buffer;
-// a CR, a 0x1A, the look-ahead character and the end of the buffer go through Tomar, which
-// applies the text-mode rules to them.
+// A piece, kept in destino unless it is null: the look-ahead character first, then bytes
+// straight from the buffer, refilled as it empties.
 static int Trozo(ArchivoTexto* a, char* destino, int k) {
     int n = 0;
-    while (n < k) {
-        if (!a->hayMirado && !a->crDescartado && a->posicion < a->longitud) {
-            const unsigned char* p = a->buffer + a->posicion;
-            std::size_t tope = std::min<std::size_t>(a->longitud - a->posicion, std::size_t(k - n));
-            std::size_t i = 0;
-            while (i < tope && p[i] != '\r' && p[i] != 0x1A && p[i] != '\n') ++i;
-            bool salto = i < tope && p[i] == '\n';
-            if (salto) ++i;
-            if (destino != nullptr) std::memcpy(destino + n, p, i);
-            a->posicion += i;
-            n += static_cast<int>(i);
-            if (salto) return n;
-            if (n == k) break;
-            // Here the buffer is empty or a CR or 0x1A comes next: Tomar deals with either.
-        }
+    if (k > 0 && a->hayMirado) {
         int c = Tomar(a);
-        if (c == EOF) break;
+        if (c == EOF) return 0;
         if (destino != nullptr) destino[n] = static_cast<char>(c);
         ++n;
-        if (c == '\n') break;
+        if (c == '\n') return n;
+    }
+    while (n < k) {
+        if (a->posicion == a->longitud && (a->fin || !Llenar(a))) {
+            a->fin = true;
+            break;
+        }
+        const unsigned char* p = a->buffer + a->posicion;
+        std::size_t tope = std::min<std::size_t>(a->longitud - a->posicion, std::size_t(k - n));
+        const auto* salto = static_cast<const unsigned char*>(std::memchr(p, '\n', tope));
+        std::size_t i = salto != nullptr ? static_cast<std::size_t>(salto - p) + 1 : tope;
+        if (destino != nullptr) std::memcpy(destino + n, p, i);
+        a->posicion += i;
+        n += static_cast<int>(i);
+        if (salto != nullptr) break;
     }
     return n;
 }
@@ -145,18 +170,13 @@ int LeerTrozo(ArchivoTexto* archivo, char* destino, int k) {
     return Trozo(archivo, destino, k);
 }
 
-// Bytes that end a piece or that the text-mode rules change: LF, CR and 0x1A.
-static inline bool EsEspecial(unsigned char c) {
-    return c == '\n' || c == '\r' || c == 0x1A;
-}
-
 bool BuscarTrozo(ArchivoTexto* a, const char* marca, int n) {
     char trozo[64];
     for (;;) {
         if (a->fin) return false;
-        if (!a->hayMirado && !a->crDescartado && a->limpio) {
-            // A buffer without CR and 0x1A is read line by line in place: the pieces of a line
-            // start at its first character and every n after it.
+        if (!a->hayMirado) {
+            // Line by line in place: the pieces of a line start at its first character and
+            // every n after it.
             const unsigned char* p = a->buffer + a->posicion;
             const unsigned char* fin = a->buffer + a->longitud;
             while (p < fin) {
@@ -174,29 +194,8 @@ bool BuscarTrozo(ArchivoTexto* a, const char* marca, int n) {
                 p = salto + 1;               // its last piece ends with the line feed
             }
             a->posicion = static_cast<std::size_t>(p - a->buffer);
-        } else if (!a->hayMirado && !a->crDescartado) {
-            // Pieces that lie whole in the buffer and hold no CR or 0x1A are read in place.
-            const unsigned char* p = a->buffer + a->posicion;
-            const unsigned char* fin = a->buffer + a->longitud;
-            while (fin - p >= n) {
-                int i = 0;
-                while (i < n && !EsEspecial(p[i])) ++i;
-                if (i == n) {
-                    if (p[0] == static_cast<unsigned char>(marca[0]) &&
-                        std::memcmp(p, marca, n) == 0) {
-                        a->posicion = static_cast<std::size_t>(p + n - a->buffer);
-                        return true;
-                    }
-                    p += n;
-                } else if (p[i] == '\n') {
-                    p += i + 1;
-                } else {
-                    break;
-                }
-            }
-            a->posicion = static_cast<std::size_t>(p - a->buffer);
         }
-        // A piece across the buffer's end, or with a byte the text-mode rules change.
+        // A piece across the buffer's end, or one that starts with the look-ahead character.
         if (Trozo(a, trozo, n) == n && std::memcmp(trozo, marca, n) == 0) return true;
     }
 }
@@ -222,7 +221,88 @@ static bool BlancosYSigno(ArchivoTexto* a) {
     return c == '-';
 }
 
+// The white space before a number, skipped in the buffer. True when the number then starts
+// in the buffer with no look-ahead character held: the fast reads below may try it there.
+static bool BlancosEnElBuffer(ArchivoTexto* a) {
+    if (a->hayMirado) return false;
+    const unsigned char* p = a->buffer + a->posicion;
+    const unsigned char* fin = a->buffer + a->longitud;
+    while (p < fin && EsBlanco(*p)) ++p;
+    a->posicion = static_cast<std::size_t>(p - a->buffer);
+    return p < fin;
+}
+
+// The plain forms of the numbers, read in place when the number and the byte behind it lie in
+// the buffer: the bytes there are already the text, so the result is the character-by-character
+// read's. Anything else (a number across the buffer's end, a form with no digit, too many
+// digits) is left for the character-by-character read, from the number's start.
+static bool SinSignoEnElBuffer(ArchivoTexto* a, uint32_t* destino) {
+    const unsigned char* p = a->buffer + a->posicion;
+    const unsigned char* fin = a->buffer + a->longitud;
+    bool negativo = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const unsigned char* digitos = p;
+    uint32_t valor = 0;
+    while (p < fin && EsDigito(*p)) valor = valor * 10u + static_cast<uint32_t>(*p++ - '0');
+    if (p == fin || p == digitos) return false;
+    a->posicion = static_cast<std::size_t>(p - a->buffer);
+    *destino = negativo ? 0u - valor : valor;
+    return true;
+}
+
+// Digits up to the first that is not one, in the buffer, gathered into mantisa while at most
+// kDigitosCortos are significant. Returns where they end.
+constexpr int kDigitosCortos = 15;
+static const unsigned char* Cifras(const unsigned char* p, const unsigned char* fin,
+                                   uint64_t& mantisa, int& significativas, int& escala,
+                                   bool fraccion) {
+    for (; p < fin && EsDigito(*p); ++p) {
+        int digito = *p - '0';
+        if (significativas == 0 && digito == 0) {
+            if (fraccion) --escala; // a leading zero
+            continue;
+        }
+        if (++significativas <= kDigitosCortos) mantisa = mantisa * 10 + uint64_t(digito);
+        if (fraccion) --escala;
+    }
+    return p;
+}
+
+static bool RealEnElBuffer(ArchivoTexto* a, float* destino) {
+    const unsigned char* p = a->buffer + a->posicion;
+    const unsigned char* fin = a->buffer + a->longitud;
+    bool negativo = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    uint64_t mantisa = 0;
+    int significativas = 0, escala = 0;
+    const unsigned char* inicio = p;
+    p = Cifras(p, fin, mantisa, significativas, escala, false);
+    bool hayDigito = p != inicio;
+    if (p < fin && *p == '.') {
+        const unsigned char* fraccion = ++p;
+        p = Cifras(p, fin, mantisa, significativas, escala, true);
+        hayDigito = hayDigito || p != fraccion;
+    }
+    if (!hayDigito || p == fin || significativas > kDigitosCortos) return false;
+    int exponente = 0;
+    if (*p == 'e' || *p == 'E') {
+        const unsigned char* q = p + 1;
+        bool exponenteNegativo = q < fin && *q == '-';
+        if (q < fin && (*q == '-' || *q == '+')) ++q;
+        const unsigned char* cifras = q;
+        while (q < fin && EsDigito(*q) && q - cifras < 4) exponente = exponente * 10 + (*q++ - '0');
+        if (q == fin || q == cifras || EsDigito(*q)) return false;
+        if (exponenteNegativo) exponente = -exponente;
+        p = q;
+    }
+    if (!RedondearCorto(negativo, mantisa, significativas, escala + exponente, destino))
+        return false;
+    a->posicion = static_cast<std::size_t>(p - a->buffer);
+    return true;
+}
+
 bool LeerSinSigno(ArchivoTexto* archivo, uint32_t* destino) {
+    if (BlancosEnElBuffer(archivo) && SinSignoEnElBuffer(archivo, destino)) return true;
     bool negativo = BlancosYSigno(archivo);
     if (!EsDigito(Mirar(archivo))) return false;
     uint32_t valor = 0;
@@ -235,6 +315,7 @@ bool LeerSinSigno(ArchivoTexto* archivo, uint32_t* destino) {
 bool LeerReal(ArchivoTexto* archivo, float* destino) {
     // Gathered in place: a real can be as long as the file, and nothing is allocated for it.
     static Decimal decimal;
+    if (BlancosEnElBuffer(archivo) && RealEnElBuffer(archivo, destino)) return true;
     bool negativo = BlancosYSigno(archivo);
     int c = Mirar(archivo);
     if (!EsDigito(c) && c != '.') return false;

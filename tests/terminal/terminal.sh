@@ -10,6 +10,13 @@ if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIPPED: tmux is not installed"
   exit 77
 fi
+# A machine where tmux cannot start a server at all (no pseudo-terminals, say) cannot run
+# these checks.
+if ! tmux -L "ruvek-sonda-$$" -f /dev/null new-session -d -s sonda "sleep 1" 2>/dev/null; then
+  echo "SKIPPED: tmux cannot start a server on this machine"
+  exit 77
+fi
+tmux -L "ruvek-sonda-$$" kill-server 2>/dev/null
 work=$(mktemp -d /tmp/ruvek-terminal-XXXXXX)
 # One server per window: killing a server's last session makes it exit while the next
 # new-session may still reach it ("server exited unexpectedly"), so no server is reused.
