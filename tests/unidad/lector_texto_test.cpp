@@ -149,6 +149,73 @@ TEST(ModoTexto, RetornosDeCarroYFinDeTexto) {
               "1 2 ! "); // 0x1A ends the text
 }
 
+// The text-mode rules applied to a whole text at once: what the reader must give, wherever
+// its buffer ends.
+std::string ComoTexto(const std::string& bytes) {
+    std::string texto;
+    bool descartado = false;
+    for (char c : bytes) {
+        if (c == '\x1a') break;
+        if (c == '\r' && !descartado) {
+            descartado = true;
+            continue;
+        }
+        descartado = false;
+        texto += c;
+    }
+    return texto;
+}
+
+// The reals of a text read one after another with the C library, up to the first that fails:
+// the expected trace, and how many reads make it.
+std::string TrazaConStrtof(const std::string& texto, int& lecturas) {
+    std::ostringstream traza;
+    lecturas = 1;
+    const char* p = texto.c_str();
+    for (char* fin;; p = fin, ++lecturas) {
+        float valor = std::strtof(p, &fin);
+        if (fin == p) break;
+        char numero[64];
+        std::snprintf(numero, sizeof numero, "%g", double{valor});
+        traza << numero << ' ';
+    }
+    return traza.str() + "! ";
+}
+
+// Every CR and 0x1A arrangement at every place around the buffer's end, between two numbers
+// and inside one: numbers and pieces come out as from the text with the rules applied first.
+TEST(ModoTexto, EnCadaFronteraDelBuffer) {
+    const char* especiales[] = {"\r\n", "\r\r", "\r", "\r\r\r\n", "\n\r", "\x1a", "\r\x1a"};
+    const char* numeros[] = {"12", "-3.25", "7e2", "0.000125"};
+    for (const char* especial : especiales)
+        for (const char* numero : numeros)
+            for (int desvio = -6; desvio <= 4; ++desvio) {
+                const std::string texto = std::string(kTamBufferLecturaPrueba - 8 + desvio, ' ') +
+                                          "1.5 " + numero + especial + numero + " 9\n";
+                const std::string limpio = ComoTexto(texto);
+                int lecturas;
+                const std::string esperada = TrazaConStrtof(limpio, lecturas);
+                SCOPED_TRACE(testing::PrintToString(std::string(especial)) + " " + numero + " " +
+                             std::to_string(desvio));
+                EXPECT_EQ(TrazaReales(texto, lecturas), esperada);
+
+                Lector lector(texto);
+                std::string leido;
+                char trozo[8];
+                for (int n; (n = LeerTrozo(lector, trozo, 7)) > 0;) {
+                    const std::string pieza(trozo, n);
+                    EXPECT_TRUE(n == 7 || pieza.back() == '\n' || leido.size() + n == limpio.size())
+                        << testing::PrintToString(pieza);
+                    const std::size_t salto = pieza.find('\n');
+                    EXPECT_TRUE(salto == std::string::npos || salto == pieza.size() - 1)
+                        << testing::PrintToString(pieza);
+                    leido += pieza;
+                }
+                EXPECT_EQ(leido, limpio);
+                EXPECT_TRUE(FinDeTexto(lector));
+            }
+}
+
 TEST(Trozos, HastaKCaracteresOHastaElSaltoDeLinea) {
     Lector lector("abcdef\r\ngh\n\x1a"
                   "zz");
