@@ -99,7 +99,6 @@ int32_t BusquedaLineal(int32_t x, int32_t z) {
 template <int32_t (*Buscar)(int32_t, int32_t)> void Recorrido(benchmark::State& estado) {
     Preparar();
     CalcularCoeficientes();
-    IndexarPlanos();
     OrdenarMedias();
     int64_t busquedas = 0;
     for (auto _ : estado) {
@@ -128,7 +127,6 @@ void Indexado(benchmark::State& estado) {
 void ArchivoC(benchmark::State& estado) {
     Preparar();
     CalcularCoeficientes();
-    IndexarPlanos();
     OrdenarMedias();
     for (auto _ : estado) benchmark::DoNotOptimize(GenerarC());
     Terminar();

@@ -11,8 +11,6 @@ void CalcularCoeficientes();
 
 // The grid side, in triangles across, of a square grid of nPoligonos triangles.
 int32_t EstimarLado();
-// The side given with -x, converted as atoi converts but clamped to the 32-bit range.
-int32_t LadoDeTexto(const char* texto);
 // The X distance between the first two vertices of polygon 0.
 Extendido LongitudLado();
 // The mean height of the nVertices vertices; 0 when there are none.

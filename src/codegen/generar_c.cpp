@@ -47,8 +47,7 @@ int32_t GenerarC() {
                  unsigned{MAX_POLIGONOS});
         return 0;
     }
-    // Emptying the mesh file that is being read would destroy the user's surface.
-    if (EsArchivoDeEntrada(szSalida, pEntrada) || !AbrirSalida(szSalida)) {
+    if (!AbrirSalida(szSalida)) {
         Imprimir("■ Error al crear archivo %s \n", szSalida);
         return 0;
     }

@@ -24,7 +24,7 @@ struct ArchivoTexto {
 };
 
 // The tool reads one file at a time; its state lives here, allocated once.
-static ArchivoTexto entrada;
+static ArchivoTexto entrada{-1, false, false, false, false, 0, 0, 0, {}};
 
 static void Reiniciar(ArchivoTexto* a) {
     a->fin = a->crDescartado = a->terminado = a->hayMirado = false;
@@ -56,8 +56,11 @@ void CerrarLectura(ArchivoTexto* archivo) {
     archivo->descriptor = -1;
 }
 
-int DescriptorDe(const ArchivoTexto* archivo) {
-    return archivo->descriptor;
+bool EsElArchivoLeido(const char* nombre) {
+    struct stat destino, origen;
+    if (entrada.descriptor < 0 || stat(nombre, &destino) != 0) return false;
+    if (fstat(entrada.descriptor, &origen) != 0) return false;
+    return destino.st_dev == origen.st_dev && destino.st_ino == origen.st_ino;
 }
 
 void Rebobinar(ArchivoTexto* archivo) {

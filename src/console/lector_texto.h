@@ -11,7 +11,9 @@ struct ArchivoTexto;
 
 ArchivoTexto* AbrirLectura(const char* nombre); // null when it cannot be opened
 void CerrarLectura(ArchivoTexto* archivo);
-int DescriptorDe(const ArchivoTexto* archivo);
+// True when nombre names the file open for reading: the same file however written (another
+// path, a link).
+bool EsElArchivoLeido(const char* nombre);
 
 // Back to the start of the text; clears the end-of-text state.
 void Rebobinar(ArchivoTexto* archivo);

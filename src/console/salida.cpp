@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/formato_compilado.h"
@@ -197,6 +196,8 @@ void VaciarConsola() {
 }
 
 bool AbrirSalida(const char* nombre) {
+    // Emptying the mesh file that is being read would destroy the user's surface.
+    if (EsElArchivoLeido(nombre)) return false;
     int descriptor;
     do {
         descriptor = open(nombre, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -221,11 +222,4 @@ bool CerrarSalida() {
     if (close(archivo.descriptor) != 0 && errno != EINTR) correcto = false;
     archivo.descriptor = -1;
     return correcto;
-}
-
-bool EsArchivoDeEntrada(const char* nombre, const ArchivoTexto* entrada) {
-    struct stat destino, origen;
-    if (entrada == nullptr || stat(nombre, &destino) != 0) return false;
-    if (fstat(DescriptorDe(entrada), &origen) != 0) return false;
-    return destino.st_dev == origen.st_dev && destino.st_ino == origen.st_ino;
 }

@@ -6,8 +6,6 @@
 // literal of the system: it is compiled once and known again by its address.
 #pragma once
 
-struct ArchivoTexto;
-
 #define RUVEK_FORMATO(n) __attribute__((format(printf, n, n + 1)))
 
 // Console (standard output). How it is written: the descriptor, whether a line feed sends the
@@ -22,10 +20,8 @@ void ImprimirProgreso(const char* formato, long valor);
 void VaciarConsola();
 
 // The output source file: code page 437, every line feed stored as CR LF.
-bool AbrirSalida(const char* nombre); // created or emptied; false when it cannot be
+// Created or emptied; false when it cannot be, and when it names the mesh file open for
+// reading (however written: another path, a link), which it leaves intact.
+bool AbrirSalida(const char* nombre);
 void ImprimirSalida(const char* formato, ...) RUVEK_FORMATO(1);
 bool CerrarSalida(); // false when any write or the close failed
-
-// True when nombre names the file that entrada reads (the same file however written: another
-// path, a link). Writing there would destroy the input.
-bool EsArchivoDeEntrada(const char* nombre, const ArchivoTexto* entrada);

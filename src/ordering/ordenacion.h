@@ -9,10 +9,10 @@ int CompararAscendente(const void* a, const void* b);
 int CompararDescendente(const void* a, const void* b);
 
 // aMediasX: distinct values ascending, then 0; aMediasZ: distinct values descending, then 0.
+// Also indexes aPlanos by centroid for BuscarMedias: the centroids are computed by then.
 void OrdenarMedias();
 
-// Indexes aPlanos by centroid, once the centroids are computed, so that every lookup costs
-// the same whatever the number of triangles.
+// The index alone: every lookup then costs the same whatever the number of triangles.
 void IndexarPlanos();
 
 // The lowest index of aPlanos whose centroid equals (x, z) exactly; 0, counted in nErrores

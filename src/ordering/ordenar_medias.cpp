@@ -36,6 +36,8 @@ static int32_t Distinguir(int32_t* lista, int32_t n, const char* progreso) {
 }
 
 void OrdenarMedias() {
+    // The lookups of the walk find triangles through this index.
+    IndexarPlanos();
     const int32_t n = static_cast<int32_t>(nPoligonos);
     Ordenar<CompararAscendente>(aMediasX, n);
     Ordenar<CompararDescendente>(aMediasZ, n);

@@ -1,6 +1,7 @@
 // The run sequence: banner, options, counts, the stages in their fixed order, the verdict.
 #include "analysis/analisis.h"
 #include "codegen/generar_c.h"
+#include "console/lado_de_texto.h"
 #include "console/lector_texto.h"
 #include "console/salida.h"
 #include "console/terminal.h"
@@ -118,7 +119,6 @@ int EjecutarRuvek(int argc, char** argv) {
     CargarTablas();
     ImprimirFiguras();
     CalcularCoeficientes();
-    IndexarPlanos();
     if (bVerbose) ListadoTablas();
     OrdenarMedias();
     if (bVerbose) ListadoMediasOrdenadas();

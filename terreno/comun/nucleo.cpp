@@ -3,6 +3,7 @@
 
 #include "analysis/analisis.h"
 #include "codegen/recorrido.h"
+#include "console/lado_de_texto.h"
 #include "console/lector_texto.h"
 #include "console/salida.h"
 #include "mesh/cargador.h"
@@ -46,7 +47,6 @@ CargaNucleo CargarConElNucleo(const std::string& ruta,
         carga.normales = CargarNormales();
         carga.poligonos = CargarPoligonos();
         CalcularCoeficientes();
-        IndexarPlanos();
         OrdenarMedias();
     }
     CerrarLectura(pEntrada);

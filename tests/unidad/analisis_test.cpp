@@ -182,30 +182,6 @@ TEST_F(Analisis, LadoEstimado) {
     }
 }
 
-TEST_F(Analisis, LadoDeTextoComoAtoiConTopes) {
-    struct Caso {
-        const char* texto;
-        int32_t lado;
-    } casos[] = {
-        {"40", 40},
-        {"41", 41},
-        {"", 0},
-        {"abc", 0},
-        {"-6", -6},
-        {"99999999999", 2147483647},
-        {"-99999999999", INT32_MIN},
-        {"2147483647", 2147483647},
-        {"-2147483648", INT32_MIN},
-        {"2147483648", 2147483647},
-        {" \t+12z", 12},
-        {"+-3", 0},
-        {"12 34", 12},
-        {"-", 0},
-        {"00000000000000000000042", 42},
-    };
-    for (const Caso& c : casos) EXPECT_EQ(LadoDeTexto(c.texto), c.lado) << c.texto;
-}
-
 TEST_F(Analisis, LongitudLado) {
     aVertices[0] = {2.5f, 0, 0};
     aVertices[1] = {-7.5f, 0, 0};

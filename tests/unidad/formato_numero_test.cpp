@@ -10,6 +10,7 @@
 
 #include "console/cp437.h"
 #include "console/formato_numero.h"
+#include "console/lado_de_texto.h"
 
 namespace {
 
@@ -89,6 +90,30 @@ TEST(Cp437, CaracteresDeLosTextos) {
     const char* ajeno = "€"; // not in code page 437
     n = TraducirCp437(ajeno, std::strlen(ajeno), destino);
     EXPECT_EQ(std::string(destino, n), "?");
+}
+
+TEST(LadoDeTexto, ComoAtoiConTopes) {
+    struct Caso {
+        const char* texto;
+        int32_t lado;
+    } casos[] = {
+        {"40", 40},
+        {"41", 41},
+        {"", 0},
+        {"abc", 0},
+        {"-6", -6},
+        {"99999999999", 2147483647},
+        {"-99999999999", INT32_MIN},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", 2147483647},
+        {" \t+12z", 12},
+        {"+-3", 0},
+        {"12 34", 12},
+        {"-", 0},
+        {"00000000000000000000042", 42},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(LadoDeTexto(c.texto), c.lado) << c.texto;
 }
 
 } // namespace
