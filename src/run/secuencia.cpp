@@ -73,22 +73,12 @@ static void ImprimirFiguras() {
     Imprimir("■ Altura media de los vertices = %f \n", static_cast<double>(AlturaMedia()));
 }
 
-// Ends a run early: the message is the last text of the run.
-static int Terminar(int estado) {
-    if (pEntrada != nullptr) CerrarLectura(pEntrada);
-    pEntrada = nullptr;
-    VaciarConsola();
-    return estado;
-}
-
-int EjecutarRuvek(int argc, char** argv) {
-    BorrarPantalla();
-    ImprimirBanner();
-
+// The options -i, -o and -v; the input file name, or null when no argument gives one.
+static const char* TomarOpciones(int argc, char** argv) {
     int posicion = BuscarArgumento("-i", argc, argv);
     if (posicion == 0) {
         Imprimir("■ Falta fichero de entrada ( -i ) \n");
-        return Terminar(1);
+        return nullptr;
     }
     const char* entrada = argv[posicion] + 2;
 
@@ -100,36 +90,68 @@ int EjecutarRuvek(int argc, char** argv) {
         szSalida = "ABCD.C";
     }
     bVerbose = BuscarArgumento("-v", argc, argv) != 0;
+    return entrada;
+}
 
+static bool AbrirEntrada(const char* entrada) {
     pEntrada = AbrirLectura(entrada);
-    if (pEntrada == nullptr) {
-        Imprimir("■ Error abriendo archivo %s \n", entrada);
-        return Terminar(1);
-    }
+    if (pEntrada == nullptr) Imprimir("■ Error abriendo archivo %s \n", entrada);
+    return pEntrada != nullptr;
+}
+
+// The counts block, printed and held against the tables' capacities.
+static bool LeerContadores() {
     if (!BuscarContadores()) {
         Imprimir("■ Imposible encontrar contadores \n");
-        return Terminar(1);
+        return false;
     }
     Imprimir("■ Nº Poligonos = %u, Vértices = %u, Normales = %u \n", nPoligonos, nVertices,
              nNormales);
-    if (!ContadoresAdmitidos()) return Terminar(1);
+    return ContadoresAdmitidos();
+}
 
-    FijarLado(argc, argv);
-    OcultarCursor();
-    CargarTablas();
-    ImprimirFiguras();
+static void Analizar() {
     CalcularCoeficientes();
     if (bVerbose) ListadoTablas();
+}
+
+static void Ordenar() {
     OrdenarMedias();
     if (bVerbose) ListadoMediasOrdenadas();
-    bool creado = GenerarC() != 0;
+}
 
+static void ImprimirVeredicto(bool creado) {
     if (creado && nErrores == 0)
         Imprimir("\a■ Archivo %s creado Ok!\n", szSalida);
     else
         Imprimir("\a\a\a\n■ El archivo %s NO se ha creado correctamente \n", szSalida);
-    CerrarLectura(pEntrada);
+}
+
+static void CerrarEntrada() {
+    if (pEntrada != nullptr) CerrarLectura(pEntrada);
     pEntrada = nullptr;
+}
+
+// Ends a run early: the message is the last text of the run.
+static int Terminar(int estado) {
+    CerrarEntrada();
+    VaciarConsola();
+    return estado;
+}
+
+int EjecutarRuvek(int argc, char** argv) {
+    BorrarPantalla();
+    ImprimirBanner();
+    const char* entrada = TomarOpciones(argc, argv);
+    if (entrada == nullptr || !AbrirEntrada(entrada) || !LeerContadores()) return Terminar(1);
+    FijarLado(argc, argv);
+    OcultarCursor();
+    CargarTablas();
+    ImprimirFiguras();
+    Analizar();
+    Ordenar();
+    ImprimirVeredicto(GenerarC() != 0);
+    CerrarEntrada();
     MostrarCursor();
     VaciarConsola();
     return 0;
