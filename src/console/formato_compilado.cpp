@@ -32,16 +32,17 @@ static char Conversion(const char* p, int& largo) {
     return 0;
 }
 
-const char* CompilarTramo(const char* p, bool utf8, bool crlf, Tramo& t) {
-    t.formato = p;
+void CompilarTramo(const char* inicio, bool utf8, bool crlf, Tramo& t) {
+    const char* p = inicio;
     t.utf8 = utf8;
     t.crlf = crlf;
     t.salto = false;
     t.nPiezas = 0;
     t.nBytes = 0;
     NuevaPieza(t);
-    // Room is checked for the largest character: 4 bytes of UTF-8.
-    while (*p && std::size_t{t.nBytes} + 4 <= kMaxBytesTramo) {
+    // Room is checked for the largest character: 4 bytes of UTF-8, from 4 bytes of the format.
+    while (*p && std::size_t{t.nBytes} + 4 <= kMaxBytesFormato &&
+           std::size_t(p - inicio) + 4 <= kMaxFuenteFormato) {
         if (*p == '%') {
             if (p[1] == '%') {
                 Anadir(t, "%", 1);
@@ -52,7 +53,7 @@ const char* CompilarTramo(const char* p, bool utf8, bool crlf, Tramo& t) {
             char conversion = Conversion(p + 1, largo);
             ++p; // a % that starts no conversion writes nothing
             if (conversion == 0) continue;
-            if (t.nPiezas == int{kMaxPiezas}) {
+            if (t.nPiezas == int{kMaxPiezasFormato}) {
                 --p; // the next tramo starts at this conversion
                 break;
             }
@@ -75,19 +76,25 @@ const char* CompilarTramo(const char* p, bool utf8, bool crlf, Tramo& t) {
         }
         p += largo;
     }
-    return p;
+    t.largoFuente = static_cast<uint16_t>(p - inicio);
+    // Where the piece stopped, up to three more characters decided how (a % and what follows
+    // it, the end of the format): they are kept with it, up to and with the terminator.
+    std::size_t visto = t.largoFuente;
+    for (int i = 0; i < 3; ++i)
+        if (inicio[visto++] == '\0') break;
+    t.largoVisto = static_cast<uint16_t>(visto);
+    std::memcpy(t.fuente, inicio, visto);
 }
 
-namespace {
+static Tramo cache[kEntradasFormato];
 
-constexpr std::size_t kEntradas = 128;
-Tramo cache[kEntradas];
-
-} // namespace
-
-const Tramo* FormatoCompilado(const char* formato, bool utf8, bool crlf) {
-    Tramo& t = cache[(reinterpret_cast<uintptr_t>(formato) >> 3) % kEntradas];
-    if (t.completo && t.formato == formato && t.utf8 == utf8 && t.crlf == crlf) return &t;
-    t.completo = *CompilarTramo(formato, utf8, crlf, t) == '\0';
-    return t.completo ? &t : nullptr;
+const Tramo& FormatoCompilado(const char* p, bool utf8, bool crlf) {
+    Tramo& t = cache[(reinterpret_cast<uintptr_t>(p) >> 3) % kEntradasFormato];
+    // The kept piece serves when the text at p is the one it was compiled from, as far as the
+    // compilation looked; strncmp stops at the first terminator of either.
+    if (t.largoVisto > 0 && t.utf8 == utf8 && t.crlf == crlf &&
+        std::strncmp(t.fuente, p, t.largoVisto) == 0)
+        return t;
+    CompilarTramo(p, utf8, crlf, t);
+    return t;
 }

@@ -6,31 +6,33 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int kMaxPiezas = 16;
-constexpr std::size_t kMaxBytesTramo = 512;
+#include "console/plataforma.h"
 
 struct Pieza {
     uint16_t inicio, largo; // literal bytes in Tramo::bytes
     char conversion;        // 's', 'u', 'd' (for %ld), 'f', or 0 for none
 };
 
-// As much of a format as fits; a long format takes several.
+// As much of a format as fits, from a given character of it on; a long format takes several.
 struct Tramo {
-    const char* formato = nullptr; // where it starts, for the cache
     bool utf8 = false, crlf = false;
-    bool completo = false; // the whole format, from its start
-    bool salto = false;    // it holds a line feed
+    bool salto = false; // it holds a line feed
     int nPiezas = 0;
-    Pieza piezas[kMaxPiezas];
+    Pieza piezas[kMaxPiezasFormato];
     uint16_t nBytes = 0;
-    char bytes[kMaxBytesTramo];
+    char bytes[kMaxBytesFormato];
+    // The format text it was compiled from (largoFuente characters), and as far as its
+    // compilation looked (largoVisto, up to and with the format's terminator), kept to know the
+    // text again.
+    uint16_t largoFuente = 0, largoVisto = 0;
+    char fuente[kMaxFuenteFormato + 3];
 };
 
-// Translates the format from p on into t, until it ends or t is full. Returns where it stopped:
-// at the format's terminator when all of it went into t.
-const char* CompilarTramo(const char* p, bool utf8, bool crlf, Tramo& t);
+// Translates the format from p on into t, until it ends or t is full; t.largoFuente says how
+// far it went.
+void CompilarTramo(const char* p, bool utf8, bool crlf, Tramo& t);
 
-// The whole format, compiled once per format and kind of destination. Formats are the
-// system's string literals: their address identifies them. Null when the format does not
-// fit one Tramo.
-const Tramo* FormatoCompilado(const char* formato, bool utf8, bool crlf);
+// The piece of the format that starts at p, compiled once and kept. The cache is looked up by
+// the text's address and checked against the text itself, so any format serves, a changing
+// one too; the system's literals are found again at no more cost than that check.
+const Tramo& FormatoCompilado(const char* p, bool utf8, bool crlf);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-static int Copiar(const char* texto, char* destino) {
+static int PonerTexto(const char* texto, char* destino) {
     int longitud = static_cast<int>(std::strlen(texto));
     std::memcpy(destino, texto, longitud);
     return longitud;
@@ -50,8 +50,8 @@ static int TextoFloatPequeno(double valor, char* destino) {
 }
 
 int TextoReal(double valor, char* destino) {
-    if (std::isnan(valor)) return Copiar("NaN", destino);
-    if (std::isinf(valor)) return Copiar(valor < 0 ? "-Inf" : "Inf", destino);
+    if (std::isnan(valor)) return PonerTexto("NaN", destino);
+    if (std::isinf(valor)) return PonerTexto(valor < 0 ? "-Inf" : "Inf", destino);
     if (EsFloatPequeno(valor)) return TextoFloatPequeno(valor, destino);
     // std::to_chars in fixed format prints the exact binary value rounded to six decimals,
     // halves to even: the same digits as printf's "%f".

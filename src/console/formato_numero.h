@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-// Room for the longest text of TextoReal: a double of 309 integer digits, sign and decimals.
-constexpr int kMaxTextoReal = 330;
+#include "console/plataforma.h"
 
 // "%f": six decimals, correctly rounded with exact halves to even. A value whose printed digits
 // are all 0 has no minus sign (negative zero, -0.0000004); infinities print "Inf" and "-Inf";

@@ -1,10 +1,19 @@
-// Every platform knob of the tool in one place: buffer sizes and the extended-precision type.
+// Every platform knob of the tool in one place: the compiler's format check, the
+// extended-precision type, buffer sizes and table sizes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
+// Lets the compiler check a printf-style call of the system's formatted output against its
+// format text (argument n).
+#if defined(__GNUC__) || defined(__clang__)
+#define RUVEK_FORMATO(n) __attribute__((format(printf, n, n + 1)))
+#else
+#define RUVEK_FORMATO(n)
+#endif
 
 // The planes and figures are worked out in the 80-bit extended format (64-bit significand):
 // D and the centroids depend on it bit for bit. On x86-64 with g++ or clang, long double is
@@ -39,6 +48,22 @@ constexpr std::size_t kTamBufferLectura = 256 * 1024;
 
 // Console and output file are each written through a buffer of this size.
 constexpr std::size_t kTamBufferEscritura = 256 * 1024;
+
+// The compiled format texts (formato_compilado.h): how many are kept, and the largest piece of
+// a format compiled at once (conversions, output bytes, format characters); a longer format
+// takes several pieces. The system's formats fit one piece.
+constexpr std::size_t kEntradasFormato = 128;
+constexpr int kMaxPiezasFormato = 16;
+constexpr std::size_t kMaxBytesFormato = 512;
+constexpr std::size_t kMaxFuenteFormato = 512;
+
+// Room for the longest text of a "%f" number: a double of 309 integer digits, sign and
+// decimals.
+constexpr int kMaxTextoReal = 330;
+
+// The centroid lookup's hash index has 2^kBitsIndice slots: at least twice the triangle
+// capacity, so that a probe seldom goes past its first slot.
+constexpr int kBitsIndice = 17;
 
 // Significant digits of a real that are kept exactly; any further non-zero digit is kept as a
 // sticky digit. More than enough to round every decimal text correctly to a 32-bit float.

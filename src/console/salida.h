@@ -2,11 +2,10 @@
 //
 // Texts are written in the source as UTF-8 and go out as code page 437 bytes, or as UTF-8 on a
 // terminal that shows UTF-8. Conversions: %s (a user's text: its bytes go out unchanged),
-// %u (unsigned), %ld (long), %f (double, see formato_numero.h) and %%. A format is a string
-// literal of the system: it is compiled once and known again by its address.
+// %u (unsigned), %ld (long), %f (double, see formato_numero.h) and %%.
 #pragma once
 
-#define RUVEK_FORMATO(n) __attribute__((format(printf, n, n + 1)))
+#include "console/plataforma.h"
 
 // Console (standard output). How it is written: the descriptor, whether a line feed sends the
 // text out at once (a terminal), and whether texts go out as UTF-8 instead of code page 437.
@@ -15,7 +14,8 @@ void ConfigurarConsola(int descriptor, bool lineaALinea, bool utf8);
 void Imprimir(const char* formato, ...) RUVEK_FORMATO(1);
 void EscribirControl(const char* secuencia); // raw bytes, for terminal control sequences
 // A progress line: a format whose one conversion is %ld. A run prints thousands of them with
-// the same value in a row, so the last text is kept and written again while it repeats.
+// the same text and value in a row, so the last line is kept and written again while they
+// repeat.
 void ImprimirProgreso(const char* formato, long valor);
 void VaciarConsola();
 

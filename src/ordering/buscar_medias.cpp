@@ -1,13 +1,13 @@
 // Lookup of a triangle by its integer centroid, through a hash index of aPlanos.
 #include <cstring>
 
+#include "console/plataforma.h"
 #include "console/salida.h"
 #include "ordering/ordenacion.h"
 #include "tables/tablas.h"
 
 // Open addressing over the bit patterns of (mediaX, mediaZ); at most MAX_POLIGONOS keys, so
 // the table is never more than 40% full.
-constexpr int kBitsIndice = 17;
 constexpr uint32_t kTamIndice = 1u << kBitsIndice;
 static_assert(kTamIndice >= 2 * MAX_POLIGONOS);
 

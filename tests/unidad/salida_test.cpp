@@ -1,6 +1,7 @@
 // Formatted console output: formats too long for one compiled piece, and progress lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "comun/texto_esperado.h"
@@ -44,6 +45,28 @@ TEST_F(Salida, ProgresoRepetido) {
                                "■ Coeficientes 0%...  \r■ Coeficientes 33%...  \r"
                                "■ Coeficientes 33%...  \r■ Coeficientes 66%...  \r"
                                "■ Ordenando 66%...     \r"));
+}
+
+// Formats built at run time, one buffer holding another text each time: each call writes its
+// own text, for plain lines, progress lines and a format cut where one piece is full.
+TEST_F(Salida, FormatosQueCambianEnElMismoSitio) {
+    char formato[700];
+    std::snprintf(formato, sizeof formato, "■ uno %%ld \n");
+    Imprimir(formato, 1L);
+    std::snprintf(formato, sizeof formato, "■ dos %%u \n");
+    Imprimir(formato, 2u);
+    std::snprintf(formato, sizeof formato, "■ Paso %%ld \r");
+    ImprimirProgreso(formato, 5L);
+    std::snprintf(formato, sizeof formato, "■ Otro %%ld \r");
+    ImprimirProgreso(formato, 5L);
+    // 508 bytes, then a % that was "%lx" (no conversion) and is now "%ld".
+    std::string relleno(508, 'a');
+    std::snprintf(formato, sizeof formato, "%s%%lx|\n", relleno.c_str());
+    Imprimir(formato);
+    std::snprintf(formato, sizeof formato, "%s%%ld|\n", relleno.c_str());
+    Imprimir(formato, 9L);
+    EXPECT_EQ(Consola(), Cp437("■ uno 1 \n■ dos 2 \n■ Paso 5 \r■ Otro 5 \r" + relleno + "lx|\n" +
+                               relleno + "9|\n"));
 }
 
 } // namespace
