@@ -14,11 +14,42 @@ int CompararDescendente(const void* a, const void* b) {
     return CompararAscendente(b, a);
 }
 
-// The comparison is a template argument so that the sort calls it inline.
-template <int (*Comparar)(const void*, const void*)>
-static void Ordenar(int32_t* lista, int32_t n) {
-    std::sort(lista, lista + n,
-              [](const int32_t& a, const int32_t& b) { return Comparar(&a, &b) < 0; });
+// The orders those comparisons define, as unsigned keys: the sign bit flipped puts the
+// negative values first, and the complement reverses the order.
+static inline uint32_t ClaveAscendente(int32_t valor) {
+    return static_cast<uint32_t>(valor) ^ 0x80000000u;
+}
+static inline uint32_t ClaveDescendente(int32_t valor) {
+    return ~ClaveAscendente(valor);
+}
+
+// A least-significant-digit radix sort on the key, three digits of 11 bits: no comparison is
+// called, and a digit that all values share (the high digit of small centroids) costs one
+// counting pass and no move. Equal values cannot be told apart, so any sort gives this order.
+template <uint32_t (*Clave)(int32_t)> static void Ordenar(int32_t* lista, int32_t n) {
+    static int32_t auxiliar[MAX_POLIGONOS];
+    constexpr int kBits = 11;
+    constexpr uint32_t kCubetas = 1u << kBits;
+    int32_t* origen = lista;
+    int32_t* destino = auxiliar;
+    for (int desplazamiento = 0; desplazamiento < 32; desplazamiento += kBits) {
+        static uint32_t cuenta[kCubetas];
+        std::fill(cuenta, cuenta + kCubetas, 0u);
+        for (int32_t i = 0; i < n; ++i)
+            ++cuenta[(Clave(origen[i]) >> desplazamiento) & (kCubetas - 1)];
+        if (n == 0 || cuenta[(Clave(origen[0]) >> desplazamiento) & (kCubetas - 1)] == uint32_t(n))
+            continue;
+        uint32_t inicio = 0;
+        for (uint32_t c = 0; c < kCubetas; ++c) {
+            uint32_t k = cuenta[c];
+            cuenta[c] = inicio;
+            inicio += k;
+        }
+        for (int32_t i = 0; i < n; ++i)
+            destino[cuenta[(Clave(origen[i]) >> desplazamiento) & (kCubetas - 1)]++] = origen[i];
+        std::swap(origen, destino);
+    }
+    if (origen != lista) std::copy(origen, origen + n, lista);
 }
 
 // Keeps the first of every run of equal values at the front of the sorted list, closes the
@@ -39,8 +70,8 @@ void OrdenarMedias() {
     // The lookups of the walk find triangles through this index.
     IndexarPlanos();
     const int32_t n = static_cast<int32_t>(nPoligonos);
-    Ordenar<CompararAscendente>(aMediasX, n);
-    Ordenar<CompararDescendente>(aMediasZ, n);
+    Ordenar<ClaveAscendente>(aMediasX, n);
+    Ordenar<ClaveDescendente>(aMediasZ, n);
     nMediasX = Distinguir(aMediasX, n, "■ Ordenando %ld%%...     \r");
     Distinguir(aMediasZ, n, "■ Reorganizando %ld%%... \r");
 }

@@ -1,6 +1,7 @@
 // Sorting the centroid lists into the grid's columns and rows, and finding a triangle again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -78,6 +79,44 @@ TEST_F(Ordenacion, ListasPequenas) {
     Centroides({{1, 1}, {2, 2}, {3, 3}});
     OrdenarMedias();
     EXPECT_EQ(Consola(), LineasDeOrden({0, 33, 66}));
+}
+
+// Random lists of every spread, from a few repeated values to the whole 32-bit range: the
+// sorted lists are those of std::sort with the two comparisons, reduced to distinct values.
+TEST_F(Ordenacion, IgualQueUnaOrdenacionPorComparacion) {
+    std::mt19937 azar(31);
+    for (int ronda = 0; ronda < 60; ++ronda) {
+        const uint32_t amplitud[] = {3, 300, 70000, 5000000, 0xFFFFFFFFu};
+        const uint32_t a = amplitud[ronda % 5];
+        const int n = ronda == 0 ? int(MAX_POLIGONOS) : int(azar() % 3000);
+        std::vector<std::pair<int32_t, int32_t>> medias;
+        for (int i = 0; i < n; ++i) {
+            auto valor = [&] { return int32_t(uint32_t(azar() % (uint64_t(a) + 1)) - a / 2); };
+            medias.push_back({valor(), valor()});
+        }
+        ReiniciarTablas();
+        Centroides(medias);
+        std::vector<int32_t> x(aMediasX, aMediasX + n), z(aMediasZ, aMediasZ + n);
+        std::sort(x.begin(), x.end(),
+                  [](int32_t p, int32_t q) { return CompararAscendente(&p, &q) < 0; });
+        std::sort(z.begin(), z.end(),
+                  [](int32_t p, int32_t q) { return CompararDescendente(&p, &q) < 0; });
+        std::vector<int32_t> xDistintos = x, zDistintos = z;
+        xDistintos.erase(std::unique(xDistintos.begin(), xDistintos.end()), xDistintos.end());
+        zDistintos.erase(std::unique(zDistintos.begin(), zDistintos.end()), zDistintos.end());
+        OrdenarMedias();
+        ASSERT_EQ(nMediasX, int32_t(xDistintos.size())) << ronda;
+        EXPECT_EQ(Lista(aMediasX, nMediasX), xDistintos) << ronda;
+        EXPECT_EQ(Lista(aMediasZ, int(zDistintos.size())), zDistintos) << ronda;
+        EXPECT_EQ(aMediasX[nMediasX], 0);
+        // Behind the distinct values, the sorted list as it was.
+        if (nMediasX + 1 < n) {
+            EXPECT_EQ(Lista(aMediasX + nMediasX + 1, n - nMediasX - 1),
+                      std::vector<int32_t>(x.begin() + nMediasX + 1, x.end()))
+                << ronda;
+        }
+        Consola();
+    }
 }
 
 TEST_F(Ordenacion, TodosDistintosCierranEnLaEntradaDeMas) {
