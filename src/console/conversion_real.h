@@ -57,11 +57,11 @@ inline void DigitoExponente(Decimal& d, int digito) {
     if (d.exponente < kTope) d.exponente = d.exponente * 10 + digito;
 }
 
-// The value (-1)^negativo × mantisa × 10^exponente10 of at most 15 significant digits, rounded
-// to nearest, ties to even, in the few cases that settle it at once: false where the full
-// conversion is needed (a value halfway between two floats in double, a large power of ten).
-bool RedondearCorto(bool negativo, uint64_t mantisa, int nDigitos, int64_t exponente10,
-                    float* resultado);
+// The value (-1)^negativo × mantisa × 10^exponente10 rounded to nearest, ties to even, in the
+// cases that settle it at once: a zero mantissa, or one up to 2^53 with a power of ten up to
+// 10^22 whose double is not halfway between two floats. False where the full conversion is
+// needed.
+bool RedondearCorto(bool negativo, uint64_t mantisa, int64_t exponente10, float* resultado);
 
 // Rounds to nearest, ties to even; beyond the range gives an infinity of the same sign;
 // zero keeps its sign.

@@ -17,17 +17,15 @@ struct ArchivoTexto {
     bool fin;          // the end of the text has been met
     bool crDescartado; // the last byte filled in was a CR that was dropped
     bool terminado;    // a 0x1A has been filled in: no byte of the file counts beyond it
-    bool hayMirado;    // the look-ahead character is held in mirado
-    int mirado;
     std::size_t posicion, longitud;
     unsigned char buffer[kTamBufferLectura];
 };
 
 // The tool reads one file at a time; its state lives here, allocated once.
-static ArchivoTexto entrada{-1, false, false, false, false, 0, 0, 0, {}};
+static ArchivoTexto entrada{-1, false, false, false, 0, 0, {}};
 
 static void Reiniciar(ArchivoTexto* a) {
-    a->fin = a->crDescartado = a->terminado = a->hayMirado = false;
+    a->fin = a->crDescartado = a->terminado = false;
     a->posicion = a->longitud = 0;
 }
 
@@ -115,48 +113,27 @@ static bool Llenar(ArchivoTexto* a) {
     return a->longitud > 0;
 }
 
-// The next character of the text; EOF at its end.
-static inline int Extraer(ArchivoTexto* a) {
-    if (a->fin) return EOF;
-    if (a->posicion == a->longitud && !Llenar(a)) {
+// The look-ahead character: the next one of the text, left unread in the buffer; EOF at the
+// text's end.
+static inline int Mirar(ArchivoTexto* a) {
+    if (a->posicion == a->longitud && (a->fin || !Llenar(a))) {
         a->fin = true;
         return EOF;
     }
-    return a->buffer[a->posicion++];
+    return a->buffer[a->posicion];
 }
 
 static inline int Tomar(ArchivoTexto* a) {
-    if (a->hayMirado) {
-        a->hayMirado = false;
-        return a->mirado;
-    }
-    return Extraer(a);
+    int c = Mirar(a);
+    if (c != EOF) ++a->posicion;
+    return c;
 }
 
-static inline int Mirar(ArchivoTexto* a) {
-    if (!a->hayMirado) {
-        a->mirado = Extraer(a);
-        a->hayMirado = true;
-    }
-    return a->mirado;
-}
-
-// A piece, kept in destino unless it is null: the look-ahead character first, then bytes
-// straight from the buffer, refilled as it empties.
+// A piece, kept in destino unless it is null: bytes straight from the buffer, refilled as it
+// empties.
 static int Trozo(ArchivoTexto* a, char* destino, int k) {
     int n = 0;
-    if (k > 0 && a->hayMirado) {
-        int c = Tomar(a);
-        if (c == EOF) return 0;
-        if (destino != nullptr) destino[n] = static_cast<char>(c);
-        ++n;
-        if (c == '\n') return n;
-    }
-    while (n < k) {
-        if (a->posicion == a->longitud && (a->fin || !Llenar(a))) {
-            a->fin = true;
-            break;
-        }
+    while (n < k && Mirar(a) != EOF) {
         const unsigned char* p = a->buffer + a->posicion;
         std::size_t tope = std::min<std::size_t>(a->longitud - a->posicion, std::size_t(k - n));
         const auto* salto = static_cast<const unsigned char*>(std::memchr(p, '\n', tope));
@@ -177,28 +154,24 @@ bool BuscarTrozo(ArchivoTexto* a, const char* marca, int n) {
     char trozo[64];
     for (;;) {
         if (a->fin) return false;
-        if (!a->hayMirado) {
-            // Line by line in place: the pieces of a line start at its first character and
-            // every n after it.
-            const unsigned char* p = a->buffer + a->posicion;
-            const unsigned char* fin = a->buffer + a->longitud;
-            while (p < fin) {
-                const auto* salto =
-                    static_cast<const unsigned char*>(std::memchr(p, '\n', fin - p));
-                const unsigned char* finLinea = salto ? salto : fin;
-                for (; finLinea - p >= n; p += n) {
-                    if (p[0] == static_cast<unsigned char>(marca[0]) &&
-                        std::memcmp(p, marca, n) == 0) {
-                        a->posicion = static_cast<std::size_t>(p + n - a->buffer);
-                        return true;
-                    }
+        // Line by line in place: the pieces of a line start at its first character and every n
+        // after it.
+        const unsigned char* p = a->buffer + a->posicion;
+        const unsigned char* fin = a->buffer + a->longitud;
+        while (p < fin) {
+            const auto* salto = static_cast<const unsigned char*>(std::memchr(p, '\n', fin - p));
+            const unsigned char* finLinea = salto ? salto : fin;
+            for (; finLinea - p >= n; p += n) {
+                if (p[0] == static_cast<unsigned char>(marca[0]) && std::memcmp(p, marca, n) == 0) {
+                    a->posicion = static_cast<std::size_t>(p + n - a->buffer);
+                    return true;
                 }
-                if (salto == nullptr) break; // the line goes on in the next block
-                p = salto + 1;               // its last piece ends with the line feed
             }
-            a->posicion = static_cast<std::size_t>(p - a->buffer);
+            if (salto == nullptr) break; // the line goes on in the next block
+            p = salto + 1;               // its last piece ends with the line feed
         }
-        // A piece across the buffer's end, or one that starts with the look-ahead character.
+        a->posicion = static_cast<std::size_t>(p - a->buffer);
+        // The piece across the buffer's end.
         if (Trozo(a, trozo, n) == n && std::memcmp(trozo, marca, n) == 0) return true;
     }
 }
@@ -224,10 +197,9 @@ static bool BlancosYSigno(ArchivoTexto* a) {
     return c == '-';
 }
 
-// The white space before a number, skipped in the buffer. True when the number then starts
-// in the buffer with no look-ahead character held: the fast reads below may try it there.
+// The white space before a number, skipped in the buffer. True when a number may start in
+// the buffer: the fast reads below may try it there.
 static bool BlancosEnElBuffer(ArchivoTexto* a) {
-    if (a->hayMirado) return false;
     const unsigned char* p = a->buffer + a->posicion;
     const unsigned char* fin = a->buffer + a->longitud;
     while (p < fin && EsBlanco(*p)) ++p;
@@ -253,21 +225,12 @@ static bool SinSignoEnElBuffer(ArchivoTexto* a, uint32_t* destino) {
     return true;
 }
 
-// Digits up to the first that is not one, in the buffer, gathered into mantisa while at most
-// kDigitosCortos are significant. Returns where they end.
-constexpr int kDigitosCortos = 15;
-static const unsigned char* Cifras(const unsigned char* p, const unsigned char* fin,
-                                   uint64_t& mantisa, int& significativas, int& escala,
-                                   bool fraccion) {
-    for (; p < fin && EsDigito(*p); ++p) {
-        int digito = *p - '0';
-        if (significativas == 0 && digito == 0) {
-            if (fraccion) --escala; // a leading zero
-            continue;
-        }
-        if (++significativas <= kDigitosCortos) mantisa = mantisa * 10 + uint64_t(digito);
-        if (fraccion) --escala;
-    }
+// Digits from p on, up to the first other byte or fin, appended to mantisa. At most 19 digits
+// in all fit the 64 bits exactly; the caller looks at how many there were.
+static inline const unsigned char* Cifras(const unsigned char* p, const unsigned char* fin,
+                                          uint64_t& mantisa) {
+    for (unsigned digito; p < fin && (digito = unsigned(*p) - '0') < 10u; ++p)
+        mantisa = mantisa * 10 + digito;
     return p;
 }
 
@@ -277,29 +240,27 @@ static bool RealEnElBuffer(ArchivoTexto* a, float* destino) {
     bool negativo = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     uint64_t mantisa = 0;
-    int significativas = 0, escala = 0;
-    const unsigned char* inicio = p;
-    p = Cifras(p, fin, mantisa, significativas, escala, false);
-    bool hayDigito = p != inicio;
+    const unsigned char* entero = p;
+    p = Cifras(p, fin, mantisa);
+    long cifras = p - entero, decimales = 0;
     if (p < fin && *p == '.') {
         const unsigned char* fraccion = ++p;
-        p = Cifras(p, fin, mantisa, significativas, escala, true);
-        hayDigito = hayDigito || p != fraccion;
+        p = Cifras(p, fin, mantisa);
+        decimales = p - fraccion;
     }
-    if (!hayDigito || p == fin || significativas > kDigitosCortos) return false;
+    if (cifras + decimales == 0 || cifras + decimales > 19 || p == fin) return false;
     int exponente = 0;
     if (*p == 'e' || *p == 'E') {
         const unsigned char* q = p + 1;
         bool exponenteNegativo = q < fin && *q == '-';
         if (q < fin && (*q == '-' || *q == '+')) ++q;
-        const unsigned char* cifras = q;
-        while (q < fin && EsDigito(*q) && q - cifras < 4) exponente = exponente * 10 + (*q++ - '0');
-        if (q == fin || q == cifras || EsDigito(*q)) return false;
+        const unsigned char* inicio = q;
+        while (q < fin && EsDigito(*q) && q - inicio < 4) exponente = exponente * 10 + (*q++ - '0');
+        if (q == fin || q == inicio || EsDigito(*q)) return false;
         if (exponenteNegativo) exponente = -exponente;
         p = q;
     }
-    if (!RedondearCorto(negativo, mantisa, significativas, escala + exponente, destino))
-        return false;
+    if (!RedondearCorto(negativo, mantisa, exponente - decimales, destino)) return false;
     a->posicion = static_cast<std::size_t>(p - a->buffer);
     return true;
 }
