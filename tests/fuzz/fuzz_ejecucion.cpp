@@ -7,23 +7,18 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "carpeta_temporal.h"
 #include "console/terminal.h"
 #include "run/ejecucion.h"
 #include "tables/tablas.h"
 
 namespace {
 
-const std::string& Carpeta() {
-    static const std::string carpeta = [] {
-        std::string ruta = "/tmp/ruvek-fuzz-" + std::to_string(getpid());
-        mkdir(ruta.c_str(), 0700);
-        return ruta;
-    }();
-    return carpeta;
+std::string Carpeta() {
+    return CarpetaTemporal().string();
 }
 
 void Escribir(const std::string& ruta, const uint8_t* datos, size_t longitud) {

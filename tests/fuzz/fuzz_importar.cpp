@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "carpeta_temporal.h"
 #include "comun/error.h"
 #include "comun/malla_texto.h"
 #include "comun/reticula.h"
@@ -37,20 +38,8 @@ Nube NubeDeBytes(const uint8_t* datos, std::size_t longitud) {
     return nube;
 }
 
-// A private folder for the input and output files, removed when the process ends. Never
-// destroyed itself, so that the removal at exit can still read it.
 const std::filesystem::path& Carpeta() {
-    static const std::filesystem::path* carpeta = [] {
-        std::string plantilla = (std::filesystem::temp_directory_path() / "fuzz-terreno-XXXXXX");
-        if (mkdtemp(plantilla.data()) == nullptr) std::abort();
-        auto* ruta = new std::filesystem::path(plantilla);
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(Carpeta(), error);
-        });
-        return ruta;
-    }();
-    return *carpeta;
+    return CarpetaTemporal();
 }
 
 void ImportarArchivo(const uint8_t* datos, std::size_t longitud, int formato) {

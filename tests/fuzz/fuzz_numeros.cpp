@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "carpeta_temporal.h"
 #include "console/lector_texto.h"
 
 namespace {
@@ -59,7 +60,7 @@ bool EsEnteroCompleto(const std::string& t, uint32_t& valor) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
     if (longitud == 0) return 0;
-    static const std::string ruta = "/tmp/ruvek-fuzz-numeros-" + std::to_string(getpid());
+    static const std::string ruta = (CarpetaTemporal() / "numeros.txt").string();
     std::string texto(reinterpret_cast<const char*>(datos + 1), longitud - 1);
     int descriptor = open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (descriptor < 0) return 0;
