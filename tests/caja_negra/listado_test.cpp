@@ -1,6 +1,9 @@
 // The verbose listing of -v: the key wait and every section, byte for byte.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "comun/ejecutar.h"
 #include "comun/texto_esperado.h"
 #include "esperado.h"

@@ -5,6 +5,7 @@
 // takes paths of its own (one crashes on an OBJ that the file read refuses). Every input must
 // end in a mesh text or an ErrorTerreno; anything else (a crash, a sanitizer report, another
 // exception) is a find.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

@@ -2,11 +2,16 @@
 // heights of their own surface; every refused input says why, exits 1 and leaves no file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <stb_image.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "comun/ejecutar.h"
 #include "fuentes.h"

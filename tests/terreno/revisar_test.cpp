@@ -3,10 +3,15 @@
 // wrong cells drawn in the warning colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <stb_image.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "altura_suelo.h"
 #include "comun/ejecutar.h"

@@ -2,6 +2,7 @@
 // ground height up in aABCD finds the terrain's own height at every sampled point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comun/ejecutar.h"
