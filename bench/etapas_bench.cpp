@@ -61,10 +61,13 @@ template <bool (*Etapa)()> void Carga(benchmark::State& estado) {
     Terminar();
 }
 
+// The floor: the mesh file read and every number in it converted by strtof.
 void Suelo(benchmark::State& estado) {
-    Preparar();
-    for (auto _ : estado) benchmark::DoNotOptimize(LeerUnaVez(pEntrada));
-    Terminar();
+    for (auto _ : estado) {
+        double suma = 0;
+        benchmark::DoNotOptimize(PasadaStrtof(LeerArchivo(kMalla.c_str()), &suma));
+        benchmark::DoNotOptimize(suma);
+    }
 }
 
 void Coeficientes(benchmark::State& estado) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process measurements: ruvek on square grids of 20, 40, 80 and 158 cells a side, console
-# and output file written to files, beside the floor (one read of the largest mesh converting
-# every number). Prints wall time (median of the runs) and peak memory for each, and the ratio
-# of the largest run to the floor.
+# and output file written to files, beside the floor (one strtof pass over the numbers of the
+# largest mesh, as a process of its own). Prints wall time (median of the runs) and peak memory
+# for each, and the ratio of the largest run to the floor.
 #
 #   bench/medir.sh [RUNS]        (after: cmake --preset bench && cmake --build --preset bench)
 set -euo pipefail
@@ -65,5 +65,5 @@ mediana() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 suelo_ms=$(printf '%s\n' "${pares[@]}" | awk '{print $1 / 1000}' | mediana)
 ruvek_ms=$(printf '%s\n' "${pares[@]}" | awk '{print $2 / 1000}' | mediana)
 razon=$(printf '%s\n' "${pares[@]}" | awk '{printf "%.3f\n", $2 / $1}' | mediana)
-printf '\nfloor (one read of the 158 x 158 mesh): %s ms; largest run: %s ms; ratio %s (median of %d pairs)\n' \
+printf '\nfloor (one strtof pass over the 158 x 158 mesh): %s ms; largest run: %s ms; ratio %s (median of %d pairs)\n' \
   "$suelo_ms" "$ruvek_ms" "$razon" "$runs"

@@ -1,24 +1,28 @@
-// One pass over the mesh that converts every number once.
+// One strtof pass over the mesh text.
 #include "suelo.h"
 
-#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
-#include "console/lector_texto.h"
+std::string LeerArchivo(const char* nombre) {
+    std::ifstream entrada(nombre, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>());
+}
 
-uint64_t LeerUnaVez(ArchivoTexto* archivo) {
-    Rebobinar(archivo);
+uint64_t PasadaStrtof(const std::string& texto, double* suma) {
     uint64_t numeros = 0;
-    bool enteros = false;
-    float real;
-    uint32_t entero;
-    char trozo[256];
-    while (!FinDeTexto(archivo)) {
-        if (enteros ? LeerSinSigno(archivo, &entero) : LeerReal(archivo, &real)) {
-            ++numeros;
+    const char* p = texto.c_str();
+    while (*p != '\0') {
+        char* fin;
+        float valor = std::strtof(p, &fin);
+        if (fin == p) {
+            ++p;
             continue;
         }
-        int n = LeerTrozo(archivo, trozo, 254);
-        if (n >= 10 && std::memcmp(trozo, "# Polygons", 10) == 0) enteros = true;
+        *suma += valor;
+        ++numeros;
+        p = fin;
     }
     return numeros;
 }

@@ -1,12 +1,14 @@
-// The floor the tool is measured against: one pass over the mesh file that converts every
-// number in it with the tool's own number rules, and nothing else.
+// The floor the tool is measured against: one pass of the C library's strtof over every number
+// of the mesh text, and nothing else.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-struct ArchivoTexto;
+// The whole file's bytes.
+std::string LeerArchivo(const char* nombre);
 
-// Reads the open file once from its start: reals until the "# Polygons" block, unsigned
-// integers in it; text that is no number is skipped a line piece at a time. Returns how
-// many numbers were converted.
-uint64_t LeerUnaVez(ArchivoTexto* archivo);
+// strtof from every place where a number starts, one byte on where none does: every real and
+// integer of the mesh converted once. Returns how many numbers it converted and adds their
+// values to *suma, so that no conversion can be left out.
+uint64_t PasadaStrtof(const std::string& texto, double* suma);

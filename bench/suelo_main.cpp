@@ -1,9 +1,8 @@
-// The floor as a whole process: reads a mesh file once, converting every number.
+// The floor as a whole process: reads a mesh file and converts every number in it with strtof.
 //
-//   suelo MALLA
+//   suelo_malla MALLA
 #include <cstdio>
 
-#include "console/lector_texto.h"
 #include "suelo.h"
 
 int main(int argc, char** argv) {
@@ -11,9 +10,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "uso: %s MALLA\n", argv[0]);
         return 2;
     }
-    ArchivoTexto* archivo = AbrirLectura(argv[1]);
-    if (archivo == nullptr) return 1;
-    std::printf("%llu\n", static_cast<unsigned long long>(LeerUnaVez(archivo)));
-    CerrarLectura(archivo);
+    double suma = 0;
+    unsigned long long numeros = PasadaStrtof(LeerArchivo(argv[1]), &suma);
+    std::printf("%llu numbers, sum %g\n", numeros, suma);
     return 0;
 }

@@ -46,8 +46,10 @@ inline int64_t ParteEnteraExtendido(Extendido valor) {
 // scans of the file cheap.
 constexpr std::size_t kTamBufferLectura = 256 * 1024;
 
-// Console and output file are each written through a buffer of this size.
-constexpr std::size_t kTamBufferEscritura = 256 * 1024;
+// Console and output file are each written through a buffer of this size: a run writes a few
+// megabytes, so 64 KB keeps the write calls to a few dozen while the buffers stay a small part
+// of the run's memory.
+constexpr std::size_t kTamBufferEscritura = 64 * 1024;
 
 // The compiled format texts (formato_compilado.h): how many are kept, and the largest piece of
 // a format compiled at once (conversions, output bytes, format characters); a longer format
