@@ -1,9 +1,10 @@
 // Fuzz target: the reader's number rules, checked against the C library on the texts where
 // both must agree.
 //
-// The first byte chooses the read (real or unsigned integer); the rest is the text. A text that
-// is exactly one number of the reader's form is also converted by strtof or by arithmetic of
-// its own, and the two results must be the same bits.
+// The first byte chooses the read (real or unsigned integer) and whether a blank follows the
+// text in the file; the rest is the text. A text that is exactly one number of the reader's
+// form is also converted by strtof or by arithmetic of its own, and the two results must be
+// the same bits.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -62,9 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
     if (longitud == 0) return 0;
     static const std::string ruta = (CarpetaTemporal() / "numeros.txt").string();
     std::string texto(reinterpret_cast<const char*>(datos + 1), longitud - 1);
+    // A blank behind the text lets the reader see where the number ends inside its buffer, the
+    // way most numbers of a mesh are read; without it the number ends with the file.
+    const bool conBlanco = datos[0] & 2;
+    const std::string contenido = conBlanco ? texto + " " : texto;
     int descriptor = open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (descriptor < 0) return 0;
-    bool escrito = write(descriptor, texto.data(), texto.size()) == ssize_t(texto.size());
+    bool escrito =
+        write(descriptor, contenido.data(), contenido.size()) == ssize_t(contenido.size());
     close(descriptor);
     if (!escrito) return 0;
 
@@ -76,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
         bool leido = LeerReal(archivo, &valor);
         if (EsRealCompleto(texto)) {
             float esperado = std::strtof(texto.c_str(), nullptr);
-            if (!leido || std::memcmp(&valor, &esperado, sizeof valor) != 0 || !FinDeTexto(archivo))
+            if (!leido || std::memcmp(&valor, &esperado, sizeof valor) != 0 ||
+                (!conBlanco && !FinDeTexto(archivo)))
                 std::abort();
         }
     } else {
