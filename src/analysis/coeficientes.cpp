@@ -10,9 +10,9 @@
 // saturates at its end, as the -x side does; one that is not a number has no integer form and
 // gives 0.
 static int32_t TruncarCentroide(Extendido cociente) {
-    if (std::isnan(cociente)) return 0;
-    if (cociente >= 2147483648.0L) return INT32_MAX;
-    if (cociente <= -2147483648.0L) return INT32_MIN;
+    if (EsNan(cociente)) return 0;
+    if (cociente >= Extendido(2147483648.0)) return INT32_MAX;
+    if (cociente <= Extendido(-2147483648.0)) return INT32_MIN;
     return static_cast<int32_t>(ParteEnteraExtendido(cociente));
 }
 

@@ -7,13 +7,13 @@
 
 int32_t EstimarLado() {
     uint32_t mitad = nPoligonos / 2;
-    int32_t celdas = static_cast<int32_t>(std::sqrt(static_cast<Extendido>(mitad)));
+    int32_t celdas = static_cast<int32_t>(ParteEnteraExtendido(RaizCuadrada(Extendido(mitad))));
     return 2 * celdas;
 }
 
 Extendido LongitudLado() {
     const Poligono& primero = aPoligonos[0];
-    return std::fabs(Extendido(VerticeDe(primero.vertice0).x) - VerticeDe(primero.vertice1).x);
+    return ValorAbsoluto(Extendido(VerticeDe(primero.vertice0).x) - VerticeDe(primero.vertice1).x);
 }
 
 Extendido AlturaMedia() {

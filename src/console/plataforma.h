@@ -15,26 +15,68 @@
 #define RUVEK_FORMATO(n)
 #endif
 
-// The planes and figures are worked out in the 80-bit extended format (64-bit significand):
-// D and the centroids depend on it bit for bit. On x86-64 with g++ or clang, long double is
-// that format; a host where it is not must fail to build rather than give other numbers.
+// The planes and figures are worked out in the 80-bit extended format (64-bit significand,
+// round to nearest even): D and the centroids depend on it bit for bit. On x86-64 with g++ or
+// clang, long double is that format and the hardware does the work. Elsewhere (ARM64's long
+// double has 113 bits, MSVC's is a double), or with RUVEK_EXTENDIDO_SOFTWARE (a CMake option,
+// to compare both on one machine), a software type gives the same bits.
+#if !defined(RUVEK_EXTENDIDO_SOFTWARE) && defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64
+#define RUVEK_EXTENDIDO_X87 1
+#endif
+
+#ifdef RUVEK_EXTENDIDO_X87
+#include <cmath>
+
 using Extendido = long double;
 static_assert(std::numeric_limits<Extendido>::digits == 64,
               "long double must be the 80-bit extended format with a 64-bit significand");
+
+// The format's fields: the explicit 64-bit significand, and the sign above the 15-bit exponent.
+inline void CamposExtendido(Extendido valor, uint64_t* significando, uint16_t* signoYExponente) {
+    unsigned char bytes[sizeof(Extendido)];
+    std::memcpy(bytes, &valor, sizeof bytes);
+    std::memcpy(significando, bytes, 8);
+    std::memcpy(signoYExponente, bytes + 8, 2);
+}
+inline bool EsNan(Extendido x) {
+    return std::isnan(x);
+}
+inline Extendido ValorAbsoluto(Extendido x) {
+    return std::fabs(x);
+}
+inline Extendido RaizCuadrada(Extendido x) {
+    return std::sqrt(x);
+}
+#else
+#include "console/extendido_software.h"
+
+using Extendido = ExtendidoSoftware;
+
+inline void CamposExtendido(Extendido valor, uint64_t* significando, uint16_t* signoYExponente) {
+    *significando = valor.Significando();
+    *signoYExponente = valor.SignoYExponente();
+}
+inline bool EsNan(Extendido x) {
+    return x.EsNan();
+}
+inline Extendido ValorAbsoluto(Extendido x) {
+    return x.Absoluto();
+}
+inline Extendido RaizCuadrada(Extendido x) {
+    return RaizCuadradaSoftware(x);
+}
+#endif
+
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
               "float and double must be IEEE 754 binary32 and binary64");
 
 // The integer part of a finite extended value of magnitude below 2^63, truncated toward zero,
-// read from its bits: an explicit 64-bit significand, a 15-bit exponent and the sign. The
-// compiler's own conversion switches the x87 control word twice per value, which costs more
-// than all the arithmetic of a triangle.
+// read from its bits. The compiler's own conversion switches the x87 control word twice per
+// value, which costs more than all the arithmetic of a triangle.
 inline int64_t ParteEnteraExtendido(Extendido valor) {
-    unsigned char bytes[sizeof(Extendido)];
-    std::memcpy(bytes, &valor, sizeof bytes);
     uint64_t significando;
     uint16_t signoYExponente;
-    std::memcpy(&significando, bytes, 8);
-    std::memcpy(&signoYExponente, bytes + 8, 2);
+    CamposExtendido(valor, &significando, &signoYExponente);
     int exponente = (signoYExponente & 0x7FFF) - 16383;
     if (exponente < 0) return 0; // below 1 in magnitude
     uint64_t magnitud = significando >> (63 - exponente);

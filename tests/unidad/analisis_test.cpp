@@ -53,6 +53,7 @@ TEST_F(Analisis, CentroidesTruncadosDesdeElCocienteExtendido) {
     }
 }
 
+#ifdef RUVEK_EXTENDIDO_X87
 // The integer part read from the bits of the extended format is the compiler's truncation.
 TEST_F(Analisis, ParteEnteraDelFormatoExtendido) {
     std::mt19937_64 azar(31);
@@ -78,6 +79,7 @@ TEST_F(Analisis, ParteEnteraDelFormatoExtendido) {
     for (Extendido v : valores)
         ASSERT_EQ(ParteEnteraExtendido(v), static_cast<int64_t>(v)) << double(v);
 }
+#endif
 
 TEST_F(Analisis, CeldaDeDiezPorDiez) {
     Triangulo({0, 0, 0}, {10, 0, 0}, {0, 0, 10}, kArriba);
@@ -153,9 +155,9 @@ TEST_F(Analisis, IndicesFueraDeLasTablasVenCeros) {
     EXPECT_EQ(aPlanos[0].D, 0.0f);
     EXPECT_EQ(aMediasX[1], 9);
     EXPECT_EQ(aPlanos[1].B, 0.0f);
-    EXPECT_EQ(LongitudLado(), 0.0L);
+    EXPECT_EQ(LongitudLado(), Extendido(0.0));
     aPoligonos[0] = {0, MAX_VERTICES + 7, 0, 0};
-    EXPECT_EQ(LongitudLado(), 9.0L);
+    EXPECT_EQ(LongitudLado(), Extendido(9.0));
 }
 
 TEST_F(Analisis, SinPoligonosNadaSeEscribe) {
@@ -188,27 +190,28 @@ TEST_F(Analisis, LongitudLado) {
     aVertices[1] = {-7.5f, 0, 0};
     aVertices[2] = {2.5f, 0, 99};
     aPoligonos[0] = {0, 1, 2, 0};
-    EXPECT_EQ(LongitudLado(), 10.0L); // read even when nPoligonos is 0
+    EXPECT_EQ(LongitudLado(), Extendido(10.0)); // read even when nPoligonos is 0
     aPoligonos[0] = {1, 0, 2, 0};
-    EXPECT_EQ(LongitudLado(), 10.0L);
+    EXPECT_EQ(LongitudLado(), Extendido(10.0));
     aPoligonos[0] = {0, 2, 1, 0};
-    EXPECT_EQ(LongitudLado(), 0.0L);
+    EXPECT_EQ(LongitudLado(), Extendido(0.0));
 }
 
 TEST_F(Analisis, AlturaMedia) {
     aVertices[0].y = 1;
     aVertices[1].y = 2;
     nVertices = 2;
-    EXPECT_EQ(AlturaMedia(), 1.5L);
+    EXPECT_EQ(AlturaMedia(), Extendido(1.5));
     nVertices = 3; // the count, not the vertices read, divides
-    EXPECT_EQ(AlturaMedia(), 1.0L);
+    EXPECT_EQ(AlturaMedia(), Extendido(1.0));
     nVertices = 0;
-    EXPECT_EQ(AlturaMedia(), 0.0L);
+    EXPECT_EQ(AlturaMedia(), Extendido(0.0));
     // Not rounded to float or double before it is returned.
     aVertices[0].y = 1;
     aVertices[1].y = std::ldexp(1.0f, -60);
     nVertices = 2;
-    EXPECT_EQ(AlturaMedia(), (1.0L + std::ldexp(1.0L, -60)) / 2);
+    EXPECT_EQ(AlturaMedia(), (Extendido(1.0) + Extendido(std::ldexp(1.0, -60))) / Extendido(2));
+    EXPECT_FALSE(AlturaMedia() == Extendido(0.5)); // 0.5 + 2^-61 needs more than a double holds
 }
 
 } // namespace
