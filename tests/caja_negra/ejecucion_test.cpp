@@ -169,8 +169,8 @@ TEST(Ejecucion, ConsolaCerradaPronto) {
     Resultado completa = Ejecutar(carpeta, {"-imalla.ply", "-ocompleta.c"});
     ASSERT_EQ(completa.estado, 0);
     std::string orden =
-        "bash -c \"cd '" + carpeta.Ruta() + "' && '" + RUVEK_BIN +
-        "' -imalla.ply -ocortada.c | head -c 10 > /dev/null; exit \\${PIPESTATUS[0]}\"";
+        "bash -c \"cd '" + carpeta.Ruta() + "' && " + OrdenDeRuvek() +
+        " -imalla.ply -ocortada.c | head -c 10 > /dev/null; exit \\${PIPESTATUS[0]}\"";
     EXPECT_EQ(std::system(orden.c_str()), 0);
     EXPECT_TRUE(carpeta.Leer("cortada.c") == carpeta.Leer("completa.c"));
 }

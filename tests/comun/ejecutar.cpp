@@ -50,9 +50,40 @@ std::vector<std::string> Carpeta::Archivos() const {
     return nombres;
 }
 
+// A program built for another CPU runs under the emulator that CMake names, its words separated
+// by '|': the tool's own words come behind them.
+static std::vector<std::string> Emulador() {
+    std::vector<std::string> palabras;
+    const std::string texto = RUVEK_EMULADOR;
+    for (std::size_t inicio = 0; inicio < texto.size();) {
+        std::size_t fin = texto.find('|', inicio);
+        if (fin == std::string::npos) fin = texto.size();
+        palabras.push_back(texto.substr(inicio, fin - inicio));
+        inicio = fin + 1;
+    }
+    return palabras;
+}
+
+Resultado EjecutarDelProyecto(const Carpeta& carpeta, const std::string& programa,
+                              const std::vector<std::string>& argumentos,
+                              const std::string& entrada) {
+    std::vector<std::string> emulador = Emulador();
+    if (emulador.empty()) return EjecutarPrograma(carpeta, programa, argumentos, entrada);
+    std::vector<std::string> todos(emulador.begin() + 1, emulador.end());
+    todos.push_back(programa);
+    todos.insert(todos.end(), argumentos.begin(), argumentos.end());
+    return EjecutarPrograma(carpeta, emulador[0], todos, entrada);
+}
+
+std::string OrdenDeRuvek() {
+    std::string orden;
+    for (const std::string& palabra : Emulador()) orden += "'" + palabra + "' ";
+    return orden + "'" + RUVEK_BIN + "'";
+}
+
 Resultado Ejecutar(const Carpeta& carpeta, const std::vector<std::string>& argumentos,
                    const std::string& entrada) {
-    return EjecutarPrograma(carpeta, RUVEK_BIN, argumentos, entrada);
+    return EjecutarDelProyecto(carpeta, RUVEK_BIN, argumentos, entrada);
 }
 
 Resultado EjecutarPrograma(const Carpeta& carpeta, const std::string& programa,

@@ -30,7 +30,14 @@ struct Resultado {
 // closed.
 Resultado Ejecutar(const Carpeta& carpeta, const std::vector<std::string>& argumentos,
                    const std::string& entrada = "");
-// The same for any program.
+// A program of this project (built for the target CPU, run under its emulator where CMake
+// names one).
+Resultado EjecutarDelProyecto(const Carpeta& carpeta, const std::string& programa,
+                              const std::vector<std::string>& argumentos,
+                              const std::string& entrada = "");
+// The shell words that start ruvek, the emulator's first where there is one.
+std::string OrdenDeRuvek();
+// The same for any program of the host.
 Resultado EjecutarPrograma(const Carpeta& carpeta, const std::string& programa,
                            const std::vector<std::string>& argumentos,
                            const std::string& entrada = "");

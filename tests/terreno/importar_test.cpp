@@ -51,7 +51,7 @@ void IdaYVuelta(const Carpeta& carpeta, const std::string& fuente, const Rejilla
                 const std::vector<std::string>& opciones = {}) {
     std::vector<std::string> argumentos = {"importar", fuente, "-o", "malla.ply"};
     argumentos.insert(argumentos.end(), opciones.begin(), opciones.end());
-    Resultado r = EjecutarPrograma(carpeta, kTerreno, argumentos);
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
     ASSERT_EQ(r.estado, 0) << r.errores;
     std::smatch orden;
     ASSERT_TRUE(std::regex_search(r.salida, orden, std::regex("siguiente: ruvek (.*)\n")))
@@ -66,7 +66,7 @@ void IdaYVuelta(const Carpeta& carpeta, const std::string& fuente, const Rejilla
     // The check agrees: the same side as ruvek got.
     std::vector<std::string> revisar = {"revisar", "malla.ply"};
     if (deRuvek.size() == 3) revisar.push_back(deRuvek[2]);
-    EXPECT_EQ(EjecutarPrograma(carpeta, kTerreno, revisar).estado, 0);
+    EXPECT_EQ(EjecutarDelProyecto(carpeta, kTerreno, revisar).estado, 0);
 }
 
 struct Fuente {
@@ -111,7 +111,7 @@ TEST(Importar, CadaFormatoDeModeloVuelveConSusAlturas) {
 TEST(Importar, LosCambiosDeDiagonalSeCuentan) {
     Carpeta carpeta;
     carpeta.Escribir("t.obj", ObjDe(Relieve(5, 4, 10), {false, true, false, 0}));
-    Resultado r = EjecutarPrograma(carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply"});
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply"});
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_NE(
         r.salida.find("celdas partidas por la otra diagonal y rehechas: 20 (mayor diferencia"),
@@ -276,7 +276,7 @@ TEST(Importar, EntradasRechazadas) {
         c.preparar(carpeta);
         std::vector<std::string> antes = carpeta.Archivos();
         std::string original = antes.empty() ? "" : carpeta.Leer(antes[0]).value_or("");
-        Resultado r = EjecutarPrograma(carpeta, kTerreno, c.argumentos);
+        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, c.argumentos);
         EXPECT_EQ(r.estado, c.estado);
         EXPECT_NE(r.errores.find(c.mensaje), std::string::npos) << r.errores;
         if (c.estado == 1) {
@@ -298,7 +298,7 @@ TEST(Importar, LasPropuestasDeLosErroresFuncionan) {
     IdaYVuelta(carpeta, "t.obj", Escalada(pequena, 32), {"--lado", "2"});
 
     carpeta.Escribir("g.obj", ObjDe(Relieve(200, 170, 10), {}));
-    Resultado r = EjecutarPrograma(carpeta, kTerreno,
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno,
                                    {"importar", "g.obj", "-o", "g.ply", "--celdas", "158"});
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_NE(r.salida.find("rejilla: 158 x 134 celdas"), std::string::npos) << r.salida;
@@ -315,7 +315,7 @@ TEST(Importar, ArchivosReales) {
         carpeta.Escribir(nombre, Carpeta::LeerDe(datos + "/" + nombre));
 
     // A Z-up 29 x 29 grid of cells of 1 from X, Y = -15: too small as it stands.
-    Resultado r = EjecutarPrograma(carpeta, kTerreno, {"importar", "terrain.obj", "-o", "m.ply"});
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "terrain.obj", "-o", "m.ply"});
     EXPECT_EQ(r.estado, 1);
     EXPECT_NE(r.errores.find("--lado 3 (--escala 3) funciona"), std::string::npos) << r.errores;
     std::map<std::pair<long, long>, double> alturas; // source (x, y) -> z
@@ -338,16 +338,16 @@ TEST(Importar, ArchivosReales) {
     IdaYVuelta(carpeta, "terrain.obj", obj3, {"--lado", "3"});
 
     // 512 x 512 pixels: beyond the tables until resampled.
-    r = EjecutarPrograma(carpeta, kTerreno, {"importar", "wm_height_out.png", "-o", "m.ply"});
+    r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "wm_height_out.png", "-o", "m.ply"});
     EXPECT_EQ(r.estado, 1);
     EXPECT_NE(r.errores.find("--celdas 158 la remuestrea"), std::string::npos) << r.errores;
-    r = EjecutarPrograma(carpeta, kTerreno,
+    r = EjecutarDelProyecto(carpeta, kTerreno,
                          {"importar", "wm_height_out.png", "-o", "wm.ply", "--celdas", "158"});
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_NE(r.salida.find("rejilla: 158 x 158 celdas"), std::string::npos) << r.salida;
     EXPECT_NE(Ejecutar(carpeta, {"-iwm.ply", "-owm.c"}).salida.find("wm.c creado Ok!"),
               std::string::npos);
-    EXPECT_EQ(EjecutarPrograma(carpeta, kTerreno, {"revisar", "wm.ply"}).estado, 0);
+    EXPECT_EQ(EjecutarDelProyecto(carpeta, kTerreno, {"revisar", "wm.ply"}).estado, 0);
 
     // A palette image, 8 x 16: its first channel, cells of 10, white at 100.
     int ancho, alto, canales;
@@ -369,10 +369,10 @@ TEST(Importar, ArchivosReales) {
 
 TEST(Importar, AyudaYVersion) {
     Carpeta carpeta;
-    Resultado r = EjecutarPrograma(carpeta, kTerreno, {"--version"});
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"--version"});
     EXPECT_EQ(r.estado, 0);
     EXPECT_EQ(r.salida, "ruvek-terreno 1.0\n");
-    r = EjecutarPrograma(carpeta, kTerreno, {"importar", "--help"});
+    r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "--help"});
     EXPECT_EQ(r.estado, 0);
     EXPECT_NE(r.salida.find("--celdas"), std::string::npos);
 }

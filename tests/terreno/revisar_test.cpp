@@ -174,7 +174,7 @@ TEST(Revisar, CadaFalloConSuCeldaYSuCausa) {
         carpeta.Escribir("m.ply", c.Malla());
         std::vector<std::string> argumentos = {"revisar", "m.ply"};
         argumentos.insert(argumentos.end(), c.lado.begin(), c.lado.end());
-        Resultado texto = EjecutarPrograma(carpeta, kTerreno, argumentos);
+        Resultado texto = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
         EXPECT_EQ(texto.estado, c.estado) << texto.salida;
         EXPECT_NE(texto.salida.find(c.texto), std::string::npos) << texto.salida;
         if (!c.causa.empty()) {
@@ -184,7 +184,7 @@ TEST(Revisar, CadaFalloConSuCeldaYSuCausa) {
         }
 
         argumentos.push_back("--json");
-        Resultado json = EjecutarPrograma(carpeta, kTerreno, argumentos);
+        Resultado json = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
         EXPECT_EQ(json.estado, c.estado);
         EXPECT_EQ(json.salida.find("\"correcto\": true") != std::string::npos, c.estado == 0);
         if (!c.causa.empty()) {
@@ -206,7 +206,7 @@ TEST(Revisar, CoincideConElConsumidor) {
         carpeta.Escribir("m.ply", c.Malla());
         std::vector<std::string> argumentos = {"revisar", "m.ply", "--json"};
         argumentos.insert(argumentos.end(), c.lado.begin(), c.lado.end());
-        Resultado json = EjecutarPrograma(carpeta, kTerreno, argumentos);
+        Resultado json = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
         std::vector<std::string> deRuvek = {"-im.ply", "-os.c"};
         deRuvek.insert(deRuvek.end(), c.lado.begin(), c.lado.end());
         Resultado corrida = Ejecutar(carpeta, deRuvek);
@@ -224,9 +224,9 @@ TEST(Revisar, CoincideConElConsumidor) {
 
 TEST(Revisar, OrdenMalDado) {
     Carpeta carpeta;
-    Resultado r = EjecutarPrograma(carpeta, kTerreno, {"revisar"});
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"revisar"});
     EXPECT_EQ(r.estado, 2);
-    r = EjecutarPrograma(carpeta, kTerreno, {"revisar", "no.ply"});
+    r = EjecutarDelProyecto(carpeta, kTerreno, {"revisar", "no.ply"});
     EXPECT_EQ(r.estado, 1);
     EXPECT_NE(r.errores.find("no se puede abrir no.ply"), std::string::npos);
 }
@@ -239,7 +239,7 @@ TEST(Vista, LasCeldasMalLlevanElColorDeAviso) {
     for (bool svg : {false, true}) {
         std::vector<std::string> argumentos = {"vista", "m.ply", "-o", svg ? "v.svg" : "v.png"};
         if (svg) argumentos.push_back("--svg");
-        Resultado r = EjecutarPrograma(carpeta, kTerreno, argumentos);
+        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
         EXPECT_EQ(r.estado, 0) << r.errores;
     }
     Revision revision = Revisar(carpeta.Ruta() + "/m.ply", std::nullopt);
@@ -264,7 +264,7 @@ TEST(Vista, LasCeldasMalLlevanElColorDeAviso) {
     stbi_image_free(pixeles);
     // The picture never replaces the mesh it draws.
     std::string malla = carpeta.Leer("m.ply").value_or("");
-    Resultado r = EjecutarPrograma(carpeta, kTerreno, {"vista", "m.ply", "-o", "./m.ply"});
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"vista", "m.ply", "-o", "./m.ply"});
     EXPECT_EQ(r.estado, 1);
     EXPECT_NE(r.errores.find("es el propio archivo de entrada"), std::string::npos);
     EXPECT_EQ(carpeta.Leer("m.ply").value_or(""), malla);
