@@ -1,23 +1,18 @@
 // The output source file: code page 437, every line feed stored as CR LF.
-#include <cerrno>
 #include <cstdarg>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "console/emisor.h"
 #include "console/flujo.h"
 #include "console/lector_texto.h"
 #include "console/salida.h"
+#include "console/sistema.h"
 
 static Flujo archivo{-1, false, false, true, false, 0, 0, {}};
 
 bool AbrirSalida(const char* nombre) {
     // Emptying the mesh file that is being read would destroy the user's surface.
     if (EsElArchivoLeido(nombre)) return false;
-    int descriptor;
-    do {
-        descriptor = open(nombre, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    } while (descriptor < 0 && errno == EINTR);
+    const int descriptor = CrearParaEscribir(nombre);
     if (descriptor < 0) return false;
     archivo.descriptor = descriptor;
     archivo.error = false;
@@ -35,7 +30,7 @@ void ImprimirSalida(const char* formato, ...) {
 bool CerrarSalida() {
     Vaciar(archivo);
     bool correcto = !archivo.error;
-    if (close(archivo.descriptor) != 0 && errno != EINTR) correcto = false;
+    if (!CerrarArchivo(archivo.descriptor)) correcto = false;
     archivo.descriptor = -1;
     return correcto;
 }

@@ -1,16 +1,14 @@
 // The buffered writer behind the console and the output file.
 #include "console/flujo.h"
+#include "console/sistema.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 static void EscribirTodo(Flujo& f, const char* datos, std::size_t longitud) {
     if (f.descriptor < 0) return; // a console configured to discard its text
     while (longitud > 0 && !f.error) {
-        ssize_t n = write(f.descriptor, datos, longitud);
-        if (n < 0 && errno == EINTR) continue;
+        const long n = EscribirBytes(f.descriptor, datos, longitud);
         if (n <= 0) {
             f.error = true;
             break;

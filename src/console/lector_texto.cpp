@@ -2,15 +2,12 @@
 #include "console/lector_texto.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "console/conversion_real.h"
 #include "console/plataforma.h"
+#include "console/sistema.h"
 
 struct ArchivoTexto {
     int descriptor;
@@ -30,39 +27,24 @@ static void Reiniciar(ArchivoTexto* a) {
 }
 
 ArchivoTexto* AbrirLectura(const char* nombre) {
-    int descriptor;
-    // Without blocking: a FIFO with no writer must not stop the run here.
-    do {
-        descriptor = open(nombre, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) return nullptr;
-    // Only a regular file can be read again from its start for every block, and it ends: a
-    // folder, a pipe or a device like /dev/zero cannot serve as a mesh file.
-    struct stat estado;
-    if (fstat(descriptor, &estado) != 0 || !S_ISREG(estado.st_mode)) {
-        close(descriptor);
-        return nullptr;
-    }
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    entrada.descriptor = descriptor;
+    const int archivo = AbrirParaLeer(nombre);
+    if (archivo < 0) return nullptr;
+    entrada.descriptor = archivo;
     Reiniciar(&entrada);
     return &entrada;
 }
 
 void CerrarLectura(ArchivoTexto* archivo) {
-    close(archivo->descriptor);
+    CerrarArchivo(archivo->descriptor);
     archivo->descriptor = -1;
 }
 
 bool EsElArchivoLeido(const char* nombre) {
-    struct stat destino, origen;
-    if (entrada.descriptor < 0 || stat(nombre, &destino) != 0) return false;
-    if (fstat(entrada.descriptor, &origen) != 0) return false;
-    return destino.st_dev == origen.st_dev && destino.st_ino == origen.st_ino;
+    return EsElMismoArchivo(nombre, entrada.descriptor);
 }
 
 void Rebobinar(ArchivoTexto* archivo) {
-    lseek(archivo->descriptor, 0, SEEK_SET);
+    AlPrincipio(archivo->descriptor);
     Reiniciar(archivo);
 }
 
@@ -103,10 +85,7 @@ static std::size_t ReglasDeTexto(ArchivoTexto* a, std::size_t n) {
 static bool Llenar(ArchivoTexto* a) {
     a->posicion = a->longitud = 0;
     while (a->longitud == 0 && !a->terminado) {
-        ssize_t n;
-        do {
-            n = read(a->descriptor, a->buffer, sizeof a->buffer);
-        } while (n < 0 && errno == EINTR);
+        const long n = LeerBytes(a->descriptor, a->buffer, sizeof a->buffer);
         if (n <= 0) return false;
         a->longitud = ReglasDeTexto(a, static_cast<std::size_t>(n));
     }

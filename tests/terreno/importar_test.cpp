@@ -299,7 +299,7 @@ TEST(Importar, LasPropuestasDeLosErroresFuncionan) {
 
     carpeta.Escribir("g.obj", ObjDe(Relieve(200, 170, 10), {}));
     Resultado r = EjecutarDelProyecto(carpeta, kTerreno,
-                                   {"importar", "g.obj", "-o", "g.ply", "--celdas", "158"});
+                                      {"importar", "g.obj", "-o", "g.ply", "--celdas", "158"});
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_NE(r.salida.find("rejilla: 158 x 134 celdas"), std::string::npos) << r.salida;
     EXPECT_NE(r.salida.find("siguiente: ruvek -ig.ply -og.c -x268\n"), std::string::npos);
@@ -315,7 +315,8 @@ TEST(Importar, ArchivosReales) {
         carpeta.Escribir(nombre, Carpeta::LeerDe(datos + "/" + nombre));
 
     // A Z-up 29 x 29 grid of cells of 1 from X, Y = -15: too small as it stands.
-    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "terrain.obj", "-o", "m.ply"});
+    Resultado r =
+        EjecutarDelProyecto(carpeta, kTerreno, {"importar", "terrain.obj", "-o", "m.ply"});
     EXPECT_EQ(r.estado, 1);
     EXPECT_NE(r.errores.find("--lado 3 (--escala 3) funciona"), std::string::npos) << r.errores;
     std::map<std::pair<long, long>, double> alturas; // source (x, y) -> z
@@ -342,7 +343,7 @@ TEST(Importar, ArchivosReales) {
     EXPECT_EQ(r.estado, 1);
     EXPECT_NE(r.errores.find("--celdas 158 la remuestrea"), std::string::npos) << r.errores;
     r = EjecutarDelProyecto(carpeta, kTerreno,
-                         {"importar", "wm_height_out.png", "-o", "wm.ply", "--celdas", "158"});
+                            {"importar", "wm_height_out.png", "-o", "wm.ply", "--celdas", "158"});
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_NE(r.salida.find("rejilla: 158 x 158 celdas"), std::string::npos) << r.salida;
     EXPECT_NE(Ejecutar(carpeta, {"-iwm.ply", "-owm.c"}).salida.find("wm.c creado Ok!"),

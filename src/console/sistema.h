@@ -1,0 +1,28 @@
+// The host system's files, as the console layer needs them: the one place, with the terminal,
+// that differs between POSIX and Windows (sistema_posix.cpp, sistema_windows.cpp).
+//
+// A file is named by a small non-negative number: 0, 1 and 2 are standard input, output and
+// error; the others are files this layer opened. -1 is none.
+#pragma once
+
+#include <cstddef>
+
+// A regular file opened for reading, or -1: a file that cannot be opened, and anything that is
+// not a regular file (a folder, a pipe, a device), which could not be read again from its start
+// for every block nor be relied on to end. Never waits for a writer.
+int AbrirParaLeer(const char* nombre);
+// Back to the start; false when it cannot go there.
+bool AlPrincipio(int archivo);
+// Up to n bytes; 0 at the end, -1 on an error. An interrupted read is taken up again.
+long LeerBytes(int archivo, void* destino, std::size_t n);
+// True when nombre names the file open as archivo: the same file however written (another
+// path, a link).
+bool EsElMismoArchivo(const char* nombre, int archivo);
+
+// Created, or emptied when it exists; -1 when that cannot be done.
+int CrearParaEscribir(const char* nombre);
+// Some of the n bytes, at least one; -1 on an error (a full disk, a closed pipe: neither ends
+// the process). An interrupted write is taken up again.
+long EscribirBytes(int archivo, const void* datos, std::size_t n);
+// False when the close reports a failure of the writes before it.
+bool CerrarArchivo(int archivo);
