@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -207,8 +206,15 @@ const std::string kConsola = "-march=r3000 -mno-abicalls -fno-pic -G0";
 // The double-precision routines of libgcc (__adddf3, __extendsfdf2, __fixdfsi...) and libm's
 // double functions: what double arithmetic costs a core without an FPU.
 bool LlamaARutinasDouble(const std::string& indefinidos) {
-    static const std::regex rutina(R"((^|\s)(__\w*df\d|floor|ceil|trunc|sqrt|fabs|fmod|pow)\s)");
-    return std::regex_search(indefinidos + "\n", rutina);
+    std::istringstream palabras(indefinidos);
+    for (std::string p; palabras >> p;) {
+        // libgcc names its double routines with "df" (__adddf3, __fixdfsi, __floatsidf), its
+        // float ones with "sf".
+        if (p.rfind("__", 0) == 0 && p.find("df") != std::string::npos) return true;
+        for (const char* doble : {"floor", "ceil", "trunc", "sqrt", "fabs", "fmod", "pow"})
+            if (p == doble) return true;
+    }
+    return false;
 }
 
 // The file and the consumer built for the console's CPU and run under qemu find the host's
