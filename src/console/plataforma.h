@@ -71,17 +71,21 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<doubl
               "float and double must be IEEE 754 binary32 and binary64");
 
 // The integer part of a finite extended value of magnitude below 2^63, truncated toward zero,
-// read from its bits. The compiler's own conversion switches the x87 control word twice per
+// read from its fields. The compiler's own conversion switches the x87 control word twice per
 // value, which costs more than all the arithmetic of a triangle.
-inline int64_t ParteEnteraExtendido(Extendido valor) {
-    uint64_t significando;
-    uint16_t signoYExponente;
-    CamposExtendido(valor, &significando, &signoYExponente);
+inline int64_t ParteEnteraDeCampos(uint64_t significando, uint16_t signoYExponente) {
     int exponente = (signoYExponente & 0x7FFF) - 16383;
     if (exponente < 0) return 0; // below 1 in magnitude
     uint64_t magnitud = significando >> (63 - exponente);
     return (signoYExponente & 0x8000) ? -static_cast<int64_t>(magnitud)
                                       : static_cast<int64_t>(magnitud);
+}
+
+inline int64_t ParteEnteraExtendido(Extendido valor) {
+    uint64_t significando;
+    uint16_t signoYExponente;
+    CamposExtendido(valor, &significando, &signoYExponente);
+    return ParteEnteraDeCampos(significando, signoYExponente);
 }
 
 // Reads of the mesh file go through one buffer of this size: large blocks keep the four

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/extendido_software.h"
+#include "console/plataforma.h"
 
 #if defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64
 
@@ -161,6 +162,13 @@ TEST(ExtendidoSoftware, ConversionesYComparacionesComoLaX87) {
         const int64_t n = int64_t(a.Significando() ^ (uint64_t(b.SignoYExponente()) << 48)) >>
                           (a.SignoYExponente() % 64);
         return Diferencia(S(n), static_cast<long double>(n));
+    });
+    Comparar("parte entera", 13, [](S a, S) {
+        const long double x = Hardware(a);
+        if (!(std::fabs(x) < 9.2e18L)) return std::string(); // finite, within 64 bits
+        return ParteEnteraDeCampos(a.Significando(), a.SignoYExponente()) == static_cast<int64_t>(x)
+                   ? std::string()
+                   : std::string("another integer part than the x87's");
     });
     Comparar("comparaciones", 12, [](S a, S b) {
         const long double x = Hardware(a), y = Hardware(b);
