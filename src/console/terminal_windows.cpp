@@ -2,6 +2,8 @@
 // visibility, one key without echo, and Ctrl-C or closing the window putting them back.
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "console/salida.h"
 #include "console/sistema.h"
 #include "console/terminal.h"
@@ -28,10 +30,14 @@ void VerCursor(bool visible) {
     }
 }
 
+void RestaurarPagina() {
+    if (paginaOriginal != 0) SetConsoleOutputCP(paginaOriginal);
+}
+
 void Restaurar() {
     if (modoTecla) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), modoEntradaOriginal);
     if (cursorOculto) VerCursor(true);
-    if (paginaOriginal != 0) SetConsoleOutputCP(paginaOriginal);
+    RestaurarPagina();
 }
 
 // Ctrl-C and Ctrl-Break end the run as SIGINT does on POSIX (status 130); closing the window,
@@ -51,9 +57,13 @@ void IniciarConsola() {
     if (salidaEsTerminal) {
         // The console shows the texts in UTF-8 whatever its own code page; a redirected output
         // gets the code page 437 bytes.
+        // The console's own code page comes back when the process ends, however the run ends.
         paginaOriginal = GetConsoleOutputCP();
         utf8 = SetConsoleOutputCP(CP_UTF8) != 0;
-        if (!utf8) paginaOriginal = 0;
+        if (utf8)
+            std::atexit(RestaurarPagina);
+        else
+            paginaOriginal = 0;
     }
     descriptorTecla = 0;
     ConfigurarConsola(1, salidaEsTerminal, utf8);
@@ -94,8 +104,6 @@ void MostrarCursor() {
     VaciarConsola();
     VerCursor(true);
     cursorOculto = 0;
-    if (paginaOriginal != 0) SetConsoleOutputCP(paginaOriginal);
-    paginaOriginal = 0;
 }
 
 void EsperarTecla() {

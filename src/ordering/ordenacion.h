@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-// Sign of the comparison of two entries, for the ascending X and the descending Z order.
+// Sign of the comparison of two entries, for the ascending X and the descending Z order. They
+// define the two orders; the sorts reach the same orders through integer keys, without calling
+// them (the tests hold the one against the other).
 int CompararAscendente(const void* a, const void* b);
 int CompararDescendente(const void* a, const void* b);
 
