@@ -42,8 +42,7 @@ bool EscribirTodo(int descriptor, const char* datos, size_t longitud) {
     return true;
 }
 
-void EscribirMalla(const std::string& ruta, size_t relleno, const uint8_t* datos,
-                   size_t longitud) {
+void EscribirMalla(const std::string& ruta, size_t relleno, const uint8_t* datos, size_t longitud) {
     static const std::string saltos(kRellenoMaximo, '\n');
     int descriptor = open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (descriptor < 0) FalloDelArnes("cannot write " + ruta);
