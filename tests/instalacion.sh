@@ -2,10 +2,14 @@
 # The install: into a temporary prefix, the binary and its manual page; the page renders
 # without warnings where man is installed.
 #
-#   instalacion.sh BUILD_DIR SOURCE_DIR
+#   instalacion.sh BUILD_DIR SOURCE_DIR CON_TERRENO
+#
+# CON_TERRENO (ON or OFF) says whether this configuration builds the companion: a build folder
+# configured again without it may still hold an old ruvek-terreno.
 set -eu
 build=$1
 fuente=$2
+con_terreno=$3
 prefijo=$(mktemp -d /tmp/ruvek-prefijo-XXXXXX)
 trap 'rm -rf "$prefijo"' EXIT
 cmake --install "$build" --prefix "$prefijo" > /dev/null
@@ -16,8 +20,8 @@ if command -v man >/dev/null 2>&1; then
   avisos=$(man --warnings -l "$fuente/ruvek.1" 2>&1 > /dev/null)
   [ -z "$avisos" ] || { echo "FAIL: man warnings:"; echo "$avisos"; exit 1; }
 fi
-# The companion, where it was built.
-if [ -x "$build/terreno/ruvek-terreno" ]; then
+# The companion, where it is built.
+if [ "$con_terreno" = ON ]; then
   [ -x "$prefijo/bin/ruvek-terreno" ] || { echo "FAIL: no bin/ruvek-terreno in the prefix"; exit 1; }
   cmp -s "$fuente/terreno/ruvek-terreno.1" "$prefijo/share/man/man1/ruvek-terreno.1" ||
     { echo "FAIL: installed ruvek-terreno page differs"; exit 1; }

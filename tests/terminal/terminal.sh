@@ -2,19 +2,25 @@
 # ruvek in a real terminal (tmux): the banner's characters under a UTF-8 locale, the key of -v
 # taken without Enter, and the cursor and terminal mode put back after C-c.
 #
-#   terminal.sh RUVEK MALLA      (exit 77: skipped, no tmux)
+#   terminal.sh RUVEK MALLA      (exit 77: skipped, no tmux; exit 1 instead with RUVEK_SIN_OMITIR)
 set -u
 ruvek=$1
 malla=$2
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIPPED: tmux is not installed"
+omitir() {
+  if [ -n "${RUVEK_SIN_OMITIR:-}" ]; then
+    echo "FAIL: $1, and RUVEK_SIN_OMITIR asks for every check"
+    exit 1
+  fi
+  echo "SKIPPED: $1"
   exit 77
+}
+if ! command -v tmux >/dev/null 2>&1; then
+  omitir "tmux is not installed"
 fi
 # A machine where tmux cannot start a server at all (no pseudo-terminals, say) cannot run
 # these checks.
 if ! tmux -L "ruvek-sonda-$$" -f /dev/null new-session -d -s sonda "sleep 1" 2>/dev/null; then
-  echo "SKIPPED: tmux cannot start a server on this machine"
-  exit 77
+  omitir "tmux cannot start a server on this machine"
 fi
 tmux -L "ruvek-sonda-$$" kill-server 2>/dev/null
 work=$(mktemp -d /tmp/ruvek-terminal-XXXXXX)
