@@ -2,7 +2,6 @@
 #include "revisar/bloques.h"
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "tables/tablas.h"
@@ -27,11 +26,30 @@ std::vector<std::string> Lineas(const std::string& ruta) {
     return lineas;
 }
 
+bool EsDigito(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // A whole word of the reader's number form: a sign, digits with at most one point (one
 // digit at least), an exponent. Spellings such as inf, nan or 0x10 are not numbers to it.
+// Read by hand in one pass, so that a word of any length costs its length and no stack.
 bool EsNumero(const std::string& palabra) {
-    static const std::regex kNumero("[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]*)?");
-    return std::regex_match(palabra, kNumero);
+    std::size_t i = 0;
+    const std::size_t n = palabra.size();
+    if (i < n && (palabra[i] == '+' || palabra[i] == '-')) ++i;
+    std::size_t digitos = 0;
+    while (i < n && EsDigito(palabra[i])) ++i, ++digitos;
+    if (i < n && palabra[i] == '.') {
+        ++i;
+        while (i < n && EsDigito(palabra[i])) ++i, ++digitos;
+    }
+    if (digitos == 0) return false;
+    if (i < n && (palabra[i] == 'e' || palabra[i] == 'E')) {
+        ++i;
+        if (i < n && (palabra[i] == '+' || palabra[i] == '-')) ++i;
+        while (i < n && EsDigito(palabra[i])) ++i;
+    }
+    return i == n;
 }
 
 // Entries after the first line that begins with marca: numbers (vertices, normals) or lines of

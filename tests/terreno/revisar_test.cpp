@@ -149,6 +149,15 @@ const std::vector<Caso>& Casos() {
          "contadores",
          "los contadores dicen 50 vértices y el bloque \"# Vertices\" tiene 49",
          [](std::string& t) { t.replace(t.find("\n49 72 72\n"), 10, "\n50 72 72\n"); }},
+        // A word of any length is read as one word (a pattern matcher once overflowed its
+        // stack on it).
+        {"una palabra de 30000 cifras detrás de los polígonos",
+         Relieve(),
+         {},
+         0,
+         "",
+         "CORRECTO",
+         [](std::string& t) { t += std::string(30000, '7') + "\n"; }},
     };
     return casos;
 }
