@@ -9,6 +9,7 @@
 #include "comun/error.h"
 #include "comun/nucleo.h"
 #include "comun/orden.h"
+#include "revisar/alturas.h"
 #include "revisar/bloques.h"
 #include "tables/tablas.h"
 
@@ -30,6 +31,7 @@ struct Estado {
     std::vector<bool> otraDiagonal;    // per cell
     std::vector<Hallazgo> causas;      // the positions of each cause, in the order first met
     std::vector<int32_t> escritos;     // the triangles whose planes the walk writes, in order
+    bool cerrado = false;              // the walk reaches the cell that closes the array
 };
 
 Hallazgo& Causa(Estado& e, const std::string& causa, Gravedad g, const std::string& mensaje) {
@@ -42,9 +44,12 @@ Hallazgo& Causa(Estado& e, const std::string& causa, Gravedad g, const std::stri
     return h;
 }
 
-void Anotar(Estado& e, const std::string& causa, const std::string& mensaje, PosicionMala p) {
+// celda: the lattice cell of the position, or -1 for a position on no cell.
+void Anotar(Estado& e, const std::string& causa, const std::string& mensaje, PosicionMala p,
+            int celda) {
     Hallazgo& h = Causa(e, causa, Gravedad::error, mensaje);
     if (h.posiciones.size() < kPosicionesMostradas) h.posiciones.push_back(std::move(p));
+    if (celda >= 0) h.celdas.push_back(celda);
     ++h.total;
 }
 
@@ -192,30 +197,29 @@ void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
         Anotar(e, "sin-celda",
                "posiciones del recorrido que no son ninguna celda de la rejilla (columnas o filas "
                "de centroides de más)",
-               p);
+               p, -1);
         return;
     }
     const int celda = fila * m.celdasX + columna;
     const int esperado = (mitad == 0 ? e.primero : e.segundo)[celda];
     const Mitad propia = mitad == 0 ? Mitad::primera : Mitad::segunda;
     if (hallado && e.lugares[t].celda == celda && e.lugares[t].mitad == propia) return;
-    r.celdaMala[celda] = 1;
     if (esperado < 0 && e.otraDiagonal[celda]) {
         p.detalle = "la celda de (" + Cifra(m.X(columna)) + ", " + Cifra(m.Z(fila)) + ")";
         Anotar(e, "otra-diagonal",
                "la celda está partida por la otra diagonal: el orden necesita la que va de "
                "(x0 + l, z0) a (x0, z0 - l)",
-               p);
+               p, celda);
         return;
     }
     if (esperado < 0 && e.primero[celda] < 0 && e.segundo[celda] < 0) {
         p.detalle = "la celda de (" + Cifra(m.X(columna)) + ", " + Cifra(m.Z(fila)) + ")";
-        Anotar(e, "hueco", "no hay ningún triángulo en la celda (un hueco)", p);
+        Anotar(e, "hueco", "no hay ningún triángulo en la celda (un hueco)", p, celda);
         return;
     }
     if (esperado < 0) {
         p.detalle = "falta esta mitad de la celda";
-        Anotar(e, "hueco", "no hay ningún triángulo en la celda (un hueco)", p);
+        Anotar(e, "hueco", "no hay ningún triángulo en la celda (un hueco)", p, celda);
         return;
     }
     const Plano& propio = aPlanos[esperado];
@@ -224,7 +228,8 @@ void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
                     " comparten el centroide " + Centroide(p.x, p.z) + "; se da el " +
                     std::to_string(t);
         Anotar(e, "centroide-compartido",
-               "dos triángulos comparten el centroide entero: la búsqueda da el de otra celda", p);
+               "dos triángulos comparten el centroide entero: la búsqueda da el de otra celda", p,
+               celda);
         return;
     }
     p.detalle = "el triángulo " + std::to_string(esperado) + " de la celda tiene el centroide " +
@@ -233,7 +238,25 @@ void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
     Anotar(e, "desplazada",
            "las columnas o filas de centroides no son las de la rejilla: la búsqueda pide el "
            "centroide de otro sitio",
-           p);
+           p, celda);
+}
+
+// Without a lattice the positions are still named by the walk: those whose lookup fails.
+void PosicionSinRejilla(Estado& e, const CeldaRecorrida& c, int filaArray) {
+    for (int mitad = 0; mitad < 2; ++mitad) {
+        if (mitad == 0 ? c.hallado1 : c.hallado2) continue;
+        PosicionMala p;
+        p.fila = c.j / 2;
+        p.columna = c.k / 2;
+        p.filaArray = filaArray + mitad;
+        p.x = aMediasX[c.k + mitad];
+        p.z = aMediasZ[c.j + mitad];
+        p.detalle = "no halla ningún triángulo";
+        Anotar(e, "sin-hallar",
+               "posiciones del recorrido cuya búsqueda no halla ningún triángulo (se escribe el "
+               "plano del triángulo 0)",
+               p, -1);
+    }
 }
 
 void Recorrer(Estado& e) {
@@ -246,13 +269,17 @@ void Recorrer(Estado& e) {
         if (EsUltimaCelda(c.j, c.k)) cerrada = true;
         e.escritos.push_back(c.primero);
         e.escritos.push_back(c.segundo);
-        if (!r.hayMarco) return;
+        if (!r.hayMarco) {
+            PosicionSinRejilla(e, c, filaArray);
+            return;
+        }
         const int fila = c.j / 2, columna = c.k / 2;
         if (columna < r.marco.celdasX && fila < r.marco.celdasZ)
             r.filaDeCelda[std::size_t(fila) * r.marco.celdasX + columna] = filaArray;
         Posicion(e, c, 0, filaArray);
         Posicion(e, c, 1, filaArray + 1);
     });
+    e.cerrado = cerrada;
     if (!cerrada)
         Suelto(r, "sin-cerrar", Gravedad::error,
                "el recorrido no llega a la celda de la fila " + std::to_string(nLado - 2) +
@@ -282,34 +309,40 @@ void SinEscribir(Estado& e) {
         for (int columna = 0; columna < r.marco.celdasX; ++columna) {
             std::size_t celda = std::size_t(fila) * r.marco.celdasX + columna;
             if (r.filaDeCelda[celda] >= 0) continue;
-            r.celdaMala[celda] = 1;
             PosicionMala p;
             p.fila = fila;
             p.columna = columna;
             p.filaArray = -1;
             p.detalle = "la celda de (" + Cifra(r.marco.X(columna)) + ", " +
                         Cifra(r.marco.Z(fila)) + ") no está en el array";
-            Anotar(e, "sin-escribir", "celdas de la rejilla que el recorrido no escribe", p);
+            Anotar(e, "sin-escribir", "celdas de la rejilla que el recorrido no escribe", p,
+                   int(celda));
         }
 }
 
-// The planes the walk writes: a normal that is not unit or faces down is only noted; a
-// vertical one, or one whose plane misses its triangle, gives wrong heights.
+// The planes the walk writes: a vertical one gives no height, one whose plane misses its
+// triangle a wrong one; a normal that is not unit (its plane's six printed decimals then hold
+// other digits) or faces down may still give the right heights. Each cause notes the cells of
+// its triangles; whether they are wrong is for the heights to say.
 void Normales(Estado& e) {
     Revision& r = e.r;
     std::vector<bool> visto(nPoligonos, false);
-    int noUnitarias = 0, haciaAbajo = 0, verticales = 0, ajenas = 0, primeraAjena = -1;
+    Hallazgo noUnitarias, haciaAbajo, verticales, ajenas;
+    int primeraAjena = -1;
+    auto contar = [&](Hallazgo& h, int celda) {
+        ++h.total;
+        if (celda >= 0) h.celdas.push_back(celda);
+    };
     for (int32_t t : e.escritos) {
         if (t < 0 || uint32_t(t) >= nPoligonos || visto[t]) continue;
         visto[t] = true;
         const Plano& p = aPlanos[t];
-        double largo = std::sqrt(double(p.A) * p.A + double(p.B) * p.B + double(p.C) * p.C);
-        if (!(std::fabs(largo - 1) <= 1e-3)) ++noUnitarias;
-        if (p.B < 0) ++haciaAbajo;
         const int celda = e.lugares.empty() ? -1 : e.lugares[t].celda;
+        double largo = std::sqrt(double(p.A) * p.A + double(p.B) * p.B + double(p.C) * p.C);
+        if (!(std::fabs(largo - 1) <= 1e-3)) contar(noUnitarias, celda);
+        if (p.B < 0) contar(haciaAbajo, celda);
         if (!(p.B != 0)) {
-            ++verticales;
-            if (celda >= 0) r.celdaMala[celda] = 1;
+            contar(verticales, celda);
             continue;
         }
         const Poligono& pol = aPoligonos[t];
@@ -318,31 +351,31 @@ void Normales(Estado& e) {
             double resto = double(p.A) * q.x + double(p.B) * q.y + double(p.C) * q.z + p.D;
             double error = std::fabs(resto / p.B);
             if (!(error <= 1e-4 * (std::fabs(q.x) + std::fabs(q.y) + std::fabs(q.z) + 1))) {
-                if (ajenas++ == 0) primeraAjena = t;
-                if (celda >= 0) r.celdaMala[celda] = 1;
+                if (ajenas.total == 0) primeraAjena = t;
+                contar(ajenas, celda);
                 break;
             }
         }
     }
-    if (verticales > 0)
-        Suelto(r, "normal-vertical", Gravedad::error,
-               std::to_string(verticales) + " plano(s) con B = 0: no dan altura", verticales);
-    if (ajenas > 0)
-        Suelto(r, "normal-ajena", Gravedad::error,
-               std::to_string(ajenas) +
-                   " plano(s) que no pasan por su triángulo (la normal no es "
-                   "la suya), el primero el del triángulo " +
-                   std::to_string(primeraAjena) + ": las alturas salen mal",
-               ajenas);
-    if (noUnitarias > 0)
-        Suelto(r, "normal-no-unitaria", Gravedad::aviso,
-               std::to_string(noUnitarias) + " normal(es) de largo distinto de 1: A, B, C, D van "
-                                             "a otra escala (la altura sale bien)",
-               noUnitarias);
-    if (haciaAbajo > 0)
-        Suelto(r, "normal-hacia-abajo", Gravedad::aviso,
-               std::to_string(haciaAbajo) + " normal(es) hacia abajo (B < 0; la altura sale bien)",
-               haciaAbajo);
+    auto anadir = [&](Hallazgo& h, const char* causa, Gravedad g, const std::string& mensaje) {
+        if (h.total == 0) return;
+        h.causa = causa;
+        h.gravedad = g;
+        h.mensaje = mensaje;
+        r.hallazgos.push_back(std::move(h));
+    };
+    anadir(verticales, "normal-vertical", Gravedad::error,
+           std::to_string(verticales.total) + " plano(s) con B = 0: no dan altura");
+    anadir(ajenas, "normal-ajena", Gravedad::error,
+           std::to_string(ajenas.total) +
+               " plano(s) que no pasan por su triángulo (la normal no es la suya), el primero el "
+               "del triángulo " +
+               std::to_string(primeraAjena));
+    anadir(noUnitarias, "normal-no-unitaria", Gravedad::error,
+           std::to_string(noUnitarias.total) +
+               " normal(es) de largo distinto de 1: A, B, C, D van a otra escala");
+    anadir(haciaAbajo, "normal-hacia-abajo", Gravedad::aviso,
+           std::to_string(haciaAbajo.total) + " normal(es) hacia abajo (B < 0)");
 }
 
 void Declaracion(Revision& r) {
@@ -356,6 +389,89 @@ void Declaracion(Revision& r) {
         Suelto(r, "declaracion-larga", Gravedad::aviso,
                "aABCD[" + std::to_string(r.filasDeclaradas) + "] declara más filas de las " +
                    std::to_string(r.filasEscritas) + " que se escriben (las demás quedan a cero)");
+}
+
+// The heights the game finds in the rows as written, cell by cell: the only judge of which
+// cells are wrong.
+void Alturas(Estado& e) {
+    Revision& r = e.r;
+    if (!r.hayMarco) return;
+    JuicioDeAlturas juicio =
+        JuzgarAlturas(r.marco, FilasEscritas{e.escritos, r.filasDeclaradas, e.cerrado});
+    r.celdaMala = std::move(juicio.mala);
+    r.diferencia = std::move(juicio.diferencia);
+    if (e.cerrado && !juicio.compila)
+        Suelto(r, "no-compila", Gravedad::error,
+               "un coeficiente se escribe Inf o NaN, que ningún compilador de C lee: el archivo "
+               "no compila");
+}
+
+// Causes whose rows or cells ruvek never writes: the run stops, or nothing can be held
+// against the mesh.
+bool EsFatal(const std::string& causa) {
+    return causa == "sin-contadores" || causa == "capacidad" || causa == "lado-excesivo" ||
+           causa == "sin-rejilla" || causa == "no-compila" || causa == "sin-cerrar";
+}
+
+// Causes that never make a height wrong themselves.
+bool EsNota(const std::string& causa) {
+    return causa == "normal-hacia-abajo" || causa == "declaracion-larga";
+}
+
+std::string Altura(double diferencia) {
+    return std::isfinite(diferencia) ? "la altura del juego difiere hasta " + Cifra(diferencia)
+                                     : "algún punto no halla altura";
+}
+
+// A cause is an error when it explains wrong cells, a note otherwise: a cause that knows its
+// cells when one of them is wrong, any other when some cell is. Wrong cells that no cause
+// explains are named with their largest height difference.
+void Juzgar(Revision& r) {
+    const bool hayMalas = r.CeldasMalas() > 0;
+    std::vector<uint8_t> explicada(r.celdaMala.size(), 0);
+    bool explicadasTodas = false;
+    for (Hallazgo& h : r.hallazgos) {
+        if (EsFatal(h.causa)) {
+            explicadasTodas = true;
+            continue;
+        }
+        bool error = false;
+        if (EsNota(h.causa)) {
+            error = false;
+        } else if (!h.celdas.empty()) {
+            for (int c : h.celdas)
+                if (r.celdaMala[std::size_t(c)]) error = true, explicada[std::size_t(c)] = 1;
+        } else {
+            error = hayMalas;
+            explicadasTodas = explicadasTodas || error;
+        }
+        h.gravedad = error ? Gravedad::error : Gravedad::aviso;
+        if (h.causa == "normal-no-unitaria")
+            h.mensaje +=
+                error ? ": con seis decimales la altura sale mal" : " (la altura sale bien)";
+        else if (h.causa == "normal-hacia-abajo")
+            h.mensaje += "; la altura sale bien";
+    }
+    if (explicadasTodas || !r.hayMarco) return;
+    Hallazgo h;
+    h.causa = "altura";
+    h.gravedad = Gravedad::error;
+    h.mensaje = "celdas cuya altura en el juego no es la de la malla, sin otra causa conocida";
+    for (int fila = 0; fila < r.marco.celdasZ; ++fila)
+        for (int columna = 0; columna < r.marco.celdasX; ++columna) {
+            const std::size_t c = std::size_t(fila) * r.marco.celdasX + columna;
+            if (!r.celdaMala[c] || explicada[c]) continue;
+            ++h.total;
+            h.celdas.push_back(int(c));
+            if (h.posiciones.size() >= kPosicionesMostradas) continue;
+            PosicionMala p;
+            p.fila = fila;
+            p.columna = columna;
+            p.filaArray = r.filaDeCelda[c];
+            p.detalle = Altura(r.diferencia[c]);
+            h.posiciones.push_back(std::move(p));
+        }
+    if (h.total > 0) r.hallazgos.push_back(std::move(h));
 }
 
 } // namespace
@@ -412,6 +528,8 @@ Revision Revisar(const std::string& ruta, const std::optional<std::string>& text
     for (Hallazgo& h : e.causas) r.hallazgos.push_back(std::move(h));
     Declaracion(r);
     Normales(e);
+    Alturas(e);
+    Juzgar(r);
     ProponerLado(r);
     return r;
 }

@@ -24,6 +24,7 @@ struct Hallazgo {
     std::string mensaje;
     std::vector<PosicionMala> posiciones; // the first few
     int total = 0;                        // positions or items of this cause in all
+    std::vector<int> celdas;              // the lattice cells it concerns, where it knows them
 };
 
 struct Revision {
@@ -35,7 +36,8 @@ struct Revision {
     int celdasRecorridas = 0, filasEscritas = 0;
     uint32_t filasDeclaradas = 0;   // nNormales
     bool ruvekDiriaOk = false;      // the run would end with "creado Ok!"
-    std::vector<uint8_t> celdaMala; // per lattice cell, row by row: 1 when wrong
+    std::vector<uint8_t> celdaMala; // per lattice cell, row by row: 1 when a height is wrong
+    std::vector<double> diferencia; // per lattice cell: the largest height difference found
     std::vector<int> filaDeCelda;   // per lattice cell: its first array row, or -1
     std::vector<double> alturas;    // per lattice point; NaN where no vertex stands
     std::vector<Hallazgo> hallazgos;

@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <set>
+#include <sstream>
 #include <stb_image.h>
 #include <string>
 #include <utility>
@@ -37,27 +41,62 @@ Rejilla Relieve(double lado = 10) {
     return r;
 }
 
-// The cells where the example consumer, on ruvek's file, misses the mesh's own height.
-std::set<Celda> CeldasMalDelConsumidor(const Carpeta& carpeta, const Rejilla& m) {
-    std::vector<float> planos = CoeficientesDe(carpeta.Leer("s.c").value_or(""));
+// The cells where the game misses the mesh's own height: ruvek's file s.c built by gcc as C
+// with the example consumer and a sampler, and asked for the height at points inside every
+// cell. A file that does not build gives no height anywhere; a row beyond the declaration is
+// read outside the array.
+std::set<Celda> CeldasMalDelJuego(const Carpeta& carpeta, const Rejilla& m) {
     std::set<Celda> malas;
-    RejillaSuelo suelo{0.0f, 0.0f, float(m.lado), m.celdasX, m.celdasZ};
+    const std::string consumidor = RUVEK_CONSUMIDOR;
+    const bool construido =
+        std::system(("cd '" + carpeta.Ruta() + "' && gcc -std=c89 -w -I'" + consumidor + "' s.c '" +
+                     consumidor + "/altura_suelo.c' '" + RUVEK_MUESTREO + "' -o juego 2>/dev/null")
+                        .c_str()) == 0;
+    const std::string fuente = carpeta.Leer("s.c").value_or("");
+    const std::size_t declaracion = fuente.find("aABCD[");
+    const long declaradas =
+        declaracion == std::string::npos ? 0 : std::atol(fuente.c_str() + declaracion + 6);
+    // A six by six lattice of points in every cell, edges and corners included; a point on a
+    // cell's far edge is the next cell's near one, and is asked there, but on the grid's own
+    // far edges.
+    auto puntosDe = [&m](int r, int q) {
+        std::vector<std::pair<double, double>> puntos;
+        for (int b = 0; b <= 5; ++b)
+            for (int a = 0; a <= 5; ++a)
+                if ((a < 5 || q == m.celdasX - 1) && (b < 5 || r == m.celdasZ - 1))
+                    puntos.push_back({a / 5.0, b / 5.0});
+        return puntos;
+    };
+    std::ostringstream puntos;
+    puntos.precision(9);
+    puntos << float(m.origenX) << " " << float(m.origenZ) << " " << float(m.lado) << " "
+           << m.celdasX << " " << m.celdasZ << "\n";
     for (int r = 0; r < m.celdasZ; ++r)
-        for (int q = 0; q < m.celdasX; ++q) {
-            if (planos.size() < std::size_t(8) * (r * m.celdasX + q + 1) ||
-                m.huecos.count({r, q})) {
-                malas.insert({r, q});
-                continue;
-            }
-            for (auto [u, v] : {std::pair{0.3, 0.2}, std::pair{0.2, 0.3}, std::pair{0.8, 0.7},
-                                std::pair{0.7, 0.8}}) {
-                float x = float((q + u) * m.lado), z = float(-(r + v) * m.lado), y = 0;
-                double esperada = AlturaDeLaMalla(m, x, z);
-                if (!AlturaSuelo(reinterpret_cast<float(*)[4]>(planos.data()), &suelo, x, z, &y) ||
-                    std::fabs(y - esperada) > Tolerancia(x, esperada, z) * 4)
+        for (int q = 0; q < m.celdasX; ++q)
+            for (auto [u, v] : puntosDe(r, q))
+                puntos << float(m.origenX + (q + u) * m.lado) << " "
+                       << float(m.origenZ - (r + v) * m.lado) << "\n";
+    carpeta.Escribir("puntos.txt", puntos.str());
+    if (construido)
+        std::system(("cd '" + carpeta.Ruta() + "' && ./juego < puntos.txt > alturas.txt").c_str());
+    std::istringstream alturas(carpeta.Leer("alturas.txt").value_or(""));
+    for (int r = 0; r < m.celdasZ; ++r)
+        for (int q = 0; q < m.celdasX; ++q)
+            for (auto [u, v] : puntosDe(r, q)) {
+                std::string texto;
+                alturas >> texto;
+                const float x = float(m.origenX + (q + u) * m.lado);
+                const float z = float(m.origenZ - (r + v) * m.lado);
+                // On the diagonal either row may be read: the later one is held to the
+                // declaration.
+                const long fila = 2 * (r * m.celdasX + q) + (u + v >= 1 ? 1 : 0);
+                const double esperada = AlturaDeLaMalla(m, x, z);
+                if (!construido || m.huecos.count({r, q}) || fila >= declaradas ||
+                    texto == "none" || texto.empty() ||
+                    !(std::fabs(std::strtod(texto.c_str(), nullptr) - esperada) <=
+                      Tolerancia(x, esperada, z) * 4))
                     malas.insert({r, q});
             }
-        }
     return malas;
 }
 
@@ -77,6 +116,16 @@ struct Caso {
         return t;
     }
 };
+
+// Every normal of a mesh text multiplied by k.
+void EscalarNormales(std::string& t, double k) {
+    const std::size_t inicio = t.find("# Normals\n") + 10, fin = t.find("# Polygons");
+    std::istringstream numeros(t.substr(inicio, fin - inicio));
+    std::string escaladas;
+    for (double a, b, c; numeros >> a >> b >> c;)
+        escaladas += Numero(a * k) + " " + Numero(b * k) + " " + Numero(c * k) + "\n";
+    t.replace(inicio, fin - inicio, escaladas);
+}
 
 Rejilla Con(std::function<void(Rejilla&)> cambiar) {
     Rejilla m = Relieve();
@@ -124,12 +173,22 @@ const std::vector<Caso>& Casos() {
          1,
          "celdas-pequenas",
          "ruvek diría \"creado Ok!\" sobre un archivo que está mal"},
+        // The estimate walks a fifth row pair of no cell: its rows lie beyond the declaration,
+        // and every cell still gets its own planes.
         {"2:1 sin -x",
          Con([](Rejilla& m) { m.celdasX = 8, m.celdasZ = 4; }),
          {},
+         0,
+         "no-cuadrada",
+         "aviso [no-cuadrada]: la rejilla no es cuadrada (8 x 4 celdas): -x debe ser 2 · filas = "
+         "8, y es 10"},
+        {"1:2 sin -x",
+         Con([](Rejilla& m) { m.celdasX = 4, m.celdasZ = 8; }),
+         {},
          1,
          "no-cuadrada",
-         "-x debe ser 2 · filas = 8, y es 10"},
+         "error [no-cuadrada]: la rejilla no es cuadrada (4 x 8 celdas): -x debe ser 2 · filas = "
+         "16, y es 10"},
         {"2:1 con -x8",
          Con([](Rejilla& m) { m.celdasX = 8, m.celdasZ = 4; }),
          {"-x8"},
@@ -142,13 +201,48 @@ const std::vector<Caso>& Casos() {
          1,
          "declaracion-corta",
          "aABCD[71] declara menos filas de las 72 que se escriben"},
-        {"contadores de más",
+        {"contadores de más, sin efecto en las alturas",
          Relieve(),
          {},
-         1,
+         0,
          "contadores",
-         "los contadores dicen 50 vértices y el bloque \"# Vertices\" tiene 49",
+         "aviso [contadores]: los contadores dicen 50 vértices y el bloque \"# Vertices\" tiene 49",
          [](std::string& t) { t.replace(t.find("\n49 72 72\n"), 10, "\n50 72 72\n"); }},
+        // Normals a hundredth of unit length: the printed six decimals leave too few digits of
+        // the planes, far from the origin.
+        {"normales cortas lejos del origen",
+         Con([](Rejilla& m) { m.origenX = 4000, m.origenZ = -3000; }),
+         {},
+         1,
+         "normal-no-unitaria",
+         "con seis decimales la altura sale mal",
+         [](std::string& t) { EscalarNormales(t, 0.01); }},
+        {"normales cortas cerca del origen, alturas bien",
+         Relieve(),
+         {},
+         0,
+         "normal-no-unitaria",
+         "(la altura sale bien)",
+         [](std::string& t) { EscalarNormales(t, 0.5); }},
+        // A flat cell split the other way: the lookup fails and triangle 0's plane is written,
+        // which is the same plane.
+        {"llana por la otra diagonal",
+         [] {
+             Rejilla m;
+             m.celdasX = m.celdasZ = 6;
+             m.otraDiagonal = {{2, 3}};
+             return m;
+         }(),
+         {},
+         0,
+         "otra-diagonal",
+         "aviso [otra-diagonal]"},
+        {"lado impar: el array sin cerrar",
+         Relieve(),
+         {"-x11"},
+         1,
+         "sin-cerrar",
+         "INCORRECTO: 36 de 36 celdas mal"},
         // A word of any length is read as one word (a pattern matcher once overflowed its
         // stack on it).
         {"una palabra de 30000 cifras detrás de los polígonos",
@@ -200,7 +294,7 @@ TEST(Revisar, CadaFalloConSuCeldaYSuCausa) {
             EXPECT_NE(json.salida.find("\"causa\": \"" + c.causa + "\""), std::string::npos);
         }
         for (const Celda& celda : c.malla.otraDiagonal)
-            EXPECT_TRUE(ListaDelJson(json.salida).count(celda))
+            EXPECT_EQ(ListaDelJson(json.salida).count(celda), c.estado == 0 ? 0u : 1u)
                 << celda.first << "," << celda.second;
         for (const Celda& celda : c.malla.huecos)
             EXPECT_TRUE(ListaDelJson(json.salida).count(celda));
@@ -219,7 +313,7 @@ TEST(Revisar, CoincideConElConsumidor) {
         std::vector<std::string> deRuvek = {"-im.ply", "-os.c"};
         deRuvek.insert(deRuvek.end(), c.lado.begin(), c.lado.end());
         Resultado corrida = Ejecutar(carpeta, deRuvek);
-        std::set<Celda> delConsumidor = CeldasMalDelConsumidor(carpeta, c.malla);
+        std::set<Celda> delConsumidor = CeldasMalDelJuego(carpeta, c.malla);
         EXPECT_EQ(ListaDelJson(json.salida), delConsumidor);
         if (json.estado == 0) {
             EXPECT_TRUE(delConsumidor.empty());
@@ -229,6 +323,61 @@ TEST(Revisar, CoincideConElConsumidor) {
             EXPECT_NE(corrida.salida.find("s.c creado Ok!"), std::string::npos);
         }
     }
+}
+
+// The same on random grids with random faults: sizes, cell sides (small ones included),
+// origins far from zero, cells split the other way, holes, shuffled lines, fewer normals, a
+// -x given right or wrong, normals off unit length.
+TEST(Revisar, CoincideConElJuegoEnMallasAlAzar) {
+    // RUVEK_MALLAS_AL_AZAR=N[,SEMILLA] runs a longer campaign than the suite's 60 meshes.
+    const char* campana = std::getenv("RUVEK_MALLAS_AL_AZAR");
+    const int casos = campana ? std::atoi(campana) : 60;
+    const char* coma = campana ? std::strchr(campana, ',') : nullptr;
+    std::mt19937 azar(coma ? unsigned(std::atoi(coma + 1)) : 2026u);
+    auto entero = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    const double kLados[] = {0.5, 2, 3, 7.5, 10, 10, 25, 100};
+    auto aveces = [&]() { return entero(0, 6) == 0; };
+    int malas = 0;
+    for (int caso = 0; caso < casos; ++caso) {
+        Rejilla m;
+        m.celdasX = entero(1, 9);
+        m.celdasZ = entero(1, 9);
+        m.lado = kLados[entero(0, 7)];
+        m.origenX = entero(-3, 3) * std::pow(10.0, entero(0, 3));
+        m.origenZ = entero(-3, 3) * std::pow(10.0, entero(0, 3));
+        const double lado = m.lado, relieve = entero(0, 3) * 0.3;
+        m.altura = [lado, relieve](double x, double z) {
+            return lado * relieve * (std::sin(0.7 * x / lado) * std::cos(0.5 * z / lado));
+        };
+        if (aveces()) m.otraDiagonal.insert({entero(0, m.celdasZ - 1), entero(0, m.celdasX - 1)});
+        // A hole inside the grid: one on its border would make the mesh a smaller grid.
+        if (aveces() && m.celdasX > 2 && m.celdasZ > 2)
+            m.huecos.insert({entero(1, m.celdasZ - 2), entero(1, m.celdasX - 2)});
+        if (entero(0, 2) == 0) m.barajar = unsigned(caso + 1);
+        if (aveces()) m.normales = entero(1, 2 * m.celdasX * m.celdasZ);
+        std::vector<std::string> lado_;
+        if (aveces()) lado_ = {"-x" + std::to_string(2 * m.celdasZ + entero(-1, 1))};
+        std::string texto = MallaRejilla(m);
+        if (aveces()) EscalarNormales(texto, entero(0, 1) ? 0.01 : 3.0);
+        SCOPED_TRACE("caso " + std::to_string(caso) + ": " + std::to_string(m.celdasX) + " x " +
+                     std::to_string(m.celdasZ) + " de lado " + Numero(m.lado) + " en (" +
+                     Numero(m.origenX) + ", " + Numero(m.origenZ) + ")");
+        Carpeta carpeta;
+        carpeta.Escribir("m.ply", texto);
+        std::vector<std::string> argumentos = {"revisar", "m.ply", "--json"};
+        argumentos.insert(argumentos.end(), lado_.begin(), lado_.end());
+        Resultado json = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+        std::vector<std::string> deRuvek = {"-im.ply", "-os.c"};
+        deRuvek.insert(deRuvek.end(), lado_.begin(), lado_.end());
+        Ejecutar(carpeta, deRuvek);
+        const std::set<Celda> delJuego = CeldasMalDelJuego(carpeta, m);
+        EXPECT_EQ(ListaDelJson(json.salida), delJuego) << json.salida;
+        EXPECT_EQ(json.estado == 0, delJuego.empty()) << json.salida;
+        malas += !delJuego.empty();
+    }
+    // The faults are frequent enough for both verdicts to be met often.
+    EXPECT_GT(malas, casos / 6);
+    EXPECT_LT(malas, casos * 5 / 6);
 }
 
 TEST(Revisar, OrdenMalDado) {
