@@ -24,10 +24,11 @@ constexpr int kPuntosPorLado = 6;
 bool ComoLoLeeElCompilador(float valor, float* leido) {
     char texto[64];
     texto[TextoReal(double(valor), texto)] = '\0';
+    const char* cifras = texto[0] == '-' ? texto + 1 : texto;
+    if (!(*cifras >= '0' && *cifras <= '9')) return false; // Inf, NaN: identifiers to C
     char* fin = nullptr;
     const double d = std::strtod(texto, &fin);
-    if (fin == texto || *fin != '\0' || !(texto[0] == '-' || (texto[0] >= '0' && texto[0] <= '9')))
-        return false;
+    if (*fin != '\0') return false;
     *leido = float(d);
     return true;
 }

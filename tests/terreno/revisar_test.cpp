@@ -109,6 +109,9 @@ struct Caso {
     std::string texto; // a part of revisar's text report
     // A change to the mesh text after it is written, or none.
     std::function<void(std::string&)> retocar = nullptr;
+    // Whether the game's heights can be held against the grid: not where ruvek writes no file,
+    // nor where the change moves the mesh off the grid it was made from.
+    bool comparar = true;
 
     std::string Malla() const {
         std::string t = MallaRejilla(malla);
@@ -116,6 +119,32 @@ struct Caso {
         return t;
     }
 };
+
+// Line n (from 0) of the block after marca replaced.
+void CambiarLinea(std::string& t, const std::string& marca, int n, const std::string& linea) {
+    std::size_t inicio = t.find(marca + "\n") + marca.size() + 1;
+    for (int i = 0; i < n; ++i) inicio = t.find('\n', inicio) + 1;
+    t.replace(inicio, t.find('\n', inicio) - inicio, linea);
+}
+
+// The first normal moved by d along X: still of unit length within a thousandth.
+void TorcerNormal(std::string& t, double d) {
+    const std::size_t inicio = t.find("# Normals\n") + 10;
+    std::istringstream numeros(t.substr(inicio));
+    double a, b, c;
+    numeros >> a >> b >> c;
+    CambiarLinea(t, "# Normals", 0, Numero(a + d) + " " + Numero(b) + " " + Numero(c));
+}
+
+// The X of every vertex multiplied by k: cells k times as long across X as along Z.
+void EscalarX(std::string& t, double k) {
+    const std::size_t inicio = t.find("# Vertices\n") + 11, fin = t.find("# Normals");
+    std::istringstream numeros(t.substr(inicio, fin - inicio));
+    std::string escalados;
+    for (double x, y, z; numeros >> x >> y >> z;)
+        escalados += Numero(x * k) + " " + Numero(y) + " " + Numero(z) + "\n";
+    t.replace(inicio, fin - inicio, escalados);
+}
 
 // Every normal of a mesh text multiplied by k.
 void EscalarNormales(std::string& t, double k) {
@@ -243,6 +272,127 @@ const std::vector<Caso>& Casos() {
          1,
          "sin-cerrar",
          "INCORRECTO: 36 de 36 celdas mal"},
+        {"sin contadores",
+         Relieve(),
+         {},
+         1,
+         "sin-contadores",
+         "error [sin-contadores]",
+         [](std::string& t) { t.replace(t.find("# Numbers of"), 12, "# Counts"); },
+         false},
+        {"más polígonos de los que caben",
+         Relieve(),
+         {},
+         1,
+         "capacidad",
+         "error [capacidad]: hay 60000 polígonos",
+         [](std::string& t) { t.replace(t.find("\n49 72 72\n"), 10, "\n49 72 60000\n"); },
+         false},
+        {"un -x que no cabe",
+         Relieve(),
+         {"-x60000"},
+         1,
+         "lado-excesivo",
+         "error [lado-excesivo]",
+         nullptr,
+         false},
+        {"sin bloque de normales",
+         Relieve(),
+         {},
+         1,
+         "sin-bloque",
+         "error [sin-bloque]: no hay bloque \"# Normals\"",
+         [](std::string& t) { t.replace(t.find("# Normals"), 9, "# Normales"); }},
+        {"celdas que no son cuadradas",
+         Relieve(),
+         {},
+         1,
+         "sin-rejilla",
+         "error [sin-rejilla]",
+         [](std::string& t) { EscalarX(t, 2); },
+         false},
+        {"un triángulo entre dos celdas",
+         Relieve(),
+         {},
+         1,
+         "fuera-de-rejilla",
+         "error [fuera-de-rejilla]",
+         [](std::string& t) { CambiarLinea(t, "# Polygons", 0, "3 0 2 7 0 0"); },
+         false},
+        {"2:1 sin -x: posiciones de ninguna celda",
+         Con([](Rejilla& m) { m.celdasX = 8, m.celdasZ = 4; }),
+         {},
+         0,
+         "sin-celda",
+         "aviso [sin-celda]"},
+        {"1:2 sin -x: celdas sin escribir",
+         Con([](Rejilla& m) { m.celdasX = 4, m.celdasZ = 8; }),
+         {},
+         1,
+         "sin-escribir",
+         "error [sin-escribir]"},
+        {"lado 1 sobre X = 0 y Z = 0: centroides compartidos",
+         Con([](Rejilla& m) { m.lado = 1, m.origenX = -3, m.origenZ = 3; }),
+         {},
+         1,
+         "centroide-compartido",
+         "[centroide-compartido]: dos triángulos comparten el centroide entero"},
+        {"cuadrada con un -x de menos",
+         Relieve(),
+         {"-x10"},
+         1,
+         "lado",
+         "error [lado]: el lado 10 no es el de la rejilla de 6 x 6 celdas: -x debe ser 12"},
+        // The rows of the extra row pair lie beyond the declaration: no height changes.
+        {"cuadrada con un -x de más",
+         Relieve(),
+         {"-x14"},
+         0,
+         "lado",
+         "aviso [lado]: el lado 14 no es el de la rejilla de 6 x 6 celdas: -x debe ser 12"},
+        {"una normal vertical",
+         Relieve(),
+         {},
+         1,
+         "normal-vertical",
+         "error [normal-vertical]",
+         [](std::string& t) { CambiarLinea(t, "# Normals", 0, "1 0 0"); }},
+        {"una normal ajena",
+         Relieve(),
+         {},
+         1,
+         "normal-ajena",
+         "error [normal-ajena]",
+         [](std::string& t) { CambiarLinea(t, "# Normals", 0, "0.6 0.8 0"); }},
+        {"normales hacia abajo",
+         Relieve(),
+         {},
+         0,
+         "normal-hacia-abajo",
+         "aviso [normal-hacia-abajo]",
+         [](std::string& t) { EscalarNormales(t, -1); }},
+        {"más normales que filas",
+         Con([](Rejilla& m) { m.normales = 80; }),
+         {},
+         0,
+         "declaracion-larga",
+         "aviso [declaracion-larga]"},
+        {"un coeficiente infinito",
+         Relieve(),
+         {},
+         1,
+         "no-compila",
+         "error [no-compila]",
+         [](std::string& t) { CambiarLinea(t, "# Normals", 71, "3e38 1 0"); }},
+        // A normal a little off: its plane still passes within the tolerance of the normal
+        // checks through its triangle, but the heights inside miss the mesh's.
+        {"una normal un poco torcida",
+         Relieve(),
+         {},
+         1,
+         "altura",
+         "error [altura]: celdas cuya altura en el juego no es la de la malla",
+         [](std::string& t) { TorcerNormal(t, 5e-5); }},
         // A word of any length is read as one word (a pattern matcher once overflowed its
         // stack on it).
         {"una palabra de 30000 cifras detrás de los polígonos",
@@ -313,6 +463,7 @@ TEST(Revisar, CoincideConElConsumidor) {
         std::vector<std::string> deRuvek = {"-im.ply", "-os.c"};
         deRuvek.insert(deRuvek.end(), c.lado.begin(), c.lado.end());
         Resultado corrida = Ejecutar(carpeta, deRuvek);
+        if (!c.comparar) continue;
         std::set<Celda> delConsumidor = CeldasMalDelJuego(carpeta, c.malla);
         EXPECT_EQ(ListaDelJson(json.salida), delConsumidor);
         if (json.estado == 0) {
