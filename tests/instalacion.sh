@@ -10,7 +10,7 @@ set -eu
 build=$1
 fuente=$2
 con_terreno=$3
-prefijo=$(mktemp -d /tmp/ruvek-prefijo-XXXXXX)
+prefijo=$(mktemp -d "${TMPDIR:-/tmp}/ruvek-prefijo-XXXXXX")
 trap 'rm -rf "$prefijo"' EXIT
 cmake --install "$build" --prefix "$prefijo" > /dev/null
 [ -x "$prefijo/bin/ruvek" ] || { echo "FAIL: no bin/ruvek in the prefix"; exit 1; }

@@ -1,6 +1,8 @@
 // fork and exec of the tool, with its standard input and output on pipes.
 #include "ejecutar.h"
 
+#include "temporal.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
@@ -12,11 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-Carpeta::Carpeta() {
-    char plantilla[] = "/tmp/ruvek-prueba-XXXXXX";
-    if (mkdtemp(plantilla) == nullptr) throw std::runtime_error("mkdtemp");
-    ruta_ = plantilla;
-}
+Carpeta::Carpeta() : ruta_(CarpetaTemporalNueva("ruvek-prueba")) {}
 
 Carpeta::~Carpeta() {
     std::error_code error;
@@ -89,9 +87,9 @@ Resultado Ejecutar(const Carpeta& carpeta, const std::vector<std::string>& argum
 Resultado EjecutarPrograma(const Carpeta& carpeta, const std::string& programa,
                            const std::vector<std::string>& argumentos, const std::string& entrada) {
     // Standard error goes to a file outside the folder, whose listing the tests compare.
-    char plantilla[] = "/tmp/ruvek-errores-XXXXXX";
-    int errores = mkstemp(plantilla);
-    if (errores < 0) throw std::runtime_error("mkstemp");
+    const std::string plantilla = ArchivoTemporalNuevo("ruvek-errores");
+    int errores = open(plantilla.c_str(), O_RDWR | O_TRUNC);
+    if (errores < 0) throw std::runtime_error("open " + plantilla);
     int haciaHijo[2], desdeHijo[2];
     if (pipe(haciaHijo) != 0 || pipe(desdeHijo) != 0) throw std::runtime_error("pipe");
     pid_t hijo = fork();
@@ -128,6 +126,6 @@ Resultado EjecutarPrograma(const Carpeta& carpeta, const std::string& programa,
     lseek(errores, 0, SEEK_SET);
     while ((n = read(errores, bloque, sizeof bloque)) > 0) resultado.errores.append(bloque, n);
     close(errores);
-    unlink(plantilla);
+    unlink(plantilla.c_str());
     return resultado;
 }

@@ -23,7 +23,7 @@ if ! tmux -L "ruvek-sonda-$$" -f /dev/null new-session -d -s sonda "sleep 1" 2>/
   omitir "tmux cannot start a server on this machine"
 fi
 tmux -L "ruvek-sonda-$$" kill-server 2>/dev/null
-work=$(mktemp -d /tmp/ruvek-terminal-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/ruvek-terminal-XXXXXX")
 # One server per window: killing a server's last session makes it exit while the next
 # new-session may still reach it ("server exited unexpectedly"), so no server is reused.
 lanzados=0

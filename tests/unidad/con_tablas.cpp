@@ -4,17 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "comun/temporal.h"
 #include "console/lector_texto.h"
 #include "console/salida.h"
 #include "console/terminal.h"
 #include "tables/tablas.h"
-
-static std::string ArchivoTemporal(const char* prefijo) {
-    std::string plantilla = std::string("/tmp/") + prefijo + "-XXXXXX";
-    int descriptor = mkstemp(plantilla.data());
-    close(descriptor);
-    return plantilla;
-}
 
 static int Nulo() {
     static int descriptor = open("/dev/null", O_RDWR);
@@ -23,7 +17,7 @@ static int Nulo() {
 
 void ConTablas::SetUp() {
     ReiniciarTablas();
-    consola_ = ArchivoTemporal("ruvek-consola");
+    consola_ = ArchivoTemporalNuevo("ruvek-consola");
     descriptorConsola_ = open(consola_.c_str(), O_RDWR | O_TRUNC);
     IniciarConsolaEn(descriptorConsola_, Nulo());
 }
@@ -39,7 +33,7 @@ void ConTablas::TearDown() {
 }
 
 void ConTablas::AbrirMalla(const std::string& texto) {
-    if (malla_.empty()) malla_ = ArchivoTemporal("ruvek-malla");
+    if (malla_.empty()) malla_ = ArchivoTemporalNuevo("ruvek-malla");
     int descriptor = open(malla_.c_str(), O_WRONLY | O_TRUNC);
     ASSERT_EQ(write(descriptor, texto.data(), texto.size()), ssize_t(texto.size()));
     close(descriptor);

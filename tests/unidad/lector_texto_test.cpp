@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "comun/temporal.h"
 #include "console/lector_texto.h"
 #include "console/plataforma.h"
 
@@ -26,9 +28,8 @@ constexpr std::size_t kTamBufferLecturaPrueba = kTamBufferLectura;
 class Lector {
   public:
     explicit Lector(const std::string& texto) {
-        char plantilla[] = "/tmp/ruvek-lector-XXXXXX";
-        int descriptor = mkstemp(plantilla);
-        nombre_ = plantilla;
+        nombre_ = ArchivoTemporalNuevo("ruvek-lector");
+        int descriptor = open(nombre_.c_str(), O_WRONLY | O_TRUNC);
         EXPECT_EQ(write(descriptor, texto.data(), texto.size()), ssize_t(texto.size()));
         close(descriptor);
         archivo_ = AbrirLectura(nombre_.c_str());
