@@ -427,6 +427,8 @@ std::string Altura(double diferencia) {
 // cells when one of them is wrong, any other when some cell is. Wrong cells that no cause
 // explains are named with their largest height difference.
 void Juzgar(Revision& r) {
+    // Without a lattice no height can be asked: every cause stays as found.
+    if (!r.hayMarco) return;
     const bool hayMalas = r.CeldasMalas() > 0;
     std::vector<uint8_t> explicada(r.celdaMala.size(), 0);
     bool explicadasTodas = false;
@@ -452,7 +454,7 @@ void Juzgar(Revision& r) {
         else if (h.causa == "normal-hacia-abajo")
             h.mensaje += "; la altura sale bien";
     }
-    if (explicadasTodas || !r.hayMarco) return;
+    if (explicadasTodas) return;
     Hallazgo h;
     h.causa = "altura";
     h.gravedad = Gravedad::error;

@@ -311,6 +311,23 @@ const std::vector<Caso>& Casos() {
          "error [sin-rejilla]",
          [](std::string& t) { EscalarX(t, 2); },
          false},
+        {"celdas de 1: columnas de centroides desplazadas",
+         Con([](Rejilla& m) { m.lado = 1; }),
+         {},
+         1,
+         "desplazada",
+         "[desplazada]: las columnas o filas de centroides no son las de la rejilla"},
+        // Without a lattice the positions whose lookup fails are still named.
+        {"sin rejilla y una celda por la otra diagonal",
+         Con([](Rejilla& m) {
+             m.otraDiagonal = {{2, 3}};
+         }),
+         {},
+         1,
+         "sin-hallar",
+         "error [sin-hallar]",
+         [](std::string& t) { EscalarX(t, 2); },
+         false},
         {"un triángulo entre dos celdas",
          Relieve(),
          {},
@@ -443,6 +460,7 @@ TEST(Revisar, CadaFalloConSuCeldaYSuCausa) {
         if (!c.causa.empty()) {
             EXPECT_NE(json.salida.find("\"causa\": \"" + c.causa + "\""), std::string::npos);
         }
+        if (!c.comparar) continue;
         for (const Celda& celda : c.malla.otraDiagonal)
             EXPECT_EQ(ListaDelJson(json.salida).count(celda), c.estado == 0 ? 0u : 1u)
                 << celda.first << "," << celda.second;
