@@ -11,8 +11,8 @@
 
 #include "analysis/analisis.h"
 #include "codegen/generar_c.h"
-#include "console/lector_texto.h"
-#include "console/terminal.h"
+#include "console/numeros/lector_texto.h"
+#include "console/sistema/terminal.h"
 #include "malla_rejilla.h"
 #include "mesh/cargador.h"
 #include "ordering/ordenacion.h"

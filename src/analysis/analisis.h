@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/plataforma.h"
+#include "console/extendido/extendido.h"
 
 // For every polygon: the integer centroid X and Z in aMediasX, aMediasZ and aPlanos, and the
 // plane A, B, C (the normal as loaded) and D (through the first vertex) in aPlanos.

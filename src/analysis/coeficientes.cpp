@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "console/salida.h"
+#include "console/texto/salida.h"
 #include "tables/tablas.h"
 
 // A quotient's integer part, truncated toward zero. A quotient beyond the 32-bit range

@@ -3,7 +3,7 @@
 
 #include "analysis/analisis.h"
 #include "codegen/recorrido.h"
-#include "console/salida.h"
+#include "console/texto/salida.h"
 #include "ordering/ordenacion.h"
 #include "tables/tablas.h"
 

@@ -1,8 +1,8 @@
 // Sections of the verbose listing, one header line of 66 characters and one row per entry.
 #include "diagnostics/listado.h"
 
-#include "console/salida.h"
-#include "console/terminal.h"
+#include "console/sistema/terminal.h"
+#include "console/texto/salida.h"
 #include "tables/tablas.h"
 
 static void ListarVertices() {

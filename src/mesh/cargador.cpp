@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "console/lector_texto.h"
+#include "console/numeros/lector_texto.h"
 #include "tables/tablas.h"
 
 // Whatever follows a marker on its line, and whatever follows a polygon's sixth number, is

@@ -1,10 +1,13 @@
 // Lookup of a triangle by its integer centroid, through a hash index of aPlanos.
 #include <cstring>
 
-#include "console/plataforma.h"
-#include "console/salida.h"
+#include "console/texto/salida.h"
 #include "ordering/ordenacion.h"
 #include "tables/tablas.h"
+
+// The centroid lookup's hash index has 2^kBitsIndice slots: at least twice the triangle
+// capacity, so that a probe seldom goes past its first slot.
+constexpr int kBitsIndice = 17;
 
 // Open addressing over the bit patterns of (mediaX, mediaZ); at most MAX_POLIGONOS keys, so
 // the table is never more than 40% full.

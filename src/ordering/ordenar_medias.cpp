@@ -1,7 +1,7 @@
 // Sorting of the centroid lists and their reduction to distinct values.
 #include <algorithm>
 
-#include "console/salida.h"
+#include "console/texto/salida.h"
 #include "ordering/ordenacion.h"
 #include "tables/tablas.h"
 

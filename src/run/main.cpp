@@ -1,5 +1,5 @@
 // Program entry: the console is set up, then one run gives the exit status.
-#include "console/terminal.h"
+#include "console/sistema/terminal.h"
 #include "run/ejecucion.h"
 
 int main(int argc, char** argv) {

@@ -3,9 +3,9 @@
 
 #include "analysis/analisis.h"
 #include "codegen/recorrido.h"
-#include "console/lado_de_texto.h"
-#include "console/lector_texto.h"
-#include "console/salida.h"
+#include "console/numeros/lado_de_texto.h"
+#include "console/numeros/lector_texto.h"
+#include "console/texto/salida.h"
 #include "mesh/cargador.h"
 #include "ordering/ordenacion.h"
 #include "run/ejecucion.h"

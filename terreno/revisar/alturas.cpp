@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "altura_suelo.h"
-#include "console/formato_numero.h"
+#include "console/numeros/formato_numero.h"
 #include "tables/tablas.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "carpeta_temporal.h"
-#include "console/terminal.h"
+#include "console/sistema/terminal.h"
 #include "run/ejecucion.h"
 #include "tables/tablas.h"
 

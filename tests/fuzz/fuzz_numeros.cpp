@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "carpeta_temporal.h"
-#include "console/lector_texto.h"
+#include "console/numeros/lector_texto.h"
 
 namespace {
 

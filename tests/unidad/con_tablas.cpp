@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include "comun/temporal.h"
-#include "console/lector_texto.h"
-#include "console/salida.h"
-#include "console/terminal.h"
+#include "console/numeros/lector_texto.h"
+#include "console/texto/salida.h"
+#include "console/sistema/terminal.h"
 #include "tables/tablas.h"
 
 static int Nulo() {

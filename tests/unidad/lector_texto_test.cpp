@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "comun/temporal.h"
-#include "console/lector_texto.h"
-#include "console/plataforma.h"
+#include "console/numeros/lector_texto.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "comun/texto_esperado.h"
 #include "con_tablas.h"
-#include "console/salida.h"
+#include "console/texto/salida.h"
 
 namespace {
 

@@ -1,0 +1,291 @@
+// Text-mode reading of the mesh file over one large buffer, and the two number reads.
+#include "console/numeros/lector_texto.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "console/numeros/conversion_real.h"
+#include "console/sistema/sistema.h"
+
+struct ArchivoTexto {
+    int descriptor;
+    bool fin;          // the end of the text has been met
+    bool crDescartado; // the last byte filled in was a CR that was dropped
+    bool terminado;    // a 0x1A has been filled in: no byte of the file counts beyond it
+    std::size_t posicion, longitud;
+    unsigned char buffer[kTamBufferLectura];
+};
+
+// The tool reads one file at a time; its state lives here, allocated once.
+static ArchivoTexto entrada{-1, false, false, false, 0, 0, {}};
+
+static void Reiniciar(ArchivoTexto* a) {
+    a->fin = a->crDescartado = a->terminado = false;
+    a->posicion = a->longitud = 0;
+}
+
+ArchivoTexto* AbrirLectura(const char* nombre) {
+    const int archivo = AbrirParaLeer(nombre);
+    if (archivo < 0) return nullptr;
+    entrada.descriptor = archivo;
+    Reiniciar(&entrada);
+    return &entrada;
+}
+
+void CerrarLectura(ArchivoTexto* archivo) {
+    CerrarArchivo(archivo->descriptor);
+    archivo->descriptor = -1;
+}
+
+bool EsElArchivoLeido(const char* nombre) {
+    return EsElMismoArchivo(nombre, entrada.descriptor);
+}
+
+void Rebobinar(ArchivoTexto* archivo) {
+    AlPrincipio(archivo->descriptor);
+    Reiniciar(archivo);
+}
+
+bool FinDeTexto(const ArchivoTexto* archivo) {
+    return archivo->fin;
+}
+
+// The text-mode rules, applied in place to n bytes just read: a CR is dropped unless the byte
+// before it was a dropped CR, and a 0x1A ends the text. Whether the last byte was a dropped CR
+// carries over to the next fill. Returns how many bytes stay.
+static std::size_t ReglasDeTexto(ArchivoTexto* a, std::size_t n) {
+    unsigned char* b = a->buffer;
+    const unsigned char* cr = static_cast<const unsigned char*>(std::memchr(b, '\r', n));
+    const unsigned char* sub = static_cast<const unsigned char*>(std::memchr(b, 0x1A, n));
+    if (sub != nullptr) {
+        n = static_cast<std::size_t>(sub - b);
+        a->terminado = true;
+    }
+    if (cr == nullptr || cr >= b + n) {
+        if (n > 0) a->crDescartado = false;
+        return n;
+    }
+    std::size_t escritos = static_cast<std::size_t>(cr - b);
+    if (escritos > 0) a->crDescartado = false;
+    for (std::size_t i = escritos; i < n; ++i) {
+        unsigned char byte = b[i];
+        if (byte == '\r' && !a->crDescartado) {
+            a->crDescartado = true;
+            continue;
+        }
+        a->crDescartado = false;
+        b[escritos++] = byte;
+    }
+    return escritos;
+}
+
+// Fills the buffer with the next bytes of the text; false when the text has no more.
+static bool Llenar(ArchivoTexto* a) {
+    a->posicion = a->longitud = 0;
+    while (a->longitud == 0 && !a->terminado) {
+        const long n = LeerBytes(a->descriptor, a->buffer, sizeof a->buffer);
+        if (n <= 0) return false;
+        a->longitud = ReglasDeTexto(a, static_cast<std::size_t>(n));
+    }
+    return a->longitud > 0;
+}
+
+// The look-ahead character: the next one of the text, left unread in the buffer; EOF at the
+// text's end.
+static inline int Mirar(ArchivoTexto* a) {
+    if (a->posicion == a->longitud && (a->fin || !Llenar(a))) {
+        a->fin = true;
+        return EOF;
+    }
+    return a->buffer[a->posicion];
+}
+
+static inline int Tomar(ArchivoTexto* a) {
+    int c = Mirar(a);
+    if (c != EOF) ++a->posicion;
+    return c;
+}
+
+// A piece, kept in destino unless it is null: bytes straight from the buffer, refilled as it
+// empties.
+static int Trozo(ArchivoTexto* a, char* destino, int k) {
+    int n = 0;
+    while (n < k && Mirar(a) != EOF) {
+        const unsigned char* p = a->buffer + a->posicion;
+        std::size_t tope = std::min<std::size_t>(a->longitud - a->posicion, std::size_t(k - n));
+        const auto* salto = static_cast<const unsigned char*>(std::memchr(p, '\n', tope));
+        std::size_t i = salto != nullptr ? static_cast<std::size_t>(salto - p) + 1 : tope;
+        if (destino != nullptr) std::memcpy(destino + n, p, i);
+        a->posicion += i;
+        n += static_cast<int>(i);
+        if (salto != nullptr) break;
+    }
+    return n;
+}
+
+int LeerTrozo(ArchivoTexto* archivo, char* destino, int k) {
+    return Trozo(archivo, destino, k);
+}
+
+bool BuscarTrozo(ArchivoTexto* a, const char* marca, int n) {
+    char trozo[64];
+    for (;;) {
+        if (a->fin) return false;
+        // Line by line in place: the pieces of a line start at its first character and every n
+        // after it.
+        const unsigned char* p = a->buffer + a->posicion;
+        const unsigned char* fin = a->buffer + a->longitud;
+        while (p < fin) {
+            const auto* salto = static_cast<const unsigned char*>(std::memchr(p, '\n', fin - p));
+            const unsigned char* finLinea = salto ? salto : fin;
+            for (; finLinea - p >= n; p += n) {
+                if (p[0] == static_cast<unsigned char>(marca[0]) && std::memcmp(p, marca, n) == 0) {
+                    a->posicion = static_cast<std::size_t>(p + n - a->buffer);
+                    return true;
+                }
+            }
+            if (salto == nullptr) break; // the line goes on in the next block
+            p = salto + 1;               // its last piece ends with the line feed
+        }
+        a->posicion = static_cast<std::size_t>(p - a->buffer);
+        // The piece across the buffer's end.
+        if (Trozo(a, trozo, n) == n && std::memcmp(trozo, marca, n) == 0) return true;
+    }
+}
+
+void SaltarTrozo(ArchivoTexto* archivo, int k) {
+    Trozo(archivo, nullptr, k);
+}
+
+static inline bool EsBlanco(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+static inline bool EsDigito(int c) {
+    return c >= '0' && c <= '9';
+}
+
+// Skips white space, then takes a sign if one stands there; true for a minus.
+static bool BlancosYSigno(ArchivoTexto* a) {
+    while (EsBlanco(Mirar(a))) Tomar(a);
+    int c = Mirar(a);
+    if (c != '+' && c != '-') return false;
+    Tomar(a);
+    return c == '-';
+}
+
+// The white space before a number, skipped in the buffer. True when a number may start in
+// the buffer: the fast reads below may try it there.
+static bool BlancosEnElBuffer(ArchivoTexto* a) {
+    const unsigned char* p = a->buffer + a->posicion;
+    const unsigned char* fin = a->buffer + a->longitud;
+    while (p < fin && EsBlanco(*p)) ++p;
+    a->posicion = static_cast<std::size_t>(p - a->buffer);
+    return p < fin;
+}
+
+// The plain forms of the numbers, read in place when the number and the byte behind it lie in
+// the buffer: the bytes there are already the text, so the result is the character-by-character
+// read's. Anything else (a number across the buffer's end, a form with no digit, too many
+// digits) is left for the character-by-character read, from the number's start.
+static bool SinSignoEnElBuffer(ArchivoTexto* a, uint32_t* destino) {
+    const unsigned char* p = a->buffer + a->posicion;
+    const unsigned char* fin = a->buffer + a->longitud;
+    bool negativo = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const unsigned char* digitos = p;
+    uint32_t valor = 0;
+    while (p < fin && EsDigito(*p)) valor = valor * 10u + static_cast<uint32_t>(*p++ - '0');
+    if (p == fin || p == digitos) return false;
+    a->posicion = static_cast<std::size_t>(p - a->buffer);
+    *destino = negativo ? 0u - valor : valor;
+    return true;
+}
+
+// Digits from p on, up to the first other byte or fin, appended to mantisa. At most 19 digits
+// in all fit the 64 bits exactly; the caller looks at how many there were.
+static inline const unsigned char* Cifras(const unsigned char* p, const unsigned char* fin,
+                                          uint64_t& mantisa) {
+    for (unsigned digito; p < fin && (digito = unsigned(*p) - '0') < 10u; ++p)
+        mantisa = mantisa * 10 + digito;
+    return p;
+}
+
+static bool RealEnElBuffer(ArchivoTexto* a, float* destino) {
+    const unsigned char* p = a->buffer + a->posicion;
+    const unsigned char* fin = a->buffer + a->longitud;
+    bool negativo = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    uint64_t mantisa = 0;
+    const unsigned char* entero = p;
+    p = Cifras(p, fin, mantisa);
+    long cifras = p - entero, decimales = 0;
+    if (p < fin && *p == '.') {
+        const unsigned char* fraccion = ++p;
+        p = Cifras(p, fin, mantisa);
+        decimales = p - fraccion;
+    }
+    if (cifras + decimales == 0 || cifras + decimales > 19 || p == fin) return false;
+    int exponente = 0;
+    if (*p == 'e' || *p == 'E') {
+        const unsigned char* q = p + 1;
+        bool exponenteNegativo = q < fin && *q == '-';
+        if (q < fin && (*q == '-' || *q == '+')) ++q;
+        const unsigned char* inicio = q;
+        while (q < fin && EsDigito(*q) && q - inicio < 4) exponente = exponente * 10 + (*q++ - '0');
+        if (q == fin || q == inicio || EsDigito(*q)) return false;
+        if (exponenteNegativo) exponente = -exponente;
+        p = q;
+    }
+    if (!RedondearCorto(negativo, mantisa, exponente - decimales, destino)) return false;
+    a->posicion = static_cast<std::size_t>(p - a->buffer);
+    return true;
+}
+
+bool LeerSinSigno(ArchivoTexto* archivo, uint32_t* destino) {
+    if (BlancosEnElBuffer(archivo) && SinSignoEnElBuffer(archivo, destino)) return true;
+    bool negativo = BlancosYSigno(archivo);
+    if (!EsDigito(Mirar(archivo))) return false;
+    uint32_t valor = 0;
+    while (EsDigito(Mirar(archivo)))
+        valor = valor * 10u + static_cast<uint32_t>(Tomar(archivo) - '0');
+    *destino = negativo ? 0u - valor : valor;
+    return true;
+}
+
+bool LeerReal(ArchivoTexto* archivo, float* destino) {
+    // Gathered in place: a real can be as long as the file, and nothing is allocated for it.
+    static Decimal decimal;
+    if (BlancosEnElBuffer(archivo) && RealEnElBuffer(archivo, destino)) return true;
+    bool negativo = BlancosYSigno(archivo);
+    int c = Mirar(archivo);
+    if (!EsDigito(c) && c != '.') return false;
+    IniciarDecimal(decimal, negativo);
+    bool hayDigito = false;
+    for (; EsDigito(c); c = Mirar(archivo)) {
+        DigitoEntero(decimal, Tomar(archivo) - '0');
+        hayDigito = true;
+    }
+    if (c == '.') {
+        Tomar(archivo);
+        for (c = Mirar(archivo); EsDigito(c); c = Mirar(archivo)) {
+            DigitoFraccion(decimal, Tomar(archivo) - '0');
+            hayDigito = true;
+        }
+    }
+    if (!hayDigito) return false;
+    if (c == 'e' || c == 'E') {
+        // An exponent letter with no digits behind it counts as exponent 0: with one character
+        // of look-ahead the letter and its sign are gone before the missing digits show.
+        Tomar(archivo);
+        c = Mirar(archivo);
+        if (c == '+' || c == '-') {
+            decimal.exponenteNegativo = (c == '-');
+            Tomar(archivo);
+        }
+        while (EsDigito(Mirar(archivo))) DigitoExponente(decimal, Tomar(archivo) - '0');
+    }
+    *destino = RedondearFloat(decimal);
+    return true;
+}

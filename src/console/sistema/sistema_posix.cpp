@@ -1,0 +1,61 @@
+// The system's files on POSIX hosts (Linux, macOS): descriptors, as they are.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/sistema/sistema.h"
+
+int AbrirParaLeer(const char* nombre) {
+    int descriptor;
+    // Without blocking: a FIFO with no writer must not stop the run here.
+    do {
+        descriptor = open(nombre, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) return -1;
+    struct stat estado;
+    if (fstat(descriptor, &estado) != 0 || !S_ISREG(estado.st_mode)) {
+        close(descriptor);
+        return -1;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return descriptor;
+}
+
+bool AlPrincipio(int archivo) {
+    return lseek(archivo, 0, SEEK_SET) == 0;
+}
+
+long LeerBytes(int archivo, void* destino, std::size_t n) {
+    ssize_t leidos;
+    do {
+        leidos = read(archivo, destino, n);
+    } while (leidos < 0 && errno == EINTR);
+    return static_cast<long>(leidos);
+}
+
+bool EsElMismoArchivo(const char* nombre, int archivo) {
+    struct stat destino, origen;
+    if (archivo < 0 || stat(nombre, &destino) != 0 || fstat(archivo, &origen) != 0) return false;
+    return destino.st_dev == origen.st_dev && destino.st_ino == origen.st_ino;
+}
+
+int CrearParaEscribir(const char* nombre) {
+    int descriptor;
+    do {
+        descriptor = open(nombre, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+long EscribirBytes(int archivo, const void* datos, std::size_t n) {
+    ssize_t escritos;
+    do {
+        escritos = write(archivo, datos, n);
+    } while (escritos < 0 && errno == EINTR);
+    return static_cast<long>(escritos);
+}
+
+bool CerrarArchivo(int archivo) {
+    return close(archivo) == 0 || errno == EINTR;
+}

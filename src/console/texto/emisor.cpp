@@ -1,0 +1,39 @@
+// The format texts written piece by piece: literal bytes as compiled, then each conversion.
+#include "console/texto/emisor.h"
+
+#include <cstring>
+
+#include "console/numeros/formato_numero.h"
+#include "console/texto/formato_compilado.h"
+
+static void Convertir(Flujo& f, char conversion, va_list* argumentos) {
+    if (conversion == 's') {
+        const char* texto = va_arg(*argumentos, const char*);
+        AnadirConSaltos(f, texto, std::strlen(texto));
+        return;
+    }
+    // A number's text holds no line feed: it is written straight into the buffer.
+    char* destino = Reservar(f, std::size_t{kMaxTextoReal});
+    if (conversion == 'u')
+        f.usado += TextoSinSigno(va_arg(*argumentos, unsigned), destino);
+    else if (conversion == 'd')
+        f.usado += TextoEntero(va_arg(*argumentos, long), destino);
+    else
+        f.usado += TextoReal(va_arg(*argumentos, double), destino);
+}
+
+void Formatear(Flujo& f, const char* formato, va_list* argumentos) {
+    bool salto = false;
+    // A format too long for one compiled piece takes several, one after another.
+    for (const char* p = formato; *p != '\0';) {
+        const Tramo& t = FormatoCompilado(p, f.utf8, f.crlf);
+        for (int i = 0; i < t.nPiezas; ++i) {
+            const Pieza& pieza = t.piezas[i];
+            AnadirBytes(f, t.bytes + pieza.inicio, pieza.largo);
+            if (pieza.conversion != 0) Convertir(f, pieza.conversion, argumentos);
+        }
+        salto |= t.salto;
+        p += t.largoFuente;
+    }
+    if (salto && f.lineaALinea) Vaciar(f);
+}

@@ -1,0 +1,14 @@
+// The one emitter of the system's texts: a format and its arguments into a writer.
+//
+// Conversions: %s (a user's text: its bytes go out unchanged), %u (unsigned), %ld (long),
+// %f (double, see formato_numero.h) and %%. The format's own text is translated once per
+// format (formato_compilado.h).
+#pragma once
+
+#include <cstdarg>
+
+#include "console/texto/flujo.h"
+
+// Writes the format into the writer, and sends the writer's text out when the format holds a
+// line feed and the writer goes line by line.
+void Formatear(Flujo& f, const char* formato, va_list* argumentos);

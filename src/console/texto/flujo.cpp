@@ -1,0 +1,75 @@
+// The buffered writer behind the console and the output file.
+#include "console/texto/flujo.h"
+#include "console/sistema/sistema.h"
+
+#include <algorithm>
+#include <cstring>
+
+static void EscribirTodo(Flujo& f, const char* datos, std::size_t longitud) {
+    if (f.descriptor < 0) return; // a console configured to discard its text
+    while (longitud > 0 && !f.error) {
+        const long n = EscribirBytes(f.descriptor, datos, longitud);
+        if (n <= 0) {
+            f.error = true;
+            break;
+        }
+        datos += n;
+        longitud -= static_cast<std::size_t>(n);
+    }
+}
+
+void Vaciar(Flujo& f) {
+    if (f.usado > 0) EscribirTodo(f, f.buffer, f.usado);
+    f.usado = 0;
+    ++f.vaciados;
+}
+
+// A copy of at most 16 bytes with fixed-size moves that the compiler puts inline: the
+// pieces of the tool's texts are that short, and a call to memcpy would cost more than them.
+static inline void CopiaCorta(char* destino, const char* origen, std::size_t n) {
+    if (n >= 8) {
+        std::memcpy(destino, origen, 8);
+        std::memcpy(destino + n - 8, origen + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(destino, origen, 4);
+        std::memcpy(destino + n - 4, origen + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) destino[i] = origen[i];
+    }
+}
+
+void AnadirBytes(Flujo& f, const char* datos, std::size_t longitud) {
+    if (longitud <= sizeof f.buffer - f.usado) {
+        if (longitud <= 16)
+            CopiaCorta(f.buffer + f.usado, datos, longitud);
+        else
+            std::memcpy(f.buffer + f.usado, datos, longitud);
+        f.usado += longitud;
+        return;
+    }
+    while (longitud > 0) {
+        if (f.usado == sizeof f.buffer) Vaciar(f);
+        std::size_t trozo = std::min(longitud, sizeof f.buffer - f.usado);
+        std::memcpy(f.buffer + f.usado, datos, trozo);
+        f.usado += trozo;
+        datos += trozo;
+        longitud -= trozo;
+    }
+}
+
+void AnadirConSaltos(Flujo& f, const char* datos, std::size_t longitud) {
+    while (f.crlf && longitud > 0) {
+        const char* salto = static_cast<const char*>(std::memchr(datos, '\n', longitud));
+        if (salto == nullptr) break;
+        AnadirBytes(f, datos, static_cast<std::size_t>(salto - datos));
+        AnadirBytes(f, "\r\n", 2);
+        longitud -= static_cast<std::size_t>(salto + 1 - datos);
+        datos = salto + 1;
+    }
+    AnadirBytes(f, datos, longitud);
+}
+
+char* Reservar(Flujo& f, std::size_t n) {
+    if (sizeof f.buffer - f.usado < n) Vaciar(f);
+    return f.buffer + f.usado;
+}
