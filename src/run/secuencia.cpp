@@ -9,6 +9,7 @@
 #include "mesh/cargador.h"
 #include "ordering/ordenacion.h"
 #include "run/ejecucion.h"
+#include "run/etapas.h"
 #include "tables/tablas.h"
 
 static const char kRegla[] =
@@ -49,10 +50,9 @@ static bool ContadoresAdmitidos() {
     return true;
 }
 
-static void FijarLado(int argc, char** argv) {
-    int posicion = BuscarArgumento("-x", argc, argv);
-    if (posicion != 0) {
-        nLado = LadoDeTexto(argv[posicion] + 2);
+void FijarLado(const char* textoLado) {
+    if (textoLado != nullptr) {
+        nLado = LadoDeTexto(textoLado);
         Imprimir("■ Usando valor lateral (-x) introducido %ldx%ld... \n", long{nLado}, long{nLado});
         return;
     }
@@ -61,10 +61,15 @@ static void FijarLado(int argc, char** argv) {
              long{nLado}, long{nLado}, long{nLado / 2});
 }
 
-static void CargarTablas() {
-    if (!CargarVertices()) Imprimir("■ Imposible cargar vértices \n");
-    if (!CargarNormales()) Imprimir("■ Imposible cargar normales \n");
-    if (!CargarPoligonos()) Imprimir("■ Imposible cargar poligonos \n");
+static BloquesCargados CargarTablas() {
+    BloquesCargados b;
+    b.vertices = CargarVertices();
+    if (!b.vertices) Imprimir("■ Imposible cargar vértices \n");
+    b.normales = CargarNormales();
+    if (!b.normales) Imprimir("■ Imposible cargar normales \n");
+    b.poligonos = CargarPoligonos();
+    if (!b.poligonos) Imprimir("■ Imposible cargar poligonos \n");
+    return b;
 }
 
 static void ImprimirFiguras() {
@@ -100,7 +105,7 @@ static bool AbrirEntrada(const char* entrada) {
 }
 
 // The counts block, printed and held against the tables' capacities.
-static bool LeerContadores() {
+bool LeerContadores() {
     if (!BuscarContadores()) {
         Imprimir("■ Imposible encontrar contadores \n");
         return false;
@@ -118,6 +123,14 @@ static void Analizar() {
 static void Ordenar() {
     OrdenarMedias();
     if (bVerbose) ListadoMediasOrdenadas();
+}
+
+BloquesCargados CargarAnalizarYOrdenar() {
+    BloquesCargados bloques = CargarTablas();
+    ImprimirFiguras();
+    Analizar();
+    Ordenar();
+    return bloques;
 }
 
 static void ImprimirVeredicto(bool creado) {
@@ -144,12 +157,10 @@ int EjecutarRuvek(int argc, char** argv) {
     ImprimirBanner();
     const char* entrada = TomarOpciones(argc, argv);
     if (entrada == nullptr || !AbrirEntrada(entrada) || !LeerContadores()) return Terminar(1);
-    FijarLado(argc, argv);
+    const int posicionLado = BuscarArgumento("-x", argc, argv);
+    FijarLado(posicionLado != 0 ? argv[posicionLado] + 2 : nullptr);
     OcultarCursor();
-    CargarTablas();
-    ImprimirFiguras();
-    Analizar();
-    Ordenar();
+    CargarAnalizarYOrdenar();
     ImprimirVeredicto(GenerarC() != 0);
     CerrarEntrada();
     MostrarCursor();

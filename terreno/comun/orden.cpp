@@ -1,57 +1,24 @@
 // The grid order of a lattice's mesh, checked with the tool's own loader, ordering and walk.
 #include "comun/orden.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
-
-#include "codegen/recorrido.h"
-#include "comun/error.h"
 #include "comun/malla_texto.h"
-#include "comun/nucleo.h"
-
-namespace {
-
-// A temporary copy of the text, removed when it goes out of scope.
-class ArchivoTemporal {
-  public:
-    explicit ArchivoTemporal(const std::string& texto) {
-        std::string plantilla =
-            (std::filesystem::temp_directory_path() / "ruvek-terreno-XXXXXX").string();
-        int descriptor = mkstemp(plantilla.data());
-        if (descriptor < 0) throw ErrorTerreno("no se puede crear un archivo temporal");
-        close(descriptor);
-        ruta_ = plantilla;
-        std::ofstream(ruta_, std::ios::binary) << texto;
-    }
-    ~ArchivoTemporal() { std::remove(ruta_.c_str()); }
-    const std::string& Ruta() const { return ruta_; }
-
-  private:
-    std::string ruta_;
-};
-
-} // namespace
+#include "run/puerta.h"
 
 std::string LadoParaRuvek(const Reticula& r) {
     return r.celdasX == r.celdasZ ? "" : std::to_string(2 * r.celdasZ);
 }
 
 bool OrdenCorrecto(const Reticula& r, const std::string& texto) {
-    ArchivoTemporal archivo(texto);
-    std::string lado = LadoParaRuvek(r);
-    CargaNucleo carga =
-        CargarConElNucleo(archivo.Ruta(), lado.empty() ? std::nullopt : std::optional(lado));
-    if (!PuedeRecorrer(carga) || nMediasX != 2 * r.celdasX) return false;
-    int32_t celda = 0;
+    const std::string lado = LadoParaRuvek(r);
+    const CargaDeMalla carga = CargarMallaEnMemoria(texto, lado.empty() ? nullptr : lado.c_str());
+    if (!carga.Cargada() || !carga.recorrible || carga.columnas != 2 * r.celdasX) return false;
+    int32_t fila = 0;
     bool correcto = true;
-    RecorrerCeldas([&](const CeldaRecorrida& c) {
-        correcto = correcto && c.hallado1 && c.hallado2 && c.primero == 2 * celda &&
-                   c.segundo == 2 * celda + 1;
-        ++celda;
+    RecorrerFilas([&](const FilaRecorrida& f) {
+        correcto = correcto && f.hallado && f.triangulo == fila;
+        ++fila;
     });
-    return correcto && celda == r.celdasX * r.celdasZ;
+    return correcto && fila == 2 * r.celdasX * r.celdasZ;
 }
 
 Reticula Escalar(const Reticula& r, double suelo, double altura) {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "comun/error.h"
-#include "tables/tablas.h"
+#include "run/puerta.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ int64_t Triangulos(int64_t cx, int64_t cz) {
 }
 
 bool Cabe(int64_t cx, int64_t cz) {
-    return Vertices(cx, cz) <= MAX_VERTICES && Triangulos(cx, cz) <= MAX_POLIGONOS;
+    return Vertices(cx, cz) <= CapacidadesDelNucleo().vertices &&
+           Triangulos(cx, cz) <= CapacidadesDelNucleo().poligonos;
 }
 
 // The cells of each side after resampling to at most n across the longer.
@@ -36,16 +37,17 @@ void CeldasRemuestreadas(const Reticula& r, int n, int* cx, int* cz) {
 
 std::string ExcesoDeCapacidad(const Reticula& r) {
     if (Cabe(r.celdasX, r.celdasZ)) return "";
-    double veces = std::max(double(Vertices(r.celdasX, r.celdasZ)) / MAX_VERTICES,
-                            double(Triangulos(r.celdasX, r.celdasZ)) / MAX_POLIGONOS);
+    double veces =
+        std::max(double(Vertices(r.celdasX, r.celdasZ)) / CapacidadesDelNucleo().vertices,
+                 double(Triangulos(r.celdasX, r.celdasZ)) / CapacidadesDelNucleo().poligonos);
     char factor[32];
     std::snprintf(factor, sizeof factor, "%.2f", veces);
     return "la rejilla de " + std::to_string(r.celdasX) + " x " + std::to_string(r.celdasZ) +
            " celdas tiene " + std::to_string(Vertices(r.celdasX, r.celdasZ)) + " vértices y " +
            std::to_string(Triangulos(r.celdasX, r.celdasZ)) + " triángulos, " + factor +
-           " veces lo que caben (" + std::to_string(MAX_VERTICES) + " vértices, " +
-           std::to_string(MAX_POLIGONOS) + " triángulos); --celdas " +
-           std::to_string(CeldasQueCaben(r)) + " la remuestrea";
+           " veces lo que caben (" + std::to_string(CapacidadesDelNucleo().vertices) +
+           " vértices, " + std::to_string(CapacidadesDelNucleo().poligonos) +
+           " triángulos); --celdas " + std::to_string(CeldasQueCaben(r)) + " la remuestrea";
 }
 
 int CeldasQueCaben(const Reticula& r) {

@@ -7,8 +7,6 @@
 #include <limits>
 
 #include "altura_suelo.h"
-#include "console/numeros/formato_numero.h"
-#include "tables/tablas.h"
 
 namespace {
 
@@ -22,8 +20,8 @@ constexpr int kPuntosPorLado = 6;
 // text is a double constant, converted to float by the initialisation. False for the texts
 // that are no C constant at all (Inf, NaN), which stop the build.
 bool ComoLoLeeElCompilador(float valor, float* leido) {
-    char texto[64];
-    texto[TextoReal(double(valor), texto)] = '\0';
+    const std::string impreso = TextoDeCoeficiente(valor);
+    const char* texto = impreso.c_str();
     const char* cifras = texto[0] == '-' ? texto + 1 : texto;
     if (!(*cifras >= '0' && *cifras <= '9')) return false; // Inf, NaN: identifiers to C
     char* fin = nullptr;
@@ -35,11 +33,12 @@ bool ComoLoLeeElCompilador(float valor, float* leido) {
 
 // The array the game links: the rows the declaration holds, those the walk did not write left
 // at zero as C leaves them. False when the file does not build.
-bool ArrayDelJuego(const FilasEscritas& filas, std::vector<float>& planos) {
+bool ArrayDelJuego(const std::vector<TrianguloCargado>& triangulos, const FilasEscritas& filas,
+                   std::vector<float>& planos) {
     if (!filas.cerrado) return false;
     planos.assign(std::size_t(filas.declaradas) * 4, 0.0f);
     for (std::size_t i = 0; i < filas.triangulos.size(); ++i) {
-        const Plano& p = aPlanos[filas.triangulos[i]];
+        const TrianguloCargado& p = triangulos[std::size_t(filas.triangulos[i])];
         float leidos[4];
         const float coeficientes[4] = {p.A, p.B, p.C, p.D};
         for (int c = 0; c < 4; ++c)
@@ -53,9 +52,9 @@ bool ArrayDelJuego(const FilasEscritas& filas, std::vector<float>& planos) {
 // The mesh's triangles listed under every cell their ground outline touches.
 class SuperficieDeLaMalla {
   public:
-    explicit SuperficieDeLaMalla(const Marco& m)
-        : m_(m), celdas_(std::size_t(m.celdasX) * m.celdasZ) {
-        for (uint32_t t = 0; t < nPoligonos; ++t) Indexar(int32_t(t));
+    SuperficieDeLaMalla(const Marco& m, const std::vector<TrianguloCargado>& triangulos)
+        : m_(m), triangulos_(triangulos), celdas_(std::size_t(m.celdasX) * m.celdasZ) {
+        for (std::size_t t = 0; t < triangulos.size(); ++t) Indexar(int32_t(t));
     }
 
     // The smallest difference between y and the height of a mesh triangle under (x, z), and
@@ -79,11 +78,10 @@ class SuperficieDeLaMalla {
     }
 
     void Indexar(int32_t t) {
-        const Poligono& p = aPoligonos[t];
         double x0 = kSinAltura, x1 = -kSinAltura, z0 = kSinAltura, z1 = -kSinAltura;
-        for (uint32_t v : {p.vertice0, p.vertice1, p.vertice2}) {
-            x0 = std::min(x0, double(VerticeDe(v).x)), x1 = std::max(x1, double(VerticeDe(v).x));
-            z0 = std::min(z0, double(VerticeDe(v).z)), z1 = std::max(z1, double(VerticeDe(v).z));
+        for (const auto& v : triangulos_[std::size_t(t)].esquinas) {
+            x0 = std::min(x0, double(v[0])), x1 = std::max(x1, double(v[0]));
+            z0 = std::min(z0, double(v[2])), z1 = std::max(z1, double(v[2]));
         }
         if (!std::isfinite(x0 + x1 + z0 + z1)) return;
         // A margin of a thousandth of a cell, so that a point on an edge finds its triangles.
@@ -104,23 +102,23 @@ class SuperficieDeLaMalla {
 
     // The height of triangle t's plane through its three corners at (x, z), when the point lies
     // in its ground outline (its edges included, to a millionth of their size).
-    static bool AlturaEn(int32_t t, double x, double z, double* h) {
-        const Poligono& p = aPoligonos[t];
-        const Vertice &a = VerticeDe(p.vertice0), &b = VerticeDe(p.vertice1),
-                      &c = VerticeDe(p.vertice2);
-        const double bx = double(b.x) - a.x, bz = double(b.z) - a.z;
-        const double cx = double(c.x) - a.x, cz = double(c.z) - a.z;
+    bool AlturaEn(int32_t t, double x, double z, double* h) const {
+        const auto& esquinas = triangulos_[std::size_t(t)].esquinas;
+        const double ax = esquinas[0][0], ay = esquinas[0][1], az = esquinas[0][2];
+        const double bx = esquinas[1][0] - ax, by = esquinas[1][1] - ay, bz = esquinas[1][2] - az;
+        const double cx = esquinas[2][0] - ax, cy = esquinas[2][1] - ay, cz = esquinas[2][2] - az;
         const double det = bx * cz - cx * bz;
         if (!(std::fabs(det) > 0)) return false;
-        const double s = ((x - a.x) * cz - cx * (z - a.z)) / det;
-        const double w = (bx * (z - a.z) - (x - a.x) * bz) / det;
+        const double s = ((x - ax) * cz - cx * (z - az)) / det;
+        const double w = (bx * (z - az) - (x - ax) * bz) / det;
         const double e = 1e-6;
         if (!(s >= -e && w >= -e && s + w <= 1 + e)) return false;
-        *h = double(a.y) + s * (double(b.y) - a.y) + w * (double(c.y) - a.y);
+        *h = ay + s * by + w * cy;
         return true;
     }
 
     const Marco& m_;
+    const std::vector<TrianguloCargado>& triangulos_;
     std::vector<std::vector<int32_t>> celdas_;
 };
 
@@ -140,13 +138,14 @@ double ToleranciaDeAltura(double x, double y, double z) {
            bMinimo;
 }
 
-JuicioDeAlturas JuzgarAlturas(const Marco& marco, const FilasEscritas& filas) {
+JuicioDeAlturas JuzgarAlturas(const Marco& marco, const std::vector<TrianguloCargado>& triangulos,
+                              const FilasEscritas& filas) {
     JuicioDeAlturas juicio;
     const std::size_t celdas = std::size_t(marco.celdasX) * marco.celdasZ;
     juicio.mala.assign(celdas, 0);
     juicio.diferencia.assign(celdas, 0.0);
     std::vector<float> planos;
-    juicio.compila = ArrayDelJuego(filas, planos);
+    juicio.compila = ArrayDelJuego(triangulos, filas, planos);
 
     // A probe array whose row n gives the height n, so that the consumer itself says which row
     // it reads for a point.
@@ -155,7 +154,7 @@ JuicioDeAlturas JuzgarAlturas(const Marco& marco, const FilasEscritas& filas) {
         sonda[4 * n + 1] = -1.0f, sonda[4 * n + 3] = float(n);
     const RejillaSuelo rejilla{float(marco.origenX), float(marco.origenZ), float(marco.lado),
                                marco.celdasX, marco.celdasZ};
-    const SuperficieDeLaMalla superficie(marco);
+    const SuperficieDeLaMalla superficie(marco, triangulos);
 
     auto anotar = [&](std::size_t celda, double diferencia, double tolerancia) {
         juicio.diferencia[celda] = std::max(juicio.diferencia[celda], diferencia);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "comun/reticula.h"
+#include "run/puerta.h"
 
 // What the source file gives a game, row by row, in the order written.
 struct FilasEscritas {
@@ -29,4 +30,5 @@ double ToleranciaDeAltura(double x, double y, double z);
 // each point's answer is held against the mesh's triangle under it and counted for the cell
 // whose row the consumer read. A point with no row, no plane, no triangle of the mesh under it
 // or a difference beyond ToleranciaDeAltura makes its cell wrong.
-JuicioDeAlturas JuzgarAlturas(const Marco& marco, const FilasEscritas& filas);
+JuicioDeAlturas JuzgarAlturas(const Marco& marco, const std::vector<TrianguloCargado>& triangulos,
+                              const FilasEscritas& filas);

@@ -4,8 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "tables/tablas.h"
-
 namespace {
 
 // The text as the tool's text mode reads it: no CR, nothing from a 0x1A on.
@@ -71,7 +69,7 @@ long Entradas(const std::vector<std::string>& lineas, const std::string& marca, 
 
 } // namespace
 
-std::vector<Hallazgo> CompararBloques(const std::string& ruta) {
+std::vector<Hallazgo> CompararBloques(const std::string& ruta, const Cuentas& cuentas) {
     std::vector<std::string> lineas = Lineas(ruta);
     std::vector<Hallazgo> hallazgos;
     struct Bloque {
@@ -80,9 +78,9 @@ std::vector<Hallazgo> CompararBloques(const std::string& ruta) {
         uint32_t cuenta;
         bool porLinea;
     };
-    for (const Bloque& b : {Bloque{"# Vertices", "vértices", nVertices, false},
-                            Bloque{"# Normals", "normales", nNormales, false},
-                            Bloque{"# Polygons", "polígonos", nPoligonos, true}}) {
+    for (const Bloque& b : {Bloque{"# Vertices", "vértices", cuentas.vertices, false},
+                            Bloque{"# Normals", "normales", cuentas.normales, false},
+                            Bloque{"# Polygons", "polígonos", cuentas.poligonos, true}}) {
         long hay = Entradas(lineas, b.marca, b.porLinea);
         if (hay < 0 || hay == long(b.cuenta)) continue;
         Hallazgo h;

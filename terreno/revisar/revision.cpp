@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "codegen/recorrido.h"
 #include "comun/error.h"
-#include "comun/nucleo.h"
 #include "comun/orden.h"
 #include "revisar/alturas.h"
 #include "revisar/bloques.h"
-#include "tables/tablas.h"
+#include "run/puerta.h"
 
 namespace {
 
@@ -23,15 +21,23 @@ struct Lugar {
     Mitad mitad = Mitad::ninguna;
 };
 
+// Two rows of the walk: one cell's lookups.
+struct CeldaRecorrida {
+    int32_t j, k;
+    FilaRecorrida filas[2];
+};
+
 struct Estado {
     explicit Estado(Revision& revision) : r(revision) {}
     Revision& r;
-    std::vector<Lugar> lugares;        // per triangle
-    std::vector<int> primero, segundo; // per cell: the lowest triangle of each half, or -1
-    std::vector<bool> otraDiagonal;    // per cell
-    std::vector<Hallazgo> causas;      // the positions of each cause, in the order first met
-    std::vector<int32_t> escritos;     // the triangles whose planes the walk writes, in order
-    bool cerrado = false;              // the walk reaches the cell that closes the array
+    CargaDeMalla carga;
+    std::vector<TrianguloCargado> triangulos; // of the load, kept before anything loads again
+    std::vector<Lugar> lugares;               // per triangle
+    std::vector<int> primero, segundo;        // per cell: the lowest triangle of each half, or -1
+    std::vector<bool> otraDiagonal;           // per cell
+    std::vector<Hallazgo> causas;             // the positions of each cause, in the order first met
+    std::vector<int32_t> escritos; // the triangles whose planes the walk writes, in order
+    bool cerrado = false;          // the walk reaches the cell that closes the array
 };
 
 Hallazgo& Causa(Estado& e, const std::string& causa, Gravedad g, const std::string& mensaje) {
@@ -70,13 +76,12 @@ std::string Centroide(int32_t x, int32_t z) {
 // The lattice under the triangles' corners, and where each triangle lies on it.
 void Situar(Estado& e) {
     Revision& r = e.r;
-    const int n = int(nPoligonos);
+    const int n = int(e.triangulos.size());
     std::vector<double> xs, zs;
-    for (int t = 0; t < n; ++t)
-        for (uint32_t v :
-             {aPoligonos[t].vertice0, aPoligonos[t].vertice1, aPoligonos[t].vertice2}) {
-            xs.push_back(VerticeDe(v).x);
-            zs.push_back(VerticeDe(v).z);
+    for (const TrianguloCargado& t : e.triangulos)
+        for (const auto& esquina : t.esquinas) {
+            xs.push_back(esquina[0]);
+            zs.push_back(esquina[2]);
         }
     try {
         if (xs.empty()) throw ErrorTerreno("no hay triángulos");
@@ -101,13 +106,11 @@ void Situar(Estado& e) {
     for (int t = 0; t < n; ++t) {
         Esquina esquinas[3];
         bool dentro = true;
-        const uint32_t vs[3] = {aPoligonos[t].vertice0, aPoligonos[t].vertice1,
-                                aPoligonos[t].vertice2};
         for (int c = 0; c < 3 && dentro; ++c) {
-            const Vertice& v = VerticeDe(vs[c]);
-            dentro = m.PuntoDe(v.x, v.z, &esquinas[c].i, &esquinas[c].k);
+            const float* v = e.triangulos[std::size_t(t)].esquinas[c];
+            dentro = m.PuntoDe(v[0], v[2], &esquinas[c].i, &esquinas[c].k);
             if (dentro)
-                r.alturas[std::size_t(esquinas[c].k) * (m.celdasX + 1) + esquinas[c].i] = v.y;
+                r.alturas[std::size_t(esquinas[c].k) * (m.celdasX + 1) + esquinas[c].i] = v[1];
         }
         Esquina esquina;
         const Mitad mitad = dentro ? MitadDe(esquinas, &esquina) : Mitad::ninguna;
@@ -122,14 +125,13 @@ void Situar(Estado& e) {
         if (mitad == Mitad::segunda && e.segundo[celda] < 0) e.segundo[celda] = t;
     }
     if (fuera > 0) {
-        const Poligono& p = aPoligonos[primerFuera];
-        const Vertice& a = VerticeDe(p.vertice0);
+        const float* a = e.triangulos[std::size_t(primerFuera)].esquinas[0];
         Suelto(r, "fuera-de-rejilla", Gravedad::error,
                std::to_string(fuera) +
                    " triángulo(s) fuera de la rejilla (no son media celda), "
                    "el primero el " +
                    std::to_string(primerFuera) + " con su primer vértice en " +
-                   Coordenadas(a.x, a.y, a.z) +
+                   Coordenadas(a[0], a[1], a[2]) +
                    ": sus centroides añaden columnas y filas que desplazan las demás",
                fuera);
     }
@@ -184,14 +186,14 @@ void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
     Revision& r = e.r;
     const Marco& m = r.marco;
     const int fila = c.j / 2, columna = c.k / 2;
-    const bool hallado = mitad == 0 ? c.hallado1 : c.hallado2;
-    const int32_t t = mitad == 0 ? c.primero : c.segundo;
+    const bool hallado = c.filas[mitad].hallado;
+    const int32_t t = c.filas[mitad].triangulo;
     PosicionMala p;
     p.fila = fila;
     p.columna = columna;
     p.filaArray = filaArray;
-    p.x = aMediasX[c.k + mitad];
-    p.z = aMediasZ[c.j + mitad];
+    p.x = c.filas[mitad].x;
+    p.z = c.filas[mitad].z;
     if (columna >= m.celdasX || fila >= m.celdasZ) {
         p.detalle = hallado ? "da el triángulo " + std::to_string(t) : "no halla ningún triángulo";
         Anotar(e, "sin-celda",
@@ -222,8 +224,9 @@ void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
         Anotar(e, "hueco", "no hay ningún triángulo en la celda (un hueco)", p, celda);
         return;
     }
-    const Plano& propio = aPlanos[esperado];
-    if (hallado && aPlanos[t].mediaX == propio.mediaX && aPlanos[t].mediaZ == propio.mediaZ) {
+    const TrianguloCargado& propio = e.triangulos[std::size_t(esperado)];
+    const TrianguloCargado& dado = e.triangulos[std::size_t(t)];
+    if (hallado && dado.mediaX == propio.mediaX && dado.mediaZ == propio.mediaZ) {
         p.detalle = "los triángulos " + std::to_string(t) + " y " + std::to_string(esperado) +
                     " comparten el centroide " + Centroide(p.x, p.z) + "; se da el " +
                     std::to_string(t);
@@ -244,13 +247,13 @@ void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
 // Without a lattice the positions are still named by the walk: those whose lookup fails.
 void PosicionSinRejilla(Estado& e, const CeldaRecorrida& c, int filaArray) {
     for (int mitad = 0; mitad < 2; ++mitad) {
-        if (mitad == 0 ? c.hallado1 : c.hallado2) continue;
+        if (c.filas[mitad].hallado) continue;
         PosicionMala p;
         p.fila = c.j / 2;
         p.columna = c.k / 2;
         p.filaArray = filaArray + mitad;
-        p.x = aMediasX[c.k + mitad];
-        p.z = aMediasZ[c.j + mitad];
+        p.x = c.filas[mitad].x;
+        p.z = c.filas[mitad].z;
         p.detalle = "no halla ningún triángulo";
         Anotar(e, "sin-hallar",
                "posiciones del recorrido cuya búsqueda no halla ningún triángulo (se escribe el "
@@ -259,46 +262,53 @@ void PosicionSinRejilla(Estado& e, const CeldaRecorrida& c, int filaArray) {
     }
 }
 
-void Recorrer(Estado& e) {
+// Every cell of the walk, its two rows together; true when every lookup found a triangle.
+bool Recorrer(Estado& e) {
     Revision& r = e.r;
-    bool cerrada = false;
-    RecorrerCeldas([&](const CeldaRecorrida& c) {
+    bool cerrada = false, hallados = true;
+    CeldaRecorrida c{};
+    RecorrerFilas([&](const FilaRecorrida& fila) {
+        c.filas[fila.mitad] = fila;
+        e.escritos.push_back(fila.triangulo);
+        hallados = hallados && fila.hallado;
+        if (fila.mitad == 0) return;
+        c.j = fila.j;
+        c.k = fila.k;
         const int filaArray = 2 * r.celdasRecorridas;
         ++r.celdasRecorridas;
         r.filasEscritas += 2;
-        if (EsUltimaCelda(c.j, c.k)) cerrada = true;
-        e.escritos.push_back(c.primero);
-        e.escritos.push_back(c.segundo);
+        if (fila.cierra) cerrada = true;
         if (!r.hayMarco) {
             PosicionSinRejilla(e, c, filaArray);
             return;
         }
-        const int fila = c.j / 2, columna = c.k / 2;
-        if (columna < r.marco.celdasX && fila < r.marco.celdasZ)
-            r.filaDeCelda[std::size_t(fila) * r.marco.celdasX + columna] = filaArray;
+        const int filaRejilla = c.j / 2, columna = c.k / 2;
+        if (columna < r.marco.celdasX && filaRejilla < r.marco.celdasZ)
+            r.filaDeCelda[std::size_t(filaRejilla) * r.marco.celdasX + columna] = filaArray;
         Posicion(e, c, 0, filaArray);
         Posicion(e, c, 1, filaArray + 1);
     });
     e.cerrado = cerrada;
     if (!cerrada)
         Suelto(r, "sin-cerrar", Gravedad::error,
-               "el recorrido no llega a la celda de la fila " + std::to_string(nLado - 2) +
-                   " y la columna " + std::to_string(nMediasX - 2) +
+               "el recorrido no llega a la celda de la fila " + std::to_string(r.lado - 2) +
+                   " y la columna " + std::to_string(r.columnas - 2) +
                    ": el array queda sin cerrar y el archivo no compila");
+    return hallados;
 }
 
 void Lado(Revision& r) {
     if (!r.hayMarco) return;
     const int debido = 2 * r.marco.celdasZ;
-    if (nLado == debido) return;
+    if (r.lado == debido) return;
     std::string rejilla = std::to_string(r.marco.celdasX) + " x " + std::to_string(r.marco.celdasZ);
     if (r.marco.celdasX != r.marco.celdasZ)
         Suelto(r, "no-cuadrada", Gravedad::error,
                "la rejilla no es cuadrada (" + rejilla + " celdas): -x debe ser 2 · filas = " +
-                   std::to_string(debido) + ", y es " + std::to_string(nLado));
+                   std::to_string(debido) + ", y es " + std::to_string(r.lado));
     else
         Suelto(r, "lado", Gravedad::error,
-               "el lado " + std::to_string(nLado) + " no es el de la rejilla de " + rejilla +
+               "el lado " + std::to_string(r.lado) + " no es el de la rejilla de " + rejilla +
                    " celdas: -x debe ser " + std::to_string(debido));
 }
 
@@ -326,7 +336,7 @@ void SinEscribir(Estado& e) {
 // its triangles; whether they are wrong is for the heights to say.
 void Normales(Estado& e) {
     Revision& r = e.r;
-    std::vector<bool> visto(nPoligonos, false);
+    std::vector<bool> visto(e.triangulos.size(), false);
     Hallazgo noUnitarias, haciaAbajo, verticales, ajenas;
     int primeraAjena = -1;
     auto contar = [&](Hallazgo& h, int celda) {
@@ -334,9 +344,9 @@ void Normales(Estado& e) {
         if (celda >= 0) h.celdas.push_back(celda);
     };
     for (int32_t t : e.escritos) {
-        if (t < 0 || uint32_t(t) >= nPoligonos || visto[t]) continue;
+        if (t < 0 || std::size_t(t) >= e.triangulos.size() || visto[t]) continue;
         visto[t] = true;
-        const Plano& p = aPlanos[t];
+        const TrianguloCargado& p = e.triangulos[std::size_t(t)];
         const int celda = e.lugares.empty() ? -1 : e.lugares[t].celda;
         double largo = std::sqrt(double(p.A) * p.A + double(p.B) * p.B + double(p.C) * p.C);
         if (!(std::fabs(largo - 1) <= 1e-3)) contar(noUnitarias, celda);
@@ -345,12 +355,10 @@ void Normales(Estado& e) {
             contar(verticales, celda);
             continue;
         }
-        const Poligono& pol = aPoligonos[t];
-        for (uint32_t v : {pol.vertice0, pol.vertice1, pol.vertice2}) {
-            const Vertice& q = VerticeDe(v);
-            double resto = double(p.A) * q.x + double(p.B) * q.y + double(p.C) * q.z + p.D;
+        for (const auto& q : p.esquinas) {
+            double resto = double(p.A) * q[0] + double(p.B) * q[1] + double(p.C) * q[2] + p.D;
             double error = std::fabs(resto / p.B);
-            if (!(error <= 1e-4 * (std::fabs(q.x) + std::fabs(q.y) + std::fabs(q.z) + 1))) {
+            if (!(error <= 1e-4 * (std::fabs(q[0]) + std::fabs(q[1]) + std::fabs(q[2]) + 1))) {
                 if (ajenas.total == 0) primeraAjena = t;
                 contar(ajenas, celda);
                 break;
@@ -396,8 +404,8 @@ void Declaracion(Revision& r) {
 void Alturas(Estado& e) {
     Revision& r = e.r;
     if (!r.hayMarco) return;
-    JuicioDeAlturas juicio =
-        JuzgarAlturas(r.marco, FilasEscritas{e.escritos, r.filasDeclaradas, e.cerrado});
+    JuicioDeAlturas juicio = JuzgarAlturas(r.marco, e.triangulos,
+                                           FilasEscritas{e.escritos, r.filasDeclaradas, e.cerrado});
     r.celdaMala = std::move(juicio.mala);
     r.diferencia = std::move(juicio.diferencia);
     if (e.cerrado && !juicio.compila)
@@ -476,6 +484,24 @@ void Juzgar(Revision& r) {
     if (h.total > 0) r.hallazgos.push_back(std::move(h));
 }
 
+std::string ExcesoEnPalabras(const CargaDeMalla& carga) {
+    const Capacidades c = CapacidadesDelNucleo();
+    auto texto = [](uint32_t cuenta, const char* que, uint32_t maximo) {
+        return "hay " + std::to_string(cuenta) + " " + que + ". Máximo " + std::to_string(maximo);
+    };
+    switch (carga.exceso) {
+    case Exceso::poligonos:
+        return texto(carga.cuentaPoligonos, "polígonos", c.poligonos);
+    case Exceso::vertices:
+        return texto(carga.cuentaVertices, "vértices", c.vertices);
+    case Exceso::normales:
+        return texto(carga.cuentaNormales, "normales", c.normales);
+    case Exceso::ninguno:
+        break;
+    }
+    return "";
+}
+
 } // namespace
 
 bool Revision::Correcta() const {
@@ -490,42 +516,45 @@ int Revision::CeldasMalas() const {
 Revision Revisar(const std::string& ruta, const std::optional<std::string>& textoLado) {
     Revision r;
     r.archivo = ruta;
-    CargaNucleo carga = CargarConElNucleo(ruta, textoLado);
-    if (!carga.abierto) throw ErrorTerreno("no se puede abrir " + ruta + " como lo abre ruvek");
+    Estado e(r);
+    e.carga = CargarMalla(ruta, textoLado ? textoLado->c_str() : nullptr);
+    const CargaDeMalla& carga = e.carga;
+    if (!carga.abierta) throw ErrorTerreno("no se puede abrir " + ruta + " como lo abre ruvek");
     r.ladoDado = carga.ladoDado;
     if (!carga.contadores) {
         Suelto(r, "sin-contadores", Gravedad::error,
                "no hay bloque \"# Numbers of\": ruvek se detiene sin escribir nada");
         return r;
     }
-    if (!carga.excedida.empty()) {
-        Suelto(r, "capacidad", Gravedad::error, carga.excedida + ": ruvek se detiene");
+    if (carga.exceso != Exceso::ninguno) {
+        Suelto(r, "capacidad", Gravedad::error, ExcesoEnPalabras(carga) + ": ruvek se detiene");
         return r;
     }
-    r.lado = nLado;
-    r.columnas = nMediasX;
-    r.filasDeclaradas = nNormales;
+    r.lado = carga.lado;
+    r.columnas = carga.columnas;
+    r.filasDeclaradas = carga.cuentaNormales;
+    for (uint32_t t = 0; t < carga.cuentaPoligonos; ++t) e.triangulos.push_back(Triangulo(t));
     for (auto [hallado, bloque] :
          {std::pair{carga.vertices, "# Vertices"}, std::pair{carga.normales, "# Normals"},
           std::pair{carga.poligonos, "# Polygons"}})
         if (!hallado)
             Suelto(r, "sin-bloque", Gravedad::error,
                    std::string("no hay bloque \"") + bloque + "\": ruvek lo toma todo a cero");
-    for (Hallazgo& h : CompararBloques(ruta)) r.hallazgos.push_back(std::move(h));
-    if (carga.ladoExcesivo) {
+    for (Hallazgo& h :
+         CompararBloques(ruta, {carga.cuentaVertices, carga.cuentaNormales, carga.cuentaPoligonos}))
+        r.hallazgos.push_back(std::move(h));
+    if (!carga.recorrible) {
         Suelto(r, "lado-excesivo", Gravedad::error,
-               "el lado " + std::to_string(nLado) + " pasa de " + std::to_string(MAX_POLIGONOS) +
+               "el lado " + std::to_string(carga.lado) + " pasa de " +
+                   std::to_string(CapacidadesDelNucleo().poligonos) +
                    ": ruvek no escribe el archivo");
         return r;
     }
 
-    Estado e(r);
     Situar(e);
     Lado(r);
     CeldasPequenas(r);
-    const int32_t erroresAntes = nErrores;
-    Recorrer(e);
-    r.ruvekDiriaOk = nErrores == erroresAntes;
+    r.ruvekDiriaOk = Recorrer(e);
     SinEscribir(e);
     for (Hallazgo& h : e.causas) r.hallazgos.push_back(std::move(h));
     Declaracion(r);

@@ -31,10 +31,10 @@ struct Revision {
     std::string archivo;
     bool hayMarco = false;
     Marco marco;
-    int32_t lado = 0, columnas = 0; // nLado and nMediasX of the run
+    int32_t lado = 0, columnas = 0; // the run's side and its centroid columns
     bool ladoDado = false;
     int celdasRecorridas = 0, filasEscritas = 0;
-    uint32_t filasDeclaradas = 0;   // nNormales
+    uint32_t filasDeclaradas = 0;   // the declaration's rows: the normal count
     bool ruvekDiriaOk = false;      // the run would end with "creado Ok!"
     std::vector<uint8_t> celdaMala; // per lattice cell, row by row: 1 when a height is wrong
     std::vector<double> diferencia; // per lattice cell: the largest height difference found

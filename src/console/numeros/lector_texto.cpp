@@ -10,6 +10,9 @@
 
 struct ArchivoTexto {
     int descriptor;
+    // A text in memory instead of a file: its bytes, and how many the fills have taken.
+    const unsigned char* memoria;
+    std::size_t tamanoMemoria, tomadoMemoria;
     bool fin;          // the end of the text has been met
     bool crDescartado; // the last byte filled in was a CR that was dropped
     bool terminado;    // a 0x1A has been filled in: no byte of the file counts beyond it
@@ -18,33 +21,54 @@ struct ArchivoTexto {
 };
 
 // The tool reads one file at a time; its state lives here, allocated once.
-static ArchivoTexto entrada{-1, false, false, false, 0, 0, {}};
+static ArchivoTexto entrada{-1, nullptr, 0, 0, false, false, false, 0, 0, {}};
 
 static void Reiniciar(ArchivoTexto* a) {
     a->fin = a->crDescartado = a->terminado = false;
     a->posicion = a->longitud = 0;
+    a->tomadoMemoria = 0;
 }
 
 ArchivoTexto* AbrirLectura(const char* nombre) {
     const int archivo = AbrirParaLeer(nombre);
     if (archivo < 0) return nullptr;
     entrada.descriptor = archivo;
+    entrada.memoria = nullptr;
+    Reiniciar(&entrada);
+    return &entrada;
+}
+
+ArchivoTexto* AbrirLecturaEnMemoria(const char* datos, std::size_t tamano) {
+    entrada.descriptor = -1;
+    entrada.memoria = reinterpret_cast<const unsigned char*>(datos);
+    entrada.tamanoMemoria = tamano;
     Reiniciar(&entrada);
     return &entrada;
 }
 
 void CerrarLectura(ArchivoTexto* archivo) {
-    CerrarArchivo(archivo->descriptor);
+    if (archivo->memoria == nullptr) CerrarArchivo(archivo->descriptor);
     archivo->descriptor = -1;
+    archivo->memoria = nullptr;
 }
 
 bool EsElArchivoLeido(const char* nombre) {
-    return EsElMismoArchivo(nombre, entrada.descriptor);
+    return entrada.memoria == nullptr && EsElMismoArchivo(nombre, entrada.descriptor);
 }
 
 void Rebobinar(ArchivoTexto* archivo) {
-    AlPrincipio(archivo->descriptor);
+    if (archivo->memoria == nullptr) AlPrincipio(archivo->descriptor);
     Reiniciar(archivo);
+}
+
+// The next bytes of the text, as a read of the file would give them: up to n.
+static long LeerFuente(ArchivoTexto* a, std::size_t n) {
+    if (a->memoria == nullptr) return LeerBytes(a->descriptor, a->buffer, n);
+    const std::size_t resto = a->tamanoMemoria - a->tomadoMemoria;
+    const std::size_t tomados = resto < n ? resto : n;
+    std::memcpy(a->buffer, a->memoria + a->tomadoMemoria, tomados);
+    a->tomadoMemoria += tomados;
+    return static_cast<long>(tomados);
 }
 
 bool FinDeTexto(const ArchivoTexto* archivo) {
@@ -84,7 +108,7 @@ static std::size_t ReglasDeTexto(ArchivoTexto* a, std::size_t n) {
 static bool Llenar(ArchivoTexto* a) {
     a->posicion = a->longitud = 0;
     while (a->longitud == 0 && !a->terminado) {
-        const long n = LeerBytes(a->descriptor, a->buffer, sizeof a->buffer);
+        const long n = LeerFuente(a, sizeof a->buffer);
         if (n <= 0) return false;
         a->longitud = ReglasDeTexto(a, static_cast<std::size_t>(n));
     }

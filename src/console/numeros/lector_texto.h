@@ -15,6 +15,9 @@ constexpr std::size_t kTamBufferLectura = 256 * 1024;
 struct ArchivoTexto;
 
 ArchivoTexto* AbrirLectura(const char* nombre); // null when it cannot be opened
+// The same rules over a text in memory, which must stay there until it is closed; its reads
+// take the same pieces of the text as the reads of a file holding it.
+ArchivoTexto* AbrirLecturaEnMemoria(const char* datos, std::size_t tamano);
 void CerrarLectura(ArchivoTexto* archivo);
 // True when nombre names the file open for reading: the same file however written (another
 // path, a link).
