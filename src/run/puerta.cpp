@@ -1,6 +1,8 @@
 // The door for other programs: the run's own stages on a mesh, their results as values.
 #include "run/puerta.h"
 
+#include <cstring>
+
 #include "codegen/recorrido.h"
 #include "console/numeros/formato_numero.h"
 #include "console/numeros/lector_texto.h"
@@ -97,6 +99,20 @@ void RecorrerFilas(const std::function<void(const FilaRecorrida&)>& visita) {
         visita({c.j, c.k, 1, aMediasX[c.k + 1], aMediasZ[c.j + 1], c.segundo, c.hallado2,
                 EsUltimaCelda(c.j, c.k)});
     });
+}
+
+std::optional<std::string> TextoTrasLaMarca(const std::string& ruta, const char* marca) {
+    ArchivoTexto* archivo = AbrirLectura(ruta.c_str());
+    if (archivo == nullptr) return std::nullopt;
+    std::optional<std::string> texto;
+    if (BuscarTrozo(archivo, marca, static_cast<int>(std::strlen(marca)))) {
+        texto.emplace();
+        char trozo[4096];
+        for (int n; (n = LeerTrozo(archivo, trozo, sizeof trozo)) > 0;)
+            texto->append(trozo, std::size_t(n));
+    }
+    CerrarLectura(archivo);
+    return texto;
 }
 
 std::string TextoDeCoeficiente(float valor) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The capacities of the tool's tables.
@@ -62,6 +63,11 @@ struct FilaRecorrida {
 };
 // Every row of the walk, in the order written; only after a load whose walk can run.
 void RecorrerFilas(const std::function<void(const FilaRecorrida&)>& visita);
+
+// The text behind the first piece of a file that is marca, as the loader finds a block's
+// marker and reads on from it, with the tool's text-mode rules applied; none when the file
+// cannot be opened or holds no such piece.
+std::optional<std::string> TextoTrasLaMarca(const std::string& ruta, const char* marca);
 
 // A coefficient as the source file prints it: six decimals, "Inf", "NaN".
 std::string TextoDeCoeficiente(float valor);

@@ -1,21 +1,17 @@
-// An independent count of the entries of each block, read line by line.
+// An independent count of the entries of each block, from where the loader finds its marker.
 #include "revisar/bloques.h"
 
-#include <fstream>
+#include <optional>
 #include <sstream>
+
+#include "run/puerta.h"
 
 namespace {
 
-// The text as the tool's text mode reads it: no CR, nothing from a 0x1A on.
-std::vector<std::string> Lineas(const std::string& ruta) {
-    std::ifstream archivo(ruta, std::ios::binary);
-    std::ostringstream todo;
-    todo << archivo.rdbuf();
-    std::string texto = todo.str();
-    texto = texto.substr(0, texto.find('\x1a'));
+// The lines of a text.
+std::vector<std::string> Lineas(const std::string& texto) {
     std::vector<std::string> lineas(1);
     for (char c : texto) {
-        if (c == '\r') continue;
         if (c == '\n')
             lineas.emplace_back();
         else
@@ -50,14 +46,16 @@ bool EsNumero(const std::string& palabra) {
     return i == n;
 }
 
-// Entries after the first line that begins with marca: numbers (vertices, normals) or lines of
-// at least six numbers (polygons), up to the next line that begins with '#'. -1: no such block.
-long Entradas(const std::vector<std::string>& lineas, const std::string& marca, bool porLinea) {
-    std::size_t i = 0;
-    while (i < lineas.size() && lineas[i].compare(0, marca.size(), marca) != 0) ++i;
-    if (i == lineas.size()) return -1;
+// Entries from the block's marker, found and read as the loader finds it, up to the next line
+// that begins with '#': numbers (vertices, normals) or lines of at least six numbers
+// (polygons). -1: no such block.
+long Entradas(const std::string& ruta, const char* marca, bool porLinea) {
+    const std::optional<std::string> texto = TextoTrasLaMarca(ruta, marca);
+    if (!texto) return -1;
+    const std::vector<std::string> lineas = Lineas(*texto);
     long numeros = 0, poligonos = 0;
-    for (++i; i < lineas.size() && (lineas[i].empty() || lineas[i][0] != '#'); ++i) {
+    for (std::size_t i = 0;
+         i < lineas.size() && (i == 0 || lineas[i].empty() || lineas[i][0] != '#'); ++i) {
         std::istringstream palabras(lineas[i]);
         long enLinea = 0;
         for (std::string p; palabras >> p && EsNumero(p);) ++enLinea;
@@ -70,7 +68,6 @@ long Entradas(const std::vector<std::string>& lineas, const std::string& marca, 
 } // namespace
 
 std::vector<Hallazgo> CompararBloques(const std::string& ruta, const Cuentas& cuentas) {
-    std::vector<std::string> lineas = Lineas(ruta);
     std::vector<Hallazgo> hallazgos;
     struct Bloque {
         const char* marca;
@@ -81,7 +78,7 @@ std::vector<Hallazgo> CompararBloques(const std::string& ruta, const Cuentas& cu
     for (const Bloque& b : {Bloque{"# Vertices", "vértices", cuentas.vertices, false},
                             Bloque{"# Normals", "normales", cuentas.normales, false},
                             Bloque{"# Polygons", "polígonos", cuentas.poligonos, true}}) {
-        long hay = Entradas(lineas, b.marca, b.porLinea);
+        long hay = Entradas(ruta, b.marca, b.porLinea);
         if (hay < 0 || hay == long(b.cuenta)) continue;
         Hallazgo h;
         h.causa = "contadores";
