@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "comun/error.h"
+#include "comun/malla_texto.h"
 #include "comun/orden.h"
+#include "importar/remuestreo.h"
 #include "revisar/alturas.h"
 #include "revisar/bloques.h"
 #include "run/puerta.h"
@@ -137,30 +139,21 @@ void Situar(Estado& e) {
     }
 }
 
-// Whether, with cells of this side (the lattice scaled about the origin of its coordinates),
-// the two centroids of every cell and those of its neighbours stay distinct integers along
-// both axes, as the tool computes and truncates them.
-bool Separa(const Marco& m, double lado) {
-    const long double k = lado / m.lado;
-    auto distintos = [&](double origen, int celdas, long double signo) {
-        int64_t previo = INT64_MIN;
-        for (int c = 0; c < celdas; ++c)
-            for (long double tercio : {1.0L, 2.0L}) {
-                long double q = (3.0L * origen * k + signo * (3.0L * c + tercio) * lado) / 3.0L;
-                auto v = int64_t(signo * q); // increasing along the walk
-                if (v <= previo) return false;
-                previo = v;
-            }
-        return true;
-    };
-    return distintos(m.origenX, m.celdasX, 1.0L) && distintos(m.origenZ, m.celdasZ, -1.0L);
-}
-
-void CeldasPequenas(Revision& r) {
-    if (!r.hayMarco || Separa(r.marco, r.marco.lado)) return;
-    Suelto(r, "celdas-pequenas", Gravedad::error,
-           "con celdas de lado " + Cifra(r.marco.lado) +
-               " los centroides enteros de celdas vecinas coinciden");
+// Whether the cells are too small for the integer centroids: the lattice itself, flat and split
+// the way the grid order needs, run through the tool's own stages and walk. It loads another
+// mesh, so it runs once the walk of this one is done; its finding goes where the walk's begin.
+void CeldasPequenas(Revision& r, std::size_t donde) {
+    if (!r.hayMarco) return;
+    Reticula plana;
+    static_cast<Marco&>(plana) = r.marco;
+    plana.alturas.assign(std::size_t(r.marco.celdasX + 1) * (r.marco.celdasZ + 1), 0.0);
+    if (!ExcesoDeCapacidad(plana).empty() || OrdenCorrecto(plana, TextoDeMalla(plana))) return;
+    Hallazgo h;
+    h.causa = "celdas-pequenas";
+    h.total = 1;
+    h.mensaje = "con celdas de lado " + Cifra(r.marco.lado) +
+                " los centroides enteros de celdas vecinas coinciden";
+    r.hallazgos.insert(r.hallazgos.begin() + long(donde), std::move(h));
 }
 
 // The side that would separate colliding centroids, found once, at the end: the import's own
@@ -553,8 +546,9 @@ Revision Revisar(const std::string& ruta, const std::optional<std::string>& text
 
     Situar(e);
     Lado(r);
-    CeldasPequenas(r);
+    const std::size_t antesDelRecorrido = r.hallazgos.size();
     r.ruvekDiriaOk = Recorrer(e);
+    CeldasPequenas(r, antesDelRecorrido);
     SinEscribir(e);
     for (Hallazgo& h : e.causas) r.hallazgos.push_back(std::move(h));
     Declaracion(r);
