@@ -2,13 +2,9 @@
 // exact.
 #include "comun/malla_texto.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "comun/error.h"
 
@@ -75,41 +71,4 @@ std::string TextoDeMalla(const Reticula& r) {
             triangulo(esquina + 1, esquina + columnas + 1, esquina + columnas);
         }
     return texto + poligonos;
-}
-
-void EscribirAtomico(const std::string& ruta, const std::string& texto) {
-    std::filesystem::path destino(ruta);
-    std::filesystem::path carpeta = destino.parent_path().empty() ? "." : destino.parent_path();
-    std::string plantilla = (carpeta / ("." + destino.filename().string() + ".XXXXXX")).string();
-    int descriptor = mkstemp(plantilla.data());
-    if (descriptor < 0)
-        throw ErrorTerreno("no se puede escribir " + ruta + ": " + std::strerror(errno));
-    // mkstemp makes the file private; the mesh gets the mode any new file of the user gets.
-    mode_t mascara = umask(0);
-    umask(mascara);
-    bool bien = fchmod(descriptor, 0666 & ~mascara) == 0;
-    for (std::size_t hecho = 0; bien && hecho < texto.size();) {
-        ssize_t n = write(descriptor, texto.data() + hecho, texto.size() - hecho);
-        if (n < 0 && errno == EINTR) continue;
-        bien = n > 0;
-        if (bien) hecho += std::size_t(n);
-    }
-    int motivo = errno;
-    if (close(descriptor) != 0) bien = false;
-    if (bien && std::rename(plantilla.c_str(), ruta.c_str()) != 0) {
-        motivo = errno;
-        bien = false;
-    }
-    if (!bien) {
-        std::remove(plantilla.c_str());
-        throw ErrorTerreno("no se puede escribir " + ruta + ": " + std::strerror(motivo));
-    }
-}
-
-void RechazarSalidaIgualAEntrada(const std::string& salida, const std::string& entrada) {
-    std::error_code error;
-    if (std::filesystem::equivalent(entrada, salida, error) ||
-        std::filesystem::weakly_canonical(entrada, error) ==
-            std::filesystem::weakly_canonical(salida, error))
-        throw ErrorTerreno("la salida " + salida + " es el propio archivo de entrada");
 }

@@ -12,11 +12,3 @@
 // 2 * (r * celdasX + q) + h is row 2 * (r * celdasX + q) + h of the array. One upward unit
 // normal per triangle, from the coordinates as the tool reads them back.
 std::string TextoDeMalla(const Reticula& reticula);
-
-// Writes texto to ruta through a temporary file in the same folder and a rename, so that a
-// failure leaves no half file and keeps an existing one. Throws ErrorTerreno.
-void EscribirAtomico(const std::string& ruta, const std::string& texto);
-
-// Throws ErrorTerreno when salida names the file entrada (however written, a link too):
-// writing there would destroy what is being read.
-void RechazarSalidaIgualAEntrada(const std::string& salida, const std::string& entrada);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "comun/error.h"
+#include "comun/escritura.h"
 #include "comun/malla_texto.h"
 #include "comun/orden.h"
 #include "comun/reticula.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "comun/error.h"
+#include "comun/escritura.h"
 #include "comun/malla_texto.h"
 
 namespace {

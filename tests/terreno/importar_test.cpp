@@ -2,6 +2,8 @@
 // heights of their own surface; every refused input says why, exits 1 and leaves no file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -252,6 +254,31 @@ TEST(Importar, EntradasRechazadas) {
          {"importar", "t.obj", "-o", "./t.obj"},
          "la salida ./t.obj es el propio archivo de entrada",
          1},
+        // An output that is not a regular file is left as it is: a rename would put a file
+        // in place of a device node or a FIFO.
+        {"salida que es un dispositivo",
+         obj(ObjDe(base, {})),
+         {"importar", "t.obj", "-o", "/dev/null"},
+         "la salida /dev/null es un dispositivo, no un archivo normal: no se toca",
+         1},
+        {"salida que es una FIFO",
+         [&](const Carpeta& c) {
+             c.Escribir("t.obj", ObjDe(base, {}));
+             ASSERT_EQ(mkfifo((c.Ruta() + "/tubo").c_str(), 0600), 0);
+         },
+         {"importar", "t.obj", "-o", "tubo"},
+         "la salida tubo es una tubería (FIFO), no un archivo normal: no se toca",
+         1},
+        {"salida que es una carpeta",
+         obj(ObjDe(base, {})),
+         {"importar", "t.obj", "-o", "."},
+         "la salida . es una carpeta, no un archivo normal: no se toca",
+         1},
+        {"salida en una carpeta que no existe",
+         obj(ObjDe(base, {})),
+         {"importar", "t.obj", "-o", "no/m.ply"},
+         "no se puede escribir no/m.ply: la carpeta no existe",
+         1},
         {"entrada que no existe",
          [](const Carpeta&) {},
          {"importar", "no.obj", "-o", "m.ply"},
@@ -288,6 +315,16 @@ TEST(Importar, EntradasRechazadas) {
             EXPECT_EQ(carpeta.Leer(antes[0]).value_or(""), original);
         }
     }
+}
+
+// An output name as long as the folder allows: the temporary name beside it is no longer.
+TEST(Importar, SalidaDeNombreLargo) {
+    Carpeta carpeta;
+    carpeta.Escribir("t.obj", ObjDe(Relieve(4, 4, 10), {}));
+    const std::string nombre = std::string(251, 'm') + ".ply";
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", nombre});
+    EXPECT_EQ(r.estado, 0) << r.errores;
+    EXPECT_EQ(carpeta.Archivos(), (std::vector<std::string>{nombre, "t.obj"}));
 }
 
 // What the errors propose works.
