@@ -1,7 +1,10 @@
 // ruvek-terreno: terrains brought in from today's tools, and meshes checked and drawn before
 // the game sees them. One verb a run.
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -14,6 +17,41 @@ namespace {
 
 constexpr const char* kVersion = "ruvek-terreno 1.0";
 
+// A real option's value: a decimal number, finite, within [minimo, maximo] (above minimo when
+// the minimum is open). Checked before CLI11 converts it, in our words.
+CLI::Validator Real(double minimo, bool minimoAbierto, double maximo) {
+    return CLI::Validator(
+        [=](std::string& texto) -> std::string {
+            char* fin = nullptr;
+            const double v = std::strtod(texto.c_str(), &fin);
+            const bool numero = !texto.empty() && *fin == '\0' && std::isfinite(v) &&
+                                (texto.find_first_of("xXnNiI") == std::string::npos);
+            if (numero && (minimoAbierto ? v > minimo : v >= minimo) && v <= maximo) return "";
+            return "debe ser un número finito " +
+                   std::string(minimoAbierto ? "mayor que " : "desde ") + Cifra(minimo) +
+                   " y hasta " + Cifra(maximo) + " (es " + texto + ")";
+        },
+        "");
+}
+
+CLI::Validator Entero(long minimo, long maximo) {
+    return CLI::Validator(
+        [=](std::string& texto) -> std::string {
+            char* fin = nullptr;
+            errno = 0;
+            const long v = std::strtol(texto.c_str(), &fin, 10);
+            if (!texto.empty() && *fin == '\0' && errno == 0 && v >= minimo && v <= maximo)
+                return "";
+            return "debe ser un número entero de " + std::to_string(minimo) + " a " +
+                   std::to_string(maximo) + " (es " + texto + ")";
+        },
+        "");
+}
+
+// The limits that make sense: a scale or a cell side beyond a million, or a height beyond a
+// million units, puts the coordinates past what the written floats keep to the unit.
+constexpr double kMaximo = 1e6;
+
 void VerboImportar(CLI::App& app, OpcionesImportar& o) {
     CLI::App* v = app.add_subcommand(
         "importar", "Convierte un terreno (OBJ, PLY, glTF, FBX, 3DS, Collada, o un mapa de "
@@ -21,18 +59,22 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o) {
     v->add_option("ENTRADA", o.entrada, "archivo del terreno")->required();
     v->add_option("-o,--salida", o.salida, "malla de texto que se escribe")->required();
     v->add_option("--arriba", o.arriba, "eje vertical de la fuente (hallado en los datos si falta)")
-        ->check(CLI::IsMember({'y', 'z'}));
+        ->check(CLI::Validator(
+            [](std::string& t) -> std::string {
+                return t == "y" || t == "z" ? "" : "debe ser y o z (es " + t + ")";
+            },
+            ""));
     auto* escala = v->add_option("--escala", o.escala, "multiplica todas las coordenadas")
-                       ->check(CLI::PositiveNumber);
+                       ->check(Real(0, true, kMaximo));
     v->add_option("--lado", o.lado,
                   "lado de celda nuevo (la misma escala, dada por el lado); "
                   "en imágenes, el lado de celda (10 si falta)")
-        ->check(CLI::PositiveNumber)
+        ->check(Real(0, true, kMaximo))
         ->excludes(escala);
     v->add_option("--altura", o.altura, "imágenes: altura del valor más brillante (100 si falta)")
-        ->check(CLI::Number);
+        ->check(Real(-kMaximo, false, kMaximo));
     v->add_option("--celdas", o.celdas, "remuestrea (bilineal) a N x N celdas como mucho")
-        ->check(CLI::Range(1, 100000));
+        ->check(Entero(1, 100000));
 }
 
 struct OpcionesRevisar {
@@ -74,6 +116,33 @@ void VerboVista(CLI::App& app, OpcionesVista& o) {
 
 } // namespace
 
+// A command-line error as one line in our words, from what CLI11 found.
+std::string ErrorDeLinea(const CLI::ParseError& e) {
+    const std::string tipo = e.get_name(), texto = e.what();
+    if (tipo == "RequiredError" && texto.find("subcommand") != std::string::npos)
+        return "falta el verbo: importar, revisar o vista (--help para la ayuda)";
+    if (tipo == "RequiredError") {
+        const std::string opcion = texto.substr(0, texto.find(' '));
+        return "falta " + opcion + " (--help para la ayuda)";
+    }
+    if (tipo == "ExtrasError" || texto.rfind("The following argument", 0) == 0) {
+        const std::size_t dos = texto.find(": ");
+        return "argumentos que sobran: " +
+               (dos == std::string::npos ? texto : texto.substr(dos + 2)) +
+               " (--help para la ayuda)";
+    }
+    if (tipo == "ExcludesError") return "--escala y --lado no van juntas: la escala es la misma";
+    if (tipo == "ArgumentMismatch") {
+        const std::string opcion = texto.substr(0, texto.find(':'));
+        return "a " + opcion + " le falta su valor";
+    }
+    if (tipo == "ValidationError" || tipo == "ConversionError") {
+        // "--opción: motivo": the reason is ours, from the validators above.
+        return texto;
+    }
+    return "línea de órdenes no válida: " + texto + " (--help para la ayuda)";
+}
+
 int main(int argc, char** argv) {
     CLI::App app{"Terrenos para RUVEK SURFACE 3D: importar, revisar y ver mallas", "ruvek-terreno"};
     app.set_version_flag("--version", kVersion);
@@ -93,7 +162,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
+        std::fprintf(stderr, "ruvek-terreno: %s\n", ErrorDeLinea(e).c_str());
         return 2;
     }
     try {

@@ -284,18 +284,53 @@ TEST(Importar, EntradasRechazadas) {
          {"importar", "no.obj", "-o", "m.ply"},
          "no se puede abrir no.obj",
          1},
-        {"sin -o", obj(ObjDe(base, {})), {"importar", "t.obj"}, "--salida is required", 2},
+        {"sin -o", obj(ObjDe(base, {})), {"importar", "t.obj"}, "falta --salida", 2},
         {"--escala con --lado",
          obj(ObjDe(base, {})),
          {"importar", "t.obj", "-o", "m.ply", "--escala", "2", "--lado", "3"},
-         "excludes",
+         "--escala y --lado no van juntas",
          2},
         {"--arriba x",
          obj(ObjDe(base, {})),
          {"importar", "t.obj", "-o", "m.ply", "--arriba", "x"},
-         "--arriba",
+         "--arriba: debe ser y o z (es x)",
          2},
-        {"sin verbo", [](const Carpeta&) {}, {}, "subcommand", 2},
+        {"sin verbo", [](const Carpeta&) {}, {}, "falta el verbo: importar, revisar o vista", 2},
+        {"--lado nan",
+         obj(ObjDe(base, {})),
+         {"importar", "t.obj", "-o", "m.ply", "--lado", "nan"},
+         "--lado: debe ser un número finito mayor que 0 y hasta 1000000 (es nan)",
+         2},
+        {"--lado 0",
+         obj(ObjDe(base, {})),
+         {"importar", "t.obj", "-o", "m.ply", "--lado", "0"},
+         "--lado: debe ser un número finito mayor que 0 y hasta 1000000 (es 0)",
+         2},
+        {"--escala inf",
+         obj(ObjDe(base, {})),
+         {"importar", "t.obj", "-o", "m.ply", "--escala", "inf"},
+         "--escala: debe ser un número finito mayor que 0",
+         2},
+        {"--altura 1e300",
+         obj(ObjDe(base, {})),
+         {"importar", "t.obj", "-o", "m.ply", "--altura", "1e300"},
+         "--altura: debe ser un número finito desde -1000000 y hasta 1000000 (es 1e300)",
+         2},
+        {"--celdas 12x",
+         obj(ObjDe(base, {})),
+         {"importar", "t.obj", "-o", "m.ply", "--celdas", "12x"},
+         "--celdas: debe ser un número entero de 1 a 100000 (es 12x)",
+         2},
+        {"un argumento de más",
+         obj(ObjDe(base, {})),
+         {"importar", "t.obj", "otro.obj", "-o", "m.ply"},
+         "argumentos que sobran: otro.obj",
+         2},
+        {"--lado sin valor",
+         obj(ObjDe(base, {})),
+         {"importar", "t.obj", "-o", "m.ply", "--lado"},
+         "a --lado le falta su valor",
+         2},
     };
     for (const Rechazo& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -306,10 +341,9 @@ TEST(Importar, EntradasRechazadas) {
         Resultado r = EjecutarDelProyecto(carpeta, kTerreno, c.argumentos);
         EXPECT_EQ(r.estado, c.estado);
         EXPECT_NE(r.errores.find(c.mensaje), std::string::npos) << r.errores;
-        if (c.estado == 1) {
-            EXPECT_EQ(r.errores.rfind("ruvek-terreno: ", 0), 0u) << r.errores;
-            EXPECT_EQ(std::count(r.errores.begin(), r.errores.end(), '\n'), 1) << r.errores;
-        }
+        // Every refusal, of the input or of the command line, is one line with the prefix.
+        EXPECT_EQ(r.errores.rfind("ruvek-terreno: ", 0), 0u) << r.errores;
+        EXPECT_EQ(std::count(r.errores.begin(), r.errores.end(), '\n'), 1) << r.errores;
         EXPECT_EQ(carpeta.Archivos(), antes);
         if (!antes.empty()) {
             EXPECT_EQ(carpeta.Leer(antes[0]).value_or(""), original);
