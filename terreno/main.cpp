@@ -1,14 +1,17 @@
 // ruvek-terreno: terrains brought in from today's tools, and meshes checked and drawn before
 // the game sees them. One verb a run.
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "comun/error.h"
+#include "comun/escritura.h"
 #include "importar/importar.h"
 #include "revisar/revision.h"
 #include "vista/vista.h"
@@ -108,10 +111,22 @@ void VerboVista(CLI::App& app, OpcionesVista& o) {
     CLI::App* v = app.add_subcommand(
         "vista", "Dibuja la malla vista desde arriba, con el orden de ruvek y las celdas mal");
     v->add_option("MALLA", o.malla, "malla de texto de ruvek")->required();
-    v->add_option("-o,--salida", o.salida, "imagen PNG (o SVG con --svg) que se escribe")
+    v->add_option("-o,--salida", o.salida, "imagen que se escribe: PNG (.png) o SVG (.svg)")
         ->required();
     v->add_option("-x", o.lado, "el mismo -x que se le daría a ruvek");
-    v->add_flag("--svg", o.svg, "escribe SVG en vez de PNG");
+    v->add_flag("--svg", o.svg, "escribe SVG (lo mismo que una salida .svg)");
+}
+
+// The picture's format from the output's extension; --svg says the same. An extension of
+// another format, or --svg with .png, is refused (exit 2).
+bool FormatoDeVista(const OpcionesVista& o) {
+    std::string extension = std::filesystem::path(o.salida).extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".svg") return true;
+    if (extension == ".png" && o.svg)
+        throw ErrorTerreno("--svg con la salida " + o.salida + ", que es .png", 2);
+    if (extension == ".png" || extension.empty()) return o.svg;
+    throw ErrorTerreno("la salida " + o.salida + " debe acabar en .png o .svg", 2);
 }
 
 } // namespace
@@ -169,7 +184,8 @@ int main(int argc, char** argv) {
         if (app.got_subcommand("importar")) Importar(importar);
         if (app.got_subcommand("revisar")) return VerboRevisarEjecutar(revisar);
         if (app.got_subcommand("vista")) {
-            bool correcta = Vista(vista.malla, vista.salida, vista.lado, vista.svg);
+            RechazarSalidaIgualAEntrada(vista.salida, vista.malla);
+            bool correcta = Vista(vista.malla, vista.salida, vista.lado, FormatoDeVista(vista));
             std::printf("escrito: %s (%s)\n", vista.salida.c_str(),
                         correcta ? "correcto" : "INCORRECTO");
             return 0;

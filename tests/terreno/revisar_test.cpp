@@ -563,12 +563,28 @@ TEST(Vista, LasCeldasMalLlevanElColorDeAviso) {
     m.otraDiagonal = {{2, 3}};
     Carpeta carpeta;
     carpeta.Escribir("m.ply", MallaRejilla(m));
-    for (bool svg : {false, true}) {
-        std::vector<std::string> argumentos = {"vista", "m.ply", "-o", svg ? "v.svg" : "v.png"};
-        if (svg) argumentos.push_back("--svg");
+    // The format follows the output's extension; --svg says the same, and a mismatch is
+    // refused.
+    const struct {
+        std::vector<std::string> argumentos;
+        int estado;
+        std::string error;
+    } salidas[] = {
+        {{"-o", "v.png"}, 0, ""},
+        {{"-o", "v.svg"}, 0, ""},
+        {{"-o", "w.svg", "--svg"}, 0, ""},
+        {{"-o", "v.png", "--svg"}, 2, "ruvek-terreno: --svg con la salida v.png, que es .png\n"},
+        {{"-o", "v.jpg"}, 2, "ruvek-terreno: la salida v.jpg debe acabar en .png o .svg\n"},
+    };
+    for (const auto& s : salidas) {
+        std::vector<std::string> argumentos = {"vista", "m.ply"};
+        argumentos.insert(argumentos.end(), s.argumentos.begin(), s.argumentos.end());
         Resultado r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
-        EXPECT_EQ(r.estado, 0) << r.errores;
+        EXPECT_EQ(r.estado, s.estado) << r.errores;
+        EXPECT_EQ(r.errores, s.error);
     }
+    EXPECT_EQ(carpeta.Leer("w.svg").value_or("").rfind("<svg ", 0), 0u);
+    EXPECT_FALSE(carpeta.Leer("v.jpg").has_value());
     Revision revision = Revisar(carpeta.Ruta() + "/m.ply", std::nullopt);
     Tamano t = TamanoDeVista(revision);
     int ancho, alto, canales;
