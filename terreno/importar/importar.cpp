@@ -102,8 +102,14 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
 
 void Importar(const OpcionesImportar& o) {
     RechazarSalidaIgualAEntrada(o.salida, o.entrada);
-    if (!std::filesystem::is_regular_file(o.entrada))
-        throw ErrorTerreno("no se puede abrir " + o.entrada + ": no es un archivo");
+    std::error_code error;
+    const std::filesystem::file_status estado = std::filesystem::status(o.entrada, error);
+    if (!std::filesystem::exists(estado))
+        throw ErrorTerreno("no se puede abrir " + o.entrada + ": no existe");
+    if (!std::filesystem::is_regular_file(estado))
+        throw ErrorTerreno("no se puede abrir " + o.entrada +
+                           (std::filesystem::is_directory(estado) ? ": es una carpeta"
+                                                                  : ": no es un archivo normal"));
     const bool imagen = EsImagen(o.entrada);
     Origen f = imagen ? DeImagen(o) : DeModelo(o);
     Reticula r = o.celdas ? Remuestrear(f.reticula, *o.celdas) : f.reticula;

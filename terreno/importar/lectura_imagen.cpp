@@ -17,6 +17,17 @@ namespace {
 
 // Far more bytes than any heightmap the tables could take, even resampled.
 constexpr std::uintmax_t kMayorImagen = std::uintmax_t(1) << 30;
+// The largest number a Netpbm header may hold here: a side or a maximum sample far beyond any
+// image the import takes.
+constexpr long kMayorNumero = 1L << 26;
+
+// Why stb_image gave up, in our words; its own short reason kept behind.
+std::string MotivoStb() {
+    const char* motivo = stbi_failure_reason();
+    return std::string("el archivo está dañado, cortado o en una variante que no se lee") +
+           (motivo != nullptr && *motivo != '\0' ? " (stb_image: " + std::string(motivo) + ")"
+                                                 : "");
+}
 
 struct Liberar {
     void operator()(void* p) const { stbi_image_free(p); }
@@ -60,9 +71,13 @@ Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string&
                 break;
         }
         if (p >= longitud || !std::isdigit(datos[p])) throw error("cabecera incompleta");
+        // Every digit is taken; a number beyond any the format allows is refused as it grows.
         long valor = 0;
-        while (p < longitud && std::isdigit(datos[p]) && valor < 1000000)
+        while (p < longitud && std::isdigit(datos[p])) {
             valor = valor * 10 + (datos[p++] - '0');
+            if (valor > kMayorNumero)
+                throw error("un número de la cabecera pasa de " + std::to_string(kMayorNumero));
+        }
         return valor;
     };
     long ancho = numero(), alto = numero(), maximo = numero();
@@ -70,15 +85,22 @@ Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string&
     if (ancho < 2 || alto < 2)
         throw ErrorTerreno("la imagen " + nombre + " es de " + std::to_string(ancho) + " x " +
                            std::to_string(alto) + " píxeles: hacen falta al menos 2 x 2");
-    if (ancho * alto > (long(1) << 26)) throw error("demasiado grande");
+    if (ancho * alto > (long(1) << 26))
+        throw error("demasiado grande: " + std::to_string(ancho) + " x " + std::to_string(alto) +
+                    " píxeles");
     const int canales = (tipo == '3' || tipo == '6') ? 3 : 1;
     const bool binario = tipo == '5' || tipo == '6';
     const std::size_t bytes = maximo > 255 ? 2 : 1;
-    std::vector<int> muestras(std::size_t(ancho) * alto * canales);
+    const std::size_t cuantas = std::size_t(ancho) * std::size_t(alto) * std::size_t(canales);
+    if (binario) ++p; // the one white space character after the maximum
+    // The data must be there before anything is allocated for it: binary samples take their
+    // bytes, text ones at least a digit and a separator each.
+    const std::size_t resto = longitud > p ? longitud - p : 0;
+    if (binario ? resto / bytes < cuantas : (resto + 1) / 2 < cuantas)
+        throw error("datos incompletos: la cabecera dice " + std::to_string(ancho) + " x " +
+                    std::to_string(alto) + " píxeles y faltan bytes");
+    std::vector<int> muestras(cuantas);
     if (binario) {
-        ++p; // the one white space character after the maximum
-        if (longitud < p || (longitud - p) / bytes < muestras.size())
-            throw error("datos incompletos");
         for (std::size_t m = 0; m < muestras.size(); ++m, p += bytes)
             muestras[m] = bytes == 2 ? (datos[p] << 8) | datos[p + 1] : datos[p];
     } else {
@@ -94,7 +116,7 @@ Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre,
         return DeNetpbm(datos, std::size_t(longitud), nombre, lado, altura);
     int ancho = 0, alto = 0, canales = 0;
     if (!stbi_info_from_memory(datos, longitud, &ancho, &alto, &canales))
-        throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + stbi_failure_reason());
+        throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
     if (ancho < 2 || alto < 2)
         throw ErrorTerreno("la imagen " + nombre + " es de " + std::to_string(ancho) + " x " +
                            std::to_string(alto) + " píxeles: hacen falta al menos 2 x 2");
@@ -105,15 +127,12 @@ Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre,
     if (stbi_is_16_bit_from_memory(datos, longitud)) {
         std::unique_ptr<stbi_us, Liberar> m(
             stbi_load_16_from_memory(datos, longitud, &ancho, &alto, &canales, 0));
-        if (!m)
-            throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " +
-                               stbi_failure_reason());
+        if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
         return DeMuestras(m.get(), ancho, alto, canales, 65535.0, lado, altura);
     }
     std::unique_ptr<stbi_uc, Liberar> m(
         stbi_load_from_memory(datos, longitud, &ancho, &alto, &canales, 0));
-    if (!m)
-        throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + stbi_failure_reason());
+    if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
     return DeMuestras(m.get(), ancho, alto, canales, 255.0, lado, altura);
 }
 

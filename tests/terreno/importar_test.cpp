@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <regex>
@@ -247,7 +248,29 @@ TEST(Importar, EntradasRechazadas) {
         {"imagen rota",
          [](const Carpeta& c) { c.Escribir("t.png", "\x89PNG\r\n\x1a\nroto"); },
          {"importar", "t.png", "-o", "m.ply"},
-         "no se puede leer la imagen t.png",
+         "no se puede leer la imagen t.png: el archivo está dañado, cortado",
+         1},
+        // A header's numbers are read whole, and the data is checked before anything is
+        // allocated for it.
+        {"Netpbm de diez millones de píxeles de ancho y sin datos",
+         [](const Carpeta& c) { c.Escribir("t.pgm", "P5\n10000000 3\n255\n"); },
+         {"importar", "t.pgm", "-o", "m.ply"},
+         "datos incompletos: la cabecera dice 10000000 x 3 píxeles y faltan bytes",
+         1},
+        {"Netpbm con un número sin fin",
+         [](const Carpeta& c) { c.Escribir("t.pgm", "P5 " + std::string(40, '9') + " 3 255\n"); },
+         {"importar", "t.pgm", "-o", "m.ply"},
+         "un número de la cabecera pasa de 67108864",
+         1},
+        {"Netpbm de texto cortado",
+         [](const Carpeta& c) { c.Escribir("t.pgm", "P2 3 3 9\n1 2 3\n"); },
+         {"importar", "t.pgm", "-o", "m.ply"},
+         "datos incompletos: la cabecera dice 3 x 3 píxeles",
+         1},
+        {"entrada que es una carpeta",
+         [](const Carpeta& c) { std::filesystem::create_directory(c.Ruta() + "/d.obj"); },
+         {"importar", "d.obj", "-o", "m.ply"},
+         "no se puede abrir d.obj: es una carpeta",
          1},
         {"salida igual a la entrada",
          obj(ObjDe(base, {})),
@@ -282,7 +305,7 @@ TEST(Importar, EntradasRechazadas) {
         {"entrada que no existe",
          [](const Carpeta&) {},
          {"importar", "no.obj", "-o", "m.ply"},
-         "no se puede abrir no.obj",
+         "no se puede abrir no.obj: no existe",
          1},
         {"sin -o", obj(ObjDe(base, {})), {"importar", "t.obj"}, "falta --salida", 2},
         {"--escala con --lado",
