@@ -227,6 +227,9 @@ void Leyenda(Lienzo& lienzo, const Revision& r, const Tamano& t, double menor, d
 
 } // namespace
 
+// A pixel a cell at the least, and the picture 2048 pixels a side at the most.
+constexpr int kMayorLadoDibujado = 2048;
+
 Tamano TamanoDeVista(const Revision& r) {
     Tamano t{560, 220 + kAltoLeyenda, 0, 44};
     if (!r.hayMarco) return t;
@@ -263,10 +266,30 @@ void DibujarVista(const Revision& r, Lienzo& lienzo) {
     Leyenda(lienzo, r, t, menor, mayor, numeros);
 }
 
+// A picture needs the cells of a lattice, at least a pixel each within the largest side.
+void RechazarSinDibujo(const Revision& r) {
+    if (!r.hayMarco) {
+        std::string motivo = "los triángulos no forman una rejilla";
+        for (const Hallazgo& h : r.hallazgos)
+            if (h.gravedad == Gravedad::error) {
+                motivo = h.mensaje;
+                break;
+            }
+        throw ErrorTerreno("no se puede dibujar " + r.archivo + ": " + motivo);
+    }
+    const int lado = std::max(r.marco.celdasX, r.marco.celdasZ);
+    if (lado > kMayorLadoDibujado)
+        throw ErrorTerreno("no se puede dibujar " + r.archivo + ": la rejilla tiene " +
+                           std::to_string(lado) + " celdas de lado, y el dibujo llega a " +
+                           std::to_string(kMayorLadoDibujado) +
+                           " (ruvek-terreno revisar la revisa igual)");
+}
+
 bool Vista(const std::string& ruta, const std::string& salida,
            const std::optional<std::string>& lado, bool svg) {
     RechazarSalidaIgualAEntrada(salida, ruta);
     Revision r = Revisar(ruta, lado);
+    RechazarSinDibujo(r);
     Tamano t = TamanoDeVista(r);
     if (svg) {
         LienzoSvg lienzo(t.ancho, t.alto, kFondo);

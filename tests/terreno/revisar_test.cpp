@@ -617,4 +617,35 @@ TEST(Vista, LasCeldasMalLlevanElColorDeAviso) {
     EXPECT_NE(svg.find("fill=\"#e6143c\""), std::string::npos);
 }
 
+// What cannot be drawn is refused in one line, and no picture is written: a grid without a
+// lattice, one whose larger side has more cells than the picture pixels.
+TEST(Vista, SinDibujoPosible) {
+    Rejilla larga;
+    larga.celdasX = 1;
+    larga.celdasZ = 2100;
+    Rejilla cuadrada = Relieve();
+    std::string sinRejilla = MallaRejilla(cuadrada);
+    EscalarX(sinRejilla, 2);
+    const struct {
+        std::string malla, error;
+    } casos[] = {
+        {MallaRejilla(larga), "ruvek-terreno: no se puede dibujar m.ply: la rejilla tiene 2100 "
+                              "celdas de lado, y el dibujo llega a 2048 (ruvek-terreno revisar "
+                              "la revisa igual)\n"},
+        {sinRejilla, "ruvek-terreno: no se puede dibujar m.ply: los triángulos no forman una "
+                     "rejilla de celdas cuadradas: las celdas no son cuadradas: 20 en X por 10 "
+                     "en Z\n"},
+        {"nada", "ruvek-terreno: no se puede dibujar m.ply: no hay bloque \"# Numbers of\": "
+                 "ruvek se detiene sin escribir nada\n"},
+    };
+    for (const auto& c : casos) {
+        Carpeta carpeta;
+        carpeta.Escribir("m.ply", c.malla);
+        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"vista", "m.ply", "-o", "v.png"});
+        EXPECT_EQ(r.estado, 1);
+        EXPECT_EQ(r.errores, c.error);
+        EXPECT_EQ(carpeta.Archivos(), std::vector<std::string>{"m.ply"});
+    }
+}
+
 } // namespace
