@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -98,6 +99,27 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
     std::fputs(Aviso(o.salida).c_str(), stderr);
 }
 
+// Up to 2^24 a float keeps every whole unit; beyond it the written coordinates lose the units
+// the cells and the heights are made of, and far beyond it ruvek's arithmetic overflows.
+constexpr double kMayorCoordenada = 16777216.0;
+
+void RechazarFueraDeFloat(const Reticula& r) {
+    auto fuera = [](double v) { return !(std::fabs(v) <= kMayorCoordenada); };
+    const double x0 = r.X(0), x1 = r.X(r.celdasX), z0 = r.Z(0), z1 = r.Z(r.celdasZ);
+    if (fuera(x0) || fuera(x1) || fuera(z0) || fuera(z1))
+        throw ErrorTerreno("el suelo va de X = " + Cifra(x0) + " a " + Cifra(x1) + " y de Z = " +
+                           Cifra(z0) + " a " + Cifra(z1) + ": pasa de ±" + Cifra(kMayorCoordenada) +
+                           ", hasta donde un float guarda cada unidad (--escala lo reduce)");
+    for (int k = 0; k <= r.celdasZ; ++k)
+        for (int i = 0; i <= r.celdasX; ++i)
+            if (fuera(r.Altura(i, k)))
+                throw ErrorTerreno("la altura " + Cifra(r.Altura(i, k)) +
+                                   " en X = " + Cifra(r.X(i)) + ", Z = " + Cifra(r.Z(k)) +
+                                   " pasa de ±" + Cifra(kMayorCoordenada) +
+                                   ", hasta donde un float guarda cada unidad (--escala o "
+                                   "--altura la reducen)");
+}
+
 } // namespace
 
 void Importar(const OpcionesImportar& o) {
@@ -122,6 +144,7 @@ void Importar(const OpcionesImportar& o) {
     else if (o.lado)
         suelo = alturas = *o.lado / r.lado;
     Reticula final = Escalar(r, suelo, alturas);
+    RechazarFueraDeFloat(final);
 
     std::string texto = TextoDeMalla(final);
     if (!OrdenCorrecto(final, texto)) {
