@@ -1,10 +1,12 @@
 // Model files through the Open Asset Import Library: OBJ, PLY, glTF, FBX, 3DS, Collada and more.
+#include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 #include "comun/error.h"
@@ -59,13 +61,60 @@ void LecturaColgada(int) {
     _exit(1);
 }
 
+// The library's file access for one model: reads of the model's own folder and below only. A
+// model names other files (an OBJ's materials, a glTF's buffers and images, a Collada's
+// textures); one that points outside its folder (../, an absolute path, a file:// address)
+// could make the import read anything the user can, so such a name is refused.
+class SoloSuCarpeta : public Assimp::DefaultIOSystem {
+  public:
+    explicit SoloSuCarpeta(const std::string& modelo)
+        : carpeta_(
+              std::filesystem::weakly_canonical(std::filesystem::absolute(modelo).parent_path())) {}
+
+    bool Exists(const char* nombre) const override {
+        return Permitido(nombre) && DefaultIOSystem::Exists(nombre);
+    }
+    Assimp::IOStream* Open(const char* nombre, const char* modo) override {
+        if (!Permitido(nombre) || std::strpbrk(modo, "wa+") != nullptr) {
+            if (rechazado_.empty()) rechazado_ = nombre;
+            return nullptr;
+        }
+        return DefaultIOSystem::Open(nombre, modo);
+    }
+    const std::string& Rechazado() const { return rechazado_; }
+
+  private:
+    bool Permitido(const char* nombre) const {
+        std::string texto = nombre;
+        if (texto.rfind("file://", 0) == 0) texto.erase(0, 7);
+        std::error_code error;
+        const std::filesystem::path ruta =
+            std::filesystem::weakly_canonical(std::filesystem::absolute(texto, error), error);
+        if (error) return false;
+        auto c = carpeta_.begin();
+        auto r = ruta.begin();
+        for (; c != carpeta_.end(); ++c, ++r)
+            if (r == ruta.end() || *r != *c) return false;
+        return true;
+    }
+
+    std::filesystem::path carpeta_;
+    mutable std::string rechazado_;
+};
+
 } // namespace
 
 Nube LeerModelo(const std::string& ruta) {
     Assimp::Importer lector;
+    auto* archivos = new SoloSuCarpeta(ruta); // the importer owns and deletes it
+    lector.SetIOHandler(archivos);
     std::signal(SIGALRM, LecturaColgada);
     alarm(kSegundosDeLectura);
     const aiScene* escena = lector.ReadFile(ruta, kProcesos);
     alarm(0);
+    if (!archivos->Rechazado().empty())
+        throw ErrorTerreno("no se puede leer " + ruta + ": pide el archivo " +
+                           archivos->Rechazado() +
+                           ", que está fuera de la carpeta del modelo, y no se lee");
     return DeEscena(escena, ruta, lector);
 }

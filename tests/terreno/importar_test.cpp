@@ -277,6 +277,33 @@ TEST(Importar, EntradasRechazadas) {
          {"importar", "t.obj", "-o", "m.ply"},
          "el suelo va de X = 20000000 a 20000010 y de Z = 0 a -10: pasa de ±16777216",
          1},
+        // A model reads other files only from its own folder and below.
+        {"glTF cuyo búfer está fuera de su carpeta",
+         [](const Carpeta& c) {
+             std::filesystem::create_directory(c.Ruta() + "/sub");
+             c.Escribir("x.bin", std::string(60, '\0'));
+             c.Escribir("sub/t.gltf",
+                        R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+                        "nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"attributes":
+                        {"POSITION": 0}}]}], "buffers": [{"uri": "../x.bin", "byteLength": 60}],
+                        "bufferViews": [{"buffer": 0, "byteLength": 48}], "accessors":
+                        [{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3",
+                        "min": [0, 0, 0], "max": [0, 0, 0]}]})");
+         },
+         {"importar", "sub/t.gltf", "-o", "m.ply"},
+         "no se puede leer sub/t.gltf: pide el archivo sub/../x.bin, que está fuera de la "
+         "carpeta del modelo, y no se lee",
+         1},
+        {"OBJ cuyos materiales están fuera de su carpeta",
+         [](const Carpeta& c) {
+             std::filesystem::create_directory(c.Ruta() + "/sub");
+             c.Escribir("secreto.mtl", "newmtl x\n");
+             c.Escribir("sub/t.obj", "mtllib ../secreto.mtl\nv 0 0 0\nv 10 0 0\nv 0 0 -10\n"
+                                     "v 10 0 -10\nf 1 2 4 3\n");
+         },
+         {"importar", "sub/t.obj", "-o", "m.ply"},
+         "pide el archivo sub/../secreto.mtl, que está fuera de la carpeta del modelo",
+         1},
         {"entrada que es una carpeta",
          [](const Carpeta& c) { std::filesystem::create_directory(c.Ruta() + "/d.obj"); },
          {"importar", "d.obj", "-o", "m.ply"},
