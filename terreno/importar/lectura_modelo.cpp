@@ -4,12 +4,11 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 #include "comun/error.h"
+#include "importar/aislamiento.h"
 #include "importar/lectura.h"
 
 namespace {
@@ -45,20 +44,6 @@ Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Im
     if (nube.puntos.empty()) throw ErrorTerreno(nombre + " no contiene ninguna malla");
     nube.origen = nube.puntos;
     return nube;
-}
-
-// Some of the library's parsers never return on a damaged file (a PLY header cut in the
-// wrong place loops forever in the version Debian ships). A read that takes this long is
-// given up: the run ends with one line and status 1 instead of hanging a build script.
-constexpr unsigned kSegundosDeLectura = 120;
-
-void LecturaColgada(int) {
-    static const char kMensaje[] =
-        "ruvek-terreno: la lectura del archivo no termina (la biblioteca de importación se ha "
-        "colgado en él)\n";
-    ssize_t escrito = write(2, kMensaje, sizeof kMensaje - 1);
-    (void)escrito;
-    _exit(1);
 }
 
 // The library's file access for one model: reads of the model's own folder and below only. A
@@ -102,19 +87,30 @@ class SoloSuCarpeta : public Assimp::DefaultIOSystem {
     mutable std::string rechazado_;
 };
 
-} // namespace
-
-Nube LeerModelo(const std::string& ruta) {
+// The read itself, in the child process.
+Nube LeerEnEsteProceso(const std::string& ruta) {
     Assimp::Importer lector;
     auto* archivos = new SoloSuCarpeta(ruta); // the importer owns and deletes it
     lector.SetIOHandler(archivos);
-    std::signal(SIGALRM, LecturaColgada);
-    alarm(kSegundosDeLectura);
     const aiScene* escena = lector.ReadFile(ruta, kProcesos);
-    alarm(0);
+    // The library catches the allocation failure of a header that promises more than the
+    // limit lets it take, and says so in its own words.
+    if (escena == nullptr && std::strstr(lector.GetErrorString(), "bad_alloc") != nullptr)
+        throw ErrorTerreno("no se puede leer " + ruta +
+                           ": el lector de modelos pidió más memoria de la que se le deja (¿una "
+                           "cabecera que promete más datos de los que hay?)");
     if (!archivos->Rechazado().empty())
         throw ErrorTerreno("no se puede leer " + ruta + ": pide el archivo " +
                            archivos->Rechazado() +
                            ", que está fuera de la carpeta del modelo, y no se lee");
     return DeEscena(escena, ruta, lector);
+}
+
+} // namespace
+
+Nube LeerModelo(const std::string& ruta) {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(ruta, error);
+    return LeerAparte(ruta, LimitesPara(error ? 0 : bytes),
+                      [&] { return LeerEnEsteProceso(ruta); });
 }

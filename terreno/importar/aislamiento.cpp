@@ -1,0 +1,226 @@
+// The child process of the model read: limits, the cloud through a pipe, its end told.
+#include "importar/aislamiento.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "comun/error.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+LimitesDeLectura LimitesPara(unsigned long long bytesDelArchivo) {
+    const unsigned long long gb = 1ULL << 30;
+    return {std::clamp(bytesDelArchivo * 64, 2 * gb, 16 * gb), 120, 64};
+}
+
+#ifdef _WIN32
+
+Nube LeerAparte(const std::string&, const LimitesDeLectura&, const std::function<Nube()>& leer) {
+    return leer();
+}
+
+#else
+
+namespace {
+
+// The sanitizers reserve far more address space than any limit here would allow.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kConLimiteDeMemoria = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kConLimiteDeMemoria = false;
+#else
+constexpr bool kConLimiteDeMemoria = true;
+#endif
+#else
+constexpr bool kConLimiteDeMemoria = true;
+#endif
+
+// What the child sends: a tag byte, then the cloud or the message.
+constexpr char kNube = 'N', kError = 'E';
+
+void Poner(std::vector<char>& b, const void* datos, std::size_t n) {
+    if (n == 0) return;
+    const char* p = static_cast<const char*>(datos);
+    b.insert(b.end(), p, p + n);
+}
+
+std::vector<char> Serializar(const Nube& nube) {
+    std::vector<char> b{kNube};
+    const uint64_t puntos = nube.puntos.size(), caras = nube.caras.size();
+    Poner(b, &puntos, sizeof puntos);
+    for (std::size_t i = 0; i < nube.puntos.size(); ++i) {
+        Poner(b, &nube.puntos[i], sizeof(Punto));
+        Poner(b, &nube.origen[i], sizeof(Punto));
+    }
+    Poner(b, &caras, sizeof caras);
+    for (const auto& cara : nube.caras) {
+        const uint32_t n = uint32_t(cara.size());
+        Poner(b, &n, sizeof n);
+        Poner(b, cara.data(), n * sizeof(uint32_t));
+    }
+    return b;
+}
+
+class Lector {
+  public:
+    explicit Lector(const std::vector<char>& b) : b_(b) {}
+    template <typename T> T Tomar() {
+        T v;
+        Copiar(&v, sizeof v);
+        return v;
+    }
+    void Copiar(void* destino, std::size_t n) {
+        if (n == 0) return;
+        if (b_.size() - p_ < n) throw std::runtime_error("corto");
+        std::memcpy(destino, b_.data() + p_, n);
+        p_ += n;
+    }
+    std::size_t Resto() const { return b_.size() - p_; }
+
+  private:
+    const std::vector<char>& b_;
+    std::size_t p_ = 1;
+};
+
+Nube Deserializar(const std::vector<char>& b) {
+    Lector l(b);
+    Nube nube;
+    const uint64_t puntos = l.Tomar<uint64_t>();
+    if (puntos > l.Resto() / (2 * sizeof(Punto))) throw std::runtime_error("corto");
+    nube.puntos.resize(puntos);
+    nube.origen.resize(puntos);
+    for (uint64_t i = 0; i < puntos; ++i) {
+        l.Copiar(&nube.puntos[i], sizeof(Punto));
+        l.Copiar(&nube.origen[i], sizeof(Punto));
+    }
+    const uint64_t caras = l.Tomar<uint64_t>();
+    if (caras > l.Resto() / sizeof(uint32_t)) throw std::runtime_error("corto");
+    nube.caras.resize(caras);
+    for (auto& cara : nube.caras) {
+        const uint32_t n = l.Tomar<uint32_t>();
+        if (n > l.Resto() / sizeof(uint32_t)) throw std::runtime_error("corto");
+        cara.resize(n);
+        l.Copiar(cara.data(), n * sizeof(uint32_t));
+    }
+    return nube;
+}
+
+bool EscribirTodo(int descriptor, const std::vector<char>& b) {
+    for (std::size_t hecho = 0; hecho < b.size();) {
+        const ssize_t n = write(descriptor, b.data() + hecho, b.size() - hecho);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        hecho += std::size_t(n);
+    }
+    return true;
+}
+
+std::vector<char> LeerTodo(int descriptor) {
+    std::vector<char> b;
+    char bloque[1 << 16];
+    for (;;) {
+        const ssize_t n = read(descriptor, bloque, sizeof bloque);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        b.insert(b.end(), bloque, bloque + n);
+    }
+    return b;
+}
+
+// The soft limit, and a hard one a little above it: the CPU limit first sends SIGXCPU, which
+// tells what happened, and only at the hard one the kernel's SIGKILL.
+void Limitar(int recurso, unsigned long long valor, unsigned long long margen = 0) {
+    struct rlimit limite;
+    limite.rlim_cur = rlim_t(valor);
+    limite.rlim_max = rlim_t(valor + margen);
+    setrlimit(recurso, &limite);
+}
+
+[[noreturn]] void Hijo(int salida, const LimitesDeLectura& limites,
+                       const std::function<Nube()>& leer) {
+    if (kConLimiteDeMemoria) Limitar(RLIMIT_AS, limites.memoria);
+    Limitar(RLIMIT_CPU, limites.segundos, 2);
+    Limitar(RLIMIT_NOFILE, limites.archivos);
+    Limitar(RLIMIT_CORE, 0);
+    std::vector<char> mensaje;
+    try {
+        mensaje = Serializar(leer());
+    } catch (const ErrorTerreno& e) {
+        mensaje = {kError};
+        Poner(mensaje, e.what(), std::strlen(e.what()));
+    } catch (const std::bad_alloc&) {
+        _exit(3);
+    } catch (...) {
+        _exit(4);
+    }
+    _exit(EscribirTodo(salida, mensaje) ? 0 : 5);
+}
+
+std::string Final(int estado, const LimitesDeLectura& limites) {
+    if (WIFSIGNALED(estado)) {
+        const int senal = WTERMSIG(estado);
+        if (senal == SIGXCPU)
+            return "la lectura no termina: pasó de " + std::to_string(limites.segundos) +
+                   " s de CPU (la biblioteca de importación se ha colgado en él)";
+        return "el lector de modelos falló con la señal " + std::to_string(senal) + " (" +
+               strsignal(senal) + ")";
+    }
+    switch (WEXITSTATUS(estado)) {
+    case 3:
+        return "el lector de modelos pidió más memoria de la que se le deja (" +
+               std::to_string(limites.memoria >> 20) + " MB)";
+    default:
+        return "el lector de modelos terminó sin dar la malla (estado " +
+               std::to_string(WEXITSTATUS(estado)) + ")";
+    }
+}
+
+} // namespace
+
+Nube LeerAparte(const std::string& ruta, const LimitesDeLectura& limites,
+                const std::function<Nube()>& leer) {
+    int tubo[2];
+    if (pipe(tubo) != 0) return leer();
+    std::fflush(nullptr);
+    const pid_t hijo = fork();
+    if (hijo < 0) {
+        close(tubo[0]);
+        close(tubo[1]);
+        return leer();
+    }
+    if (hijo == 0) {
+        close(tubo[0]);
+        Hijo(tubo[1], limites, leer);
+    }
+    close(tubo[1]);
+    const std::vector<char> recibido = LeerTodo(tubo[0]);
+    close(tubo[0]);
+    int estado = 0;
+    while (waitpid(hijo, &estado, 0) < 0 && errno == EINTR) {
+    }
+    const bool bien = WIFEXITED(estado) && WEXITSTATUS(estado) == 0 && !recibido.empty();
+    if (!bien) throw ErrorTerreno("no se puede leer " + ruta + ": " + Final(estado, limites));
+    if (recibido[0] == kError)
+        throw ErrorTerreno(std::string(recibido.begin() + 1, recibido.end()));
+    try {
+        return Deserializar(recibido);
+    } catch (const std::exception&) {
+        throw ErrorTerreno("no se puede leer " + ruta +
+                           ": el lector de modelos devolvió una malla incompleta");
+    }
+}
+
+#endif

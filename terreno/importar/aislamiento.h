@@ -1,0 +1,26 @@
+// The model library read in a child process of its own, so that a crash, a hang or a file that
+// asks for all the memory ends in one clear line instead of taking the program down.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "comun/reticula.h"
+
+// What the child may take: address space, CPU time, open files.
+struct LimitesDeLectura {
+    unsigned long long memoria; // bytes of address space
+    unsigned segundos;          // of CPU time
+    unsigned archivos;          // open at once
+};
+
+// The limits for a model file of this size: 2 GB of address space, or 64 times the file where
+// that is more (up to 16 GB); 120 s of CPU; 64 files.
+LimitesDeLectura LimitesPara(unsigned long long bytesDelArchivo);
+
+// leer() run in a child process under the limits; its cloud comes back through a pipe. A child
+// that ends on a signal, runs out of a limit or fails in any other way gives one ErrorTerreno
+// naming the file and what happened; an ErrorTerreno of leer() comes back as it was. Where
+// there is no fork (Windows), leer() runs in this process.
+Nube LeerAparte(const std::string& ruta, const LimitesDeLectura& limites,
+                const std::function<Nube()>& leer);

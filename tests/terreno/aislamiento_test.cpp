@@ -1,0 +1,59 @@
+// The model read's child process: what comes back, and how each way of failing is told.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "comun/error.h"
+#include "importar/aislamiento.h"
+
+namespace {
+
+std::string ErrorDe(const LimitesDeLectura& limites, const std::function<Nube()>& leer) {
+    try {
+        LeerAparte("m.obj", limites, leer);
+    } catch (const ErrorTerreno& e) {
+        return e.what();
+    }
+    return "";
+}
+
+const LimitesDeLectura kLimites{1ULL << 30, 2, 64};
+
+TEST(Aislamiento, LaNubeVuelveEntera) {
+    Nube nube;
+    for (int i = 0; i < 1000; ++i) {
+        nube.puntos.push_back({i * 0.5, -i * 1e-3, 1e30 / (i + 1)});
+        nube.origen.push_back({double(i), 2.0 * i, -3.0 * i});
+    }
+    nube.caras = {{0, 1, 2}, {3, 4, 5, 6}, {}, {999, 0, 500}};
+    Nube vuelta = LeerAparte("m.obj", kLimites, [&] { return nube; });
+    ASSERT_EQ(vuelta.puntos.size(), nube.puntos.size());
+    for (std::size_t i = 0; i < nube.puntos.size(); ++i) {
+        EXPECT_EQ(vuelta.puntos[i].x, nube.puntos[i].x);
+        EXPECT_EQ(vuelta.puntos[i].z, nube.puntos[i].z);
+        EXPECT_EQ(vuelta.origen[i].y, nube.origen[i].y);
+    }
+    EXPECT_EQ(vuelta.caras, nube.caras);
+}
+
+TEST(Aislamiento, CadaFalloEnUnaLinea) {
+    EXPECT_EQ(ErrorDe(kLimites, []() -> Nube { throw ErrorTerreno("mensaje del lector"); }),
+              "mensaje del lector");
+    // A signal the sanitizers leave alone, so that the check holds in their builds too.
+    EXPECT_EQ(ErrorDe(kLimites, []() -> Nube { std::abort(); }),
+              "no se puede leer m.obj: el lector de modelos falló con la señal 6 (Aborted)");
+    EXPECT_EQ(ErrorDe(kLimites,
+                      []() -> Nube {
+                          for (volatile unsigned long n = 0;; n = n + 1) {
+                          }
+                      }),
+              "no se puede leer m.obj: la lectura no termina: pasó de 2 s de CPU (la biblioteca "
+              "de importación se ha colgado en él)");
+    EXPECT_EQ(ErrorDe(kLimites, []() -> Nube { std::exit(7); }),
+              "no se puede leer m.obj: el lector de modelos terminó sin dar la malla (estado 7)");
+}
+
+} // namespace
