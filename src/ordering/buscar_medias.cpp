@@ -31,8 +31,12 @@ static uint64_t ClaveDe(int32_t triangulo) {
     return Clave(aPlanos[triangulo].mediaX, aPlanos[triangulo].mediaZ);
 }
 
-void IndexarPlanos() {
+void VaciarIndice() {
     std::memset(aIndice, 0, sizeof aIndice);
+}
+
+void IndexarPlanos() {
+    VaciarIndice();
     const int32_t n = static_cast<int32_t>(nPoligonos);
     // In ascending order, keeping the first triangle of every centroid: the lowest index wins.
     for (int32_t i = 0; i < n; ++i) {

@@ -16,6 +16,8 @@ void OrdenarMedias();
 
 // The index alone: every lookup then costs the same whatever the number of triangles.
 void IndexarPlanos();
+// The index emptied, as at program start.
+void VaciarIndice();
 
 // The lowest index of aPlanos whose centroid equals (x, z) exactly; 0, counted in nErrores
 // and reported, when no triangle has it.

@@ -10,6 +10,10 @@ int BuscarArgumento(const char* opcion, int argc, char** argv);
 enum class Excedido { ninguno, poligonos, vertices, normales };
 Excedido ContadorExcedido();
 
+// Every piece of state a run leaves behind, back as at program start: the surface tables, the
+// lookup index and the console's kept progress line (the console itself keeps its target).
+void ReiniciarNucleo();
+
 // One whole run over the surface tables, which must be in their initial state. Returns the
 // exit status: 1 for the failures before the tables are loaded, 0 otherwise.
 int EjecutarRuvek(int argc, char** argv);

@@ -56,7 +56,7 @@ static CargaDeMalla Cargar(const char* textoLado) {
 }
 
 static void Preparar() {
-    ReiniciarTablas();
+    ReiniciarNucleo();
     ConfigurarConsola(-1, false, false);
 }
 

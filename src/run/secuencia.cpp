@@ -25,6 +25,12 @@ static void ImprimirBanner() {
     Imprimir(kRegla);
 }
 
+void ReiniciarNucleo() {
+    ReiniciarTablas();
+    VaciarIndice();
+    OlvidarProgreso();
+}
+
 Excedido ContadorExcedido() {
     if (nPoligonos > MAX_POLIGONOS) return Excedido::poligonos;
     if (nVertices > MAX_VERTICES) return Excedido::vertices;

@@ -21,7 +21,6 @@
 #include "carpeta_temporal.h"
 #include "console/sistema/terminal.h"
 #include "run/ejecucion.h"
-#include "tables/tablas.h"
 
 namespace {
 
@@ -130,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
 
     if (ftruncate(consola, 0) != 0) FalloDelArnes("cannot empty the console file");
     lseek(consola, 0, SEEK_SET);
-    ReiniciarTablas();
+    ReiniciarNucleo();
     IniciarConsolaEn(consola, nulo);
     EjecutarRuvek(static_cast<int>(textos.size()), argv.data());
     if (LeerConsola(consola).find("Error abriendo archivo") != std::string::npos)

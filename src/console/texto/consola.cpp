@@ -59,6 +59,10 @@ void EscribirControl(const char* secuencia) {
     Vaciar(consola);
 }
 
+void OlvidarProgreso() {
+    ultimoProgreso.valido = false;
+}
+
 void VaciarConsola() {
     Vaciar(consola);
 }

@@ -18,6 +18,8 @@ void EscribirControl(const char* secuencia); // raw bytes, for terminal control 
 // repeat.
 void ImprimirProgreso(const char* formato, long valor);
 void VaciarConsola();
+// The kept progress line forgotten, so that the next one is written afresh.
+void OlvidarProgreso();
 
 // The output source file: code page 437, every line feed stored as CR LF.
 // Created or emptied; false when it cannot be, and when it names the mesh file open for
