@@ -6,8 +6,8 @@
 
 #include "comun/temporal.h"
 #include "console/numeros/lector_texto.h"
-#include "console/texto/salida.h"
 #include "console/sistema/terminal.h"
+#include "console/texto/salida.h"
 #include "tables/tablas.h"
 
 static int Nulo() {

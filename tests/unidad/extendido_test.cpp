@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/extendido/extendido_software.h"
 #include "console/extendido/extendido.h"
+#include "console/extendido/extendido_software.h"
 
 #if defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64
 

@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "console/texto/cp437.h"
 #include "console/numeros/formato_numero.h"
 #include "console/numeros/lado_de_texto.h"
+#include "console/texto/cp437.h"
 
 namespace {
 
