@@ -9,6 +9,7 @@
 
 #include "comun/error.h"
 #include "importar/aislamiento.h"
+#include "importar/cabeceras.h"
 #include "importar/lectura.h"
 
 namespace {
@@ -109,6 +110,7 @@ Nube LeerEnEsteProceso(const std::string& ruta) {
 } // namespace
 
 Nube LeerModelo(const std::string& ruta) {
+    ComprobarCabecera(ruta);
     std::error_code error;
     const auto bytes = std::filesystem::file_size(ruta, error);
     return LeerAparte(ruta, LimitesPara(error ? 0 : bytes),

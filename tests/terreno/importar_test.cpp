@@ -304,6 +304,27 @@ TEST(Importar, EntradasRechazadas) {
          {"importar", "sub/t.obj", "-o", "m.ply"},
          "pide el archivo sub/../secreto.mtl, que está fuera de la carpeta del modelo",
          1},
+        // What a header promises is held against the file before the library sees it.
+        {"PLY que promete dos mil millones de vértices",
+         [](const Carpeta& c) {
+             c.Escribir("t.ply", "ply\nformat binary_little_endian 1.0\nelement vertex "
+                                 "2000000000\nproperty float x\nproperty float y\nproperty "
+                                 "float z\nelement face 1\nproperty list uchar int "
+                                 "vertex_indices\nend_header\n" +
+                                     std::string(100, '\0'));
+         },
+         {"importar", "t.ply", "-o", "m.ply"},
+         "la cabecera PLY promete más datos (al menos 24000000001 bytes) de los 100 que el "
+         "archivo tiene tras ella",
+         1},
+        {"GLB que dice 4 GB",
+         [](const Carpeta& c) {
+             std::string glb("glTF\x02\0\0\0\xff\xff\xff\xff", 12);
+             c.Escribir("t.glb", glb + std::string(40, ' '));
+         },
+         {"importar", "t.glb", "-o", "m.ply"},
+         "la cabecera GLB dice 4294967295 bytes y el archivo tiene 52",
+         1},
         {"entrada que es una carpeta",
          [](const Carpeta& c) { std::filesystem::create_directory(c.Ruta() + "/d.obj"); },
          {"importar", "d.obj", "-o", "m.ply"},
