@@ -7,26 +7,11 @@
 #include "console/numeros/formato_numero.h"
 #include "console/numeros/lector_texto.h"
 #include "console/texto/salida.h"
-#include "run/ejecucion.h"
 #include "run/etapas.h"
 #include "tables/tablas.h"
 
 Capacidades CapacidadesDelNucleo() {
     return {MAX_VERTICES, MAX_NORMALES, MAX_POLIGONOS};
-}
-
-static Exceso ExcesoDe(Excedido e) {
-    switch (e) {
-    case Excedido::poligonos:
-        return Exceso::poligonos;
-    case Excedido::vertices:
-        return Exceso::vertices;
-    case Excedido::normales:
-        return Exceso::normales;
-    case Excedido::ninguno:
-        break;
-    }
-    return Exceso::ninguno;
 }
 
 // The run's stages from the counts to the ordering on the opened input, silently.
@@ -35,7 +20,7 @@ static CargaDeMalla Cargar(const char* textoLado) {
     if (pEntrada == nullptr) return carga;
     carga.abierta = true;
     carga.contadores = LeerContadores() || ContadorExcedido() != Excedido::ninguno;
-    carga.exceso = ExcesoDe(ContadorExcedido());
+    carga.exceso = ContadorExcedido();
     carga.cuentaVertices = nVertices;
     carga.cuentaNormales = nNormales;
     carga.cuentaPoligonos = nPoligonos;

@@ -11,20 +11,19 @@
 #include <optional>
 #include <string>
 
+#include "run/ejecucion.h" // Excedido: the first count above its capacity
+
 // The capacities of the tool's tables.
 struct Capacidades {
     uint32_t vertices, normales, poligonos;
 };
 Capacidades CapacidadesDelNucleo();
 
-// The first count above its capacity, in the order the run checks them.
-enum class Exceso { ninguno, poligonos, vertices, normales };
-
 // What the run would have said up to the walk.
 struct CargaDeMalla {
     bool abierta = false;    // opened as the tool opens its input
     bool contadores = false; // the counts block found
-    Exceso exceso = Exceso::ninguno;
+    Excedido exceso = Excedido::ninguno;
     bool vertices = false, normales = false, poligonos = false;           // blocks found
     uint32_t cuentaVertices = 0, cuentaNormales = 0, cuentaPoligonos = 0; // the counts as read
     bool ladoDado = false;   // the side came from a -x text
@@ -32,7 +31,7 @@ struct CargaDeMalla {
     int32_t columnas = 0;    // distinct centroid X values: the walk's columns
     bool recorrible = false; // the walk can run: counts read and within capacity, side within it
 
-    bool Cargada() const { return contadores && exceso == Exceso::ninguno; }
+    bool Cargada() const { return contadores && exceso == Excedido::ninguno; }
 };
 
 // textoLado: the text of -x after the option, as the tool would take it, or null for the

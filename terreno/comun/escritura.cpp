@@ -24,8 +24,8 @@ void AlRecibirSenal(int senal) {
 // The handlers for the span of one write, and the ones before put back after it.
 class SenalesDuranteLaEscritura {
   public:
-    explicit SenalesDuranteLaEscritura(const std::string& temporal) {
-        std::snprintf(temporalActivo, sizeof temporalActivo, "%s", temporal.c_str());
+    SenalesDuranteLaEscritura() {
+        temporalActivo[0] = '\0';
         struct sigaction accion {};
         accion.sa_handler = AlRecibirSenal;
         sigemptyset(&accion.sa_mask);
@@ -102,7 +102,7 @@ void EscribirAtomico(const std::string& ruta, const std::string& texto) {
     std::filesystem::path carpeta = destino.parent_path().empty() ? "." : destino.parent_path();
     // A short name of its own: it fits wherever the output's name fits.
     std::string temporal = (carpeta / ".ruvek-XXXXXX").string();
-    SenalesDuranteLaEscritura senales(temporal);
+    SenalesDuranteLaEscritura senales;
     int descriptor = mkstemp(temporal.data());
     if (descriptor < 0) NoSePuede(ruta, errno);
     std::snprintf(temporalActivo, sizeof temporalActivo, "%s", temporal.c_str());

@@ -407,11 +407,10 @@ void Alturas(Estado& e) {
                "no compila");
 }
 
-// Causes whose rows or cells ruvek never writes: the run stops, or nothing can be held
-// against the mesh.
-bool EsFatal(const std::string& causa) {
-    return causa == "sin-contadores" || causa == "capacidad" || causa == "lado-excesivo" ||
-           causa == "sin-rejilla" || causa == "no-compila" || causa == "sin-cerrar";
+// Causes of a file that does not build: every cell is wrong, and they are why. (The causes
+// that stop the run, or leave no lattice, end the check before the heights are asked.)
+bool NoCompila(const std::string& causa) {
+    return causa == "no-compila" || causa == "sin-cerrar";
 }
 
 // Causes that never make a height wrong themselves.
@@ -434,7 +433,7 @@ void Juzgar(Revision& r) {
     std::vector<uint8_t> explicada(r.celdaMala.size(), 0);
     bool explicadasTodas = false;
     for (Hallazgo& h : r.hallazgos) {
-        if (EsFatal(h.causa)) {
+        if (NoCompila(h.causa)) {
             explicadasTodas = true;
             continue;
         }
@@ -483,13 +482,13 @@ std::string ExcesoEnPalabras(const CargaDeMalla& carga) {
         return "hay " + std::to_string(cuenta) + " " + que + ". Máximo " + std::to_string(maximo);
     };
     switch (carga.exceso) {
-    case Exceso::poligonos:
+    case Excedido::poligonos:
         return texto(carga.cuentaPoligonos, "polígonos", c.poligonos);
-    case Exceso::vertices:
+    case Excedido::vertices:
         return texto(carga.cuentaVertices, "vértices", c.vertices);
-    case Exceso::normales:
+    case Excedido::normales:
         return texto(carga.cuentaNormales, "normales", c.normales);
-    case Exceso::ninguno:
+    case Excedido::ninguno:
         break;
     }
     return "";
@@ -519,7 +518,7 @@ Revision Revisar(const std::string& ruta, const std::optional<std::string>& text
                "no hay bloque \"# Numbers of\": ruvek se detiene sin escribir nada");
         return r;
     }
-    if (carga.exceso != Exceso::ninguno) {
+    if (carga.exceso != Excedido::ninguno) {
         Suelto(r, "capacidad", Gravedad::error, ExcesoEnPalabras(carga) + ": ruvek se detiene");
         return r;
     }
