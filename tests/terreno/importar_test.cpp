@@ -528,6 +528,16 @@ TEST(Importar, AyudaYVersion) {
     r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "--help"});
     EXPECT_EQ(r.estado, 0);
     EXPECT_NE(r.salida.find("--celdas"), std::string::npos);
+    // The help is in the program's words: none of the parser's own English is left.
+    for (const auto& ayuda : {std::vector<std::string>{"--help"}, {"importar", "--help"},
+                              {"revisar", "-h"}, {"vista", "--help"}}) {
+        r = EjecutarDelProyecto(carpeta, kTerreno, ayuda);
+        EXPECT_EQ(r.estado, 0) << ayuda.back();
+        EXPECT_EQ(r.salida.find("Uso: ruvek-terreno"), r.salida.find('\n') + 1) << r.salida;
+        for (const char* ingles : {"Usage", "Options", "OPTIONS", "Positionals", "REQUIRED",
+                                   "Excludes", "Subcommands", "TEXT ", "FLOAT", "INT", "Print"})
+            EXPECT_EQ(r.salida.find(ingles), std::string::npos) << ingles << " in\n" << r.salida;
+    }
 }
 
 } // namespace

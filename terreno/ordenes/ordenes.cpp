@@ -1,0 +1,215 @@
+// The command line: CLI11 builds and reads it; every text the user sees is ours, in Spanish.
+#include "ordenes/ordenes.h"
+
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <sstream>
+
+#include "comun/error.h"
+
+namespace {
+
+constexpr const char* kVersion = "ruvek-terreno 1.0";
+constexpr const char* kPrefijo = "ruvek-terreno: ";
+constexpr const char* kAyuda = " (--help para la ayuda)";
+
+// A real option's value: a decimal number, finite, within [minimo, maximo] (above minimo when
+// the minimum is open). Checked before CLI11 converts it, in our words.
+CLI::Validator Real(double minimo, bool minimoAbierto, double maximo) {
+    return CLI::Validator(
+        [=](std::string& texto) -> std::string {
+            char* fin = nullptr;
+            const double v = std::strtod(texto.c_str(), &fin);
+            const bool numero = !texto.empty() && *fin == '\0' && std::isfinite(v) &&
+                                (texto.find_first_of("xXnNiI") == std::string::npos);
+            if (numero && (minimoAbierto ? v > minimo : v >= minimo) && v <= maximo) return "";
+            return "debe ser un número finito " +
+                   std::string(minimoAbierto ? "mayor que " : "desde ") + Cifra(minimo) +
+                   " y hasta " + Cifra(maximo) + " (es " + texto + ")";
+        },
+        "");
+}
+
+CLI::Validator Entero(long minimo, long maximo) {
+    return CLI::Validator(
+        [=](std::string& texto) -> std::string {
+            char* fin = nullptr;
+            errno = 0;
+            const long v = std::strtol(texto.c_str(), &fin, 10);
+            const bool digitos = !texto.empty() && (std::isdigit((unsigned char)texto[0]) ||
+                                                    texto[0] == '-' || texto[0] == '+');
+            if (digitos && *fin == '\0' && errno == 0 && v >= minimo && v <= maximo) return "";
+            return "debe ser un número entero de " + std::to_string(minimo) + " a " +
+                   std::to_string(maximo) + " (es " + texto + ")";
+        },
+        "");
+}
+
+CLI::Validator Eje() {
+    return CLI::Validator(
+        [](std::string& t) -> std::string {
+            return t == "y" || t == "z" ? "" : "debe ser y o z (es " + t + ")";
+        },
+        "");
+}
+
+// The limits that make sense: a scale or a cell side beyond a million, or a height beyond a
+// million units, puts the coordinates past what the written floats keep to the unit.
+constexpr double kMaximo = 1e6;
+
+// A verb of the line, its help flag and group in our words as the program's.
+CLI::App* Verbo(CLI::App& app, const std::string& nombre, const std::string& descripcion) {
+    CLI::App* v = app.add_subcommand(nombre, descripcion);
+    v->group("Verbos");
+    v->set_help_flag("-h,--help", "muestra esta ayuda y termina");
+    return v;
+}
+
+void VerboImportar(CLI::App& app, OpcionesImportar& o) {
+    CLI::App* v = Verbo(app, "importar",
+                        "Convierte un terreno (OBJ, PLY, glTF, FBX, 3DS, Collada, o un mapa de "
+                        "alturas PNG/PGM) en una malla de texto que ruvek ordena bien");
+    v->add_option("ENTRADA", o.entrada, "archivo del terreno")->required();
+    v->add_option("-o,--salida", o.salida, "malla de texto que se escribe")->required();
+    v->add_option("--arriba", o.arriba, "eje vertical de la fuente (hallado en los datos si falta)")
+        ->check(Eje());
+    auto* escala = v->add_option("--escala", o.escala, "multiplica todas las coordenadas")
+                       ->check(Real(0, true, kMaximo));
+    v->add_option("--lado", o.lado,
+                  "lado de celda nuevo (la misma escala, dada por el lado); "
+                  "en imágenes, el lado de celda (10 si falta)")
+        ->check(Real(0, true, kMaximo))
+        ->excludes(escala);
+    v->add_option("--altura", o.altura, "imágenes: altura del valor más brillante (100 si falta)")
+        ->check(Real(-kMaximo, false, kMaximo));
+    v->add_option("--celdas", o.celdas, "remuestrea (bilineal) a N x N celdas como mucho")
+        ->check(Entero(1, 100000));
+}
+
+void VerboRevisar(CLI::App& app, OpcionesRevisar& o) {
+    CLI::App* v =
+        Verbo(app, "revisar", "Dice qué celdas ordena mal ruvek en una malla de texto, y por qué");
+    v->add_option("MALLA", o.malla, "malla de texto de ruvek")->required();
+    v->add_option("-x", o.lado, "el mismo -x que se le daría a ruvek");
+    v->add_flag("--json", o.json, "los hallazgos en JSON");
+}
+
+void VerboVista(CLI::App& app, OpcionesVista& o) {
+    CLI::App* v = Verbo(
+        app, "vista", "Dibuja la malla vista desde arriba, con el orden de ruvek y las celdas mal");
+    v->add_option("MALLA", o.malla, "malla de texto de ruvek")->required();
+    v->add_option("-o,--salida", o.salida, "imagen que se escribe: PNG (.png) o SVG (.svg)")
+        ->required();
+    v->add_option("-x", o.lado, "el mismo -x que se le daría a ruvek");
+    v->add_flag("--svg", o.svg, "escribe SVG (lo mismo que una salida .svg)");
+}
+
+// CLI11's words in the help, in ours.
+void EnEspanol(CLI::App& app) {
+    auto formato = app.get_formatter();
+    for (auto [clave, texto] : {std::pair{"Usage", "Uso"},
+                                {"OPTIONS", "OPCIONES"},
+                                {"SUBCOMMAND", "VERBO"},
+                                {"SUBCOMMANDS", "VERBOS"},
+                                {"Positionals", "Argumentos"},
+                                {"REQUIRED", "OBLIGATORIA"},
+                                {"Excludes", "Excluye"},
+                                {"Needs", "Necesita"},
+                                {"TEXT", "TEXTO"},
+                                {"FLOAT", "REAL"},
+                                {"INT", "ENTERO"},
+                                {"CHAR", "EJE"}})
+        formato->label(clave, texto);
+    app.option_defaults()->group("Opciones");
+    app.set_help_flag("-h,--help", "muestra esta ayuda y termina");
+    app.set_version_flag("--version", kVersion, "muestra la versión y termina");
+}
+
+// The option a CLI11 message starts with ("--lado: ...", "-o ...").
+std::string OpcionDe(const std::string& texto) {
+    return texto.substr(0, texto.find_first_of(": "));
+}
+
+// A command-line error as one line in our words, from what CLI11 found.
+std::string ErrorDeLinea(const CLI::ParseError& e) {
+    const std::string tipo = e.get_name(), texto = e.what();
+    if (tipo == "RequiredError" && texto.find("subcommand") != std::string::npos)
+        return "falta el verbo: importar, revisar o vista" + std::string(kAyuda);
+    if (tipo == "RequiredError") return "falta " + OpcionDe(texto) + kAyuda;
+    if (tipo == "ExtrasError" || texto.rfind("The following argument", 0) == 0) {
+        const std::size_t dos = texto.find(": ");
+        return "argumentos que sobran: " +
+               (dos == std::string::npos ? texto : texto.substr(dos + 2)) + kAyuda;
+    }
+    if (tipo == "ExcludesError") return "--escala y --lado no van juntas: la escala es la misma";
+    if (tipo == "ArgumentMismatch") {
+        if (texto.find("At Most") != std::string::npos)
+            return OpcionDe(texto) + " se da más de una vez";
+        if (texto.find("flag override") != std::string::npos)
+            return OpcionDe(texto) + " no lleva valor";
+        return "a " + OpcionDe(texto) + " le falta su valor";
+    }
+    // "--opción: motivo": the reason is ours, from the validators above.
+    if (tipo == "ValidationError") return texto;
+    if (tipo == "ConversionError") return OpcionDe(texto) + ": valor no válido";
+    return "línea de órdenes no válida" + std::string(kAyuda);
+}
+
+// One line: what CLI11 quotes back from the command line may hold control characters.
+std::string UnaLinea(std::string texto) {
+    for (char& c : texto)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    return kPrefijo + texto + "\n";
+}
+
+void Terminar(Ordenes& o, int estado, std::string error) {
+    o.verbo.clear();
+    o.estado = estado;
+    o.error = UnaLinea(std::move(error));
+}
+
+} // namespace
+
+Ordenes LeerOrdenes(int argc, const char* const* argv) {
+    Ordenes o;
+    CLI::App app{"Terrenos para RUVEK SURFACE 3D: importar, revisar y ver mallas", "ruvek-terreno"};
+    EnEspanol(app);
+    app.require_subcommand(1);
+    VerboImportar(app, o.importar);
+    VerboRevisar(app, o.revisar);
+    VerboVista(app, o.vista);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) { // help and version
+        std::ostringstream salida, error;
+        o.estado = app.exit(e, salida, error);
+        o.salida = salida.str();
+        return o;
+    } catch (const CLI::ParseError& e) {
+        Terminar(o, 2, ErrorDeLinea(e));
+        return o;
+    } catch (const std::exception& e) {
+        Terminar(o, 2, "línea de órdenes no válida" + std::string(kAyuda));
+        return o;
+    }
+    for (const char* verbo : {"importar", "revisar", "vista"})
+        if (app.got_subcommand(verbo)) o.verbo = verbo;
+    return o;
+}
+
+// The picture's format from the output's extension; --svg says the same. An extension of
+// another format, or --svg with .png, is refused.
+std::string FormatoDeVista(OpcionesVista& o) {
+    std::string extension = std::filesystem::path(o.salida).extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".svg") o.svg = true;
+    if (extension == ".svg" || extension.empty()) return "";
+    if (extension == ".png")
+        return o.svg ? "--svg con la salida " + o.salida + ", que es .png" : "";
+    return "la salida " + o.salida + " debe acabar en .png o .svg";
+}

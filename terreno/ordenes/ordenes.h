@@ -1,0 +1,38 @@
+// The command line of ruvek-terreno: its verbs, their options checked in our words, and every
+// failure of the line as one line of text with exit status 2.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "importar/importar.h"
+
+struct OpcionesRevisar {
+    std::string malla;
+    std::optional<std::string> lado; // the -x given to ruvek
+    bool json = false;
+};
+
+struct OpcionesVista {
+    std::string malla, salida;
+    std::optional<std::string> lado;
+    bool svg = false; // the picture is SVG (from the extension, or --svg)
+};
+
+struct Ordenes {
+    std::string verbo; // "importar", "revisar" or "vista"; empty when the line ends the run
+    OpcionesImportar importar;
+    OpcionesRevisar revisar;
+    OpcionesVista vista;
+    // When verbo is empty: what to print on stdout (help, version) or on stderr (the error,
+    // one line with the program's prefix), and the exit status.
+    std::string salida, error;
+    int estado = 0;
+};
+
+// Reads argv. Never throws: a bad line comes back as its error and status 2.
+Ordenes LeerOrdenes(int argc, const char* const* argv);
+
+// The picture's format from vista's output extension: o.svg for ".svg" as for --svg; an empty
+// text, or why the output is refused (another extension, --svg with ".png"), for exit 2.
+std::string FormatoDeVista(OpcionesVista& o);
