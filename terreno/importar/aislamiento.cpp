@@ -15,6 +15,18 @@
 #include "comun/error.h"
 
 #ifndef _WIN32
+// The sanitizers reserve far more address space than any limit here would allow; their leak
+// checker, which the child's _exit would skip, runs in the child before it ends.
+#if defined(__SANITIZE_ADDRESS__)
+#define RUVEK_CON_SANITIZADOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUVEK_CON_SANITIZADOR 1
+#endif
+#endif
+#ifdef RUVEK_CON_SANITIZADOR
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,18 +47,20 @@ Nube LeerAparte(const std::string&, const LimitesDeLectura&, const std::function
 
 namespace {
 
-// The sanitizers reserve far more address space than any limit here would allow.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef RUVEK_CON_SANITIZADOR
 constexpr bool kConLimiteDeMemoria = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kConLimiteDeMemoria = false;
+bool HayFugas() {
+    return __lsan_do_recoverable_leak_check() != 0;
+}
 #else
 constexpr bool kConLimiteDeMemoria = true;
+bool HayFugas() {
+    return false;
+}
 #endif
-#else
-constexpr bool kConLimiteDeMemoria = true;
-#endif
+
+// The child's exit statuses other than 0.
+constexpr int kSinMemoria = 3, kOtraExcepcion = 4, kTuboRoto = 5, kFuga = 6;
 
 // What the child sends: a tag byte, then the cloud or the message.
 constexpr char kNube = 'N', kError = 'E';
@@ -162,11 +176,12 @@ void Limitar(int recurso, unsigned long long valor, unsigned long long margen = 
         mensaje = {kError};
         Poner(mensaje, e.what(), std::strlen(e.what()));
     } catch (const std::bad_alloc&) {
-        _exit(3);
+        _exit(kSinMemoria);
     } catch (...) {
-        _exit(4);
+        _exit(kOtraExcepcion);
     }
-    _exit(EscribirTodo(salida, mensaje) ? 0 : 5);
+    if (HayFugas()) _exit(kFuga);
+    _exit(EscribirTodo(salida, mensaje) ? 0 : kTuboRoto);
 }
 
 std::string Final(int estado, const LimitesDeLectura& limites) {
@@ -179,7 +194,10 @@ std::string Final(int estado, const LimitesDeLectura& limites) {
                strsignal(senal) + ")";
     }
     switch (WEXITSTATUS(estado)) {
-    case 3:
+    case kFuga:
+        return std::string(kFugaEnElLector) +
+               " (el informe del comprobador, en la salida de errores)";
+    case kSinMemoria:
         return "el lector de modelos pidió más memoria de la que se le deja (" +
                std::to_string(limites.memoria >> 20) + " MB)";
     default:

@@ -18,6 +18,11 @@ struct LimitesDeLectura {
 // that is more (up to 16 GB); 120 s of CPU; 64 files.
 LimitesDeLectura LimitesPara(unsigned long long bytesDelArchivo);
 
+// The start of the message for a child that lost memory of its own, in builds with the leak
+// checker: there the child checks before it ends, the model library's known leaks left out by
+// the suppression file the tests and the fuzzing give the checker.
+inline constexpr const char* kFugaEnElLector = "el lector de modelos perdió memoria";
+
 // leer() run in a child process under the limits; its cloud comes back through a pipe. A child
 // that ends on a signal, runs out of a limit or fails in any other way gives one ErrorTerreno
 // naming the file and what happened; an ErrorTerreno of leer() comes back as it was. Where

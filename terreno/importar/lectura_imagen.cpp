@@ -110,10 +110,20 @@ Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string&
                       altura);
 }
 
+// stb_image reads far more formats than the ones promised (TGA, PSD, GIF, HDR, ...); a file of
+// any other kind is refused before it gets there, whatever its name says.
+bool EsPng(const uint8_t* datos, std::size_t longitud) {
+    static const uint8_t kFirma[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return longitud >= sizeof kFirma && std::memcmp(datos, kFirma, sizeof kFirma) == 0;
+}
+
 Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre, double lado,
                   double altura) {
     if (EsNetpbm(datos, std::size_t(longitud)))
         return DeNetpbm(datos, std::size_t(longitud), nombre, lado, altura);
+    if (!EsPng(datos, std::size_t(longitud)))
+        throw ErrorTerreno("no se puede leer la imagen " + nombre +
+                           ": no es un PNG ni un Netpbm (P2, P3, P5 o P6)");
     int ancho = 0, alto = 0, canales = 0;
     if (!stbi_info_from_memory(datos, longitud, &ancho, &alto, &canales))
         throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());

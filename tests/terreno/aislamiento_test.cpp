@@ -47,8 +47,8 @@ TEST(Aislamiento, CadaFalloEnUnaLinea) {
               "no se puede leer m.obj: el lector de modelos falló con la señal 6 (Aborted)");
     EXPECT_EQ(ErrorDe(kLimites,
                       []() -> Nube {
-                          for (volatile unsigned long n = 0;; n = n + 1) {
-                          }
+                          volatile unsigned long n = 0;
+                          while (true) n = n + 1;
                       }),
               "no se puede leer m.obj: la lectura no termina: pasó de 2 s de CPU (la biblioteca "
               "de importación se ha colgado en él)");

@@ -1,0 +1,30 @@
+// Fuzz target: the heightmap readers in this process, on fuzzer-made files of one format
+// (RUVEK_FORMATO, set by the build: png, pgm). Every input must give a lattice whose size
+// matches the picture's, or an ErrorTerreno; anything else is a find.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "carpeta_temporal.h"
+#include "comun/error.h"
+#include "importar/lectura.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
+    if (longitud > (1 << 16)) return 0;
+    const std::string ruta =
+        (CarpetaTemporal() / (std::string("entrada.") + RUVEK_FORMATO)).string();
+    std::ofstream(ruta, std::ios::binary)
+        .write(reinterpret_cast<const char*>(datos), std::streamsize(longitud));
+    try {
+        const Reticula r = LeerImagen(ruta, 1.0, 100.0);
+        if (r.celdasX < 1 || r.celdasZ < 1 ||
+            r.alturas.size() != std::size_t(r.celdasX + 1) * std::size_t(r.celdasZ + 1))
+            std::abort();
+        for (double h : r.alturas)
+            if (!(h >= 0 && h <= 100)) std::abort();
+    } catch (const ErrorTerreno&) {
+    }
+    return 0;
+}

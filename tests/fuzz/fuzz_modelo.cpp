@@ -1,0 +1,32 @@
+// Fuzz target: ruvek-terreno importar on fuzzer-made model files of one format (RUVEK_FORMATO,
+// set by the build: obj, ply, gltf, glb, fbx, 3ds, dae). The file goes through the verb itself,
+// from a file as a user gives it, so the model library reads it in the same child process as
+// the program does: the library's crashes and exhausted limits come back as one line. Every
+// input must end in a mesh text or an ErrorTerreno; anything else in this process (a crash, a
+// sanitizer report, another exception), or memory our own code in the child loses, is a find.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "carpeta_temporal.h"
+#include "comun/error.h"
+#include "importar/aislamiento.h"
+#include "importar/importar.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
+    if (longitud > (1 << 16)) return 0;
+    OpcionesImportar o;
+    o.entrada = (CarpetaTemporal() / (std::string("entrada.") + RUVEK_FORMATO)).string();
+    o.salida = (CarpetaTemporal() / "salida.ply").string();
+    std::ofstream(o.entrada, std::ios::binary)
+        .write(reinterpret_cast<const char*>(datos), std::streamsize(longitud));
+    o.celdas = 158; // resampled rather than refused, so that large grids reach the writer
+    try {
+        Importar(o);
+    } catch (const ErrorTerreno& e) {
+        if (std::string(e.what()).find(kFugaEnElLector) != std::string::npos) std::abort();
+    }
+    return 0;
+}
