@@ -47,10 +47,10 @@ int main(int argc, char** argv) {
     try {
         return Verbo(ordenes);
     } catch (const ErrorTerreno& e) {
-        std::fprintf(stderr, "ruvek-terreno: %s\n", e.what());
+        std::fprintf(stderr, "ruvek-terreno: %s\n", UnaLinea(e.what()).c_str());
         return e.Estado();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "ruvek-terreno: %s\n", e.what());
+        std::fprintf(stderr, "ruvek-terreno: %s\n", UnaLinea(e.what()).c_str());
         return 1;
     }
 }

@@ -12,3 +12,9 @@ std::string Cifra(double valor) {
 std::string Coordenadas(double x, double y, double z) {
     return "(" + Cifra(x) + ", " + Cifra(y) + ", " + Cifra(z) + ")";
 }
+
+std::string UnaLinea(std::string mensaje) {
+    for (char& c : mensaje)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return mensaje;
+}

@@ -19,3 +19,7 @@ class ErrorTerreno : public std::runtime_error {
 std::string Cifra(double valor);
 // "(x, y, z)" with Cifra's digits.
 std::string Coordenadas(double x, double y, double z);
+
+// A message as one line: the control characters that names and quoted values may hold (a line
+// feed in a file name) shown as '?'.
+std::string UnaLinea(std::string mensaje);

@@ -93,6 +93,7 @@ Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string&
     const std::size_t bytes = maximo > 255 ? 2 : 1;
     const std::size_t cuantas = std::size_t(ancho) * std::size_t(alto) * std::size_t(canales);
     if (binario) ++p; // the one white space character after the maximum
+    // A sample above the maximum is taken as the maximum, in text and binary maps alike.
     // The data must be there before anything is allocated for it: binary samples take their
     // bytes, text ones at least a digit and a separator each.
     const std::size_t resto = longitud > p ? longitud - p : 0;
@@ -102,7 +103,8 @@ Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string&
     std::vector<int> muestras(cuantas);
     if (binario) {
         for (std::size_t m = 0; m < muestras.size(); ++m, p += bytes)
-            muestras[m] = bytes == 2 ? (datos[p] << 8) | datos[p + 1] : datos[p];
+            muestras[m] =
+                std::min<int>(bytes == 2 ? (datos[p] << 8) | datos[p + 1] : datos[p], int(maximo));
     } else {
         for (int& m : muestras) m = int(std::min(numero(), maximo));
     }

@@ -160,17 +160,10 @@ std::string ErrorDeLinea(const CLI::ParseError& e) {
     return "línea de órdenes no válida" + std::string(kAyuda);
 }
 
-// One line: what CLI11 quotes back from the command line may hold control characters.
-std::string UnaLinea(std::string texto) {
-    for (char& c : texto)
-        if (static_cast<unsigned char>(c) < 0x20) c = '?';
-    return kPrefijo + texto + "\n";
-}
-
-void Terminar(Ordenes& o, int estado, std::string error) {
+void Terminar(Ordenes& o, int estado, const std::string& error) {
     o.verbo.clear();
     o.estado = estado;
-    o.error = UnaLinea(std::move(error));
+    o.error = kPrefijo + UnaLinea(error) + "\n";
 }
 
 } // namespace

@@ -26,10 +26,7 @@ void ComprobarVerbo(Ordenes& o) {
     Exigir(!i.celdas || (*i.celdas >= 1 && *i.celdas <= 100000));
     Exigir(!i.arriba || *i.arriba == 'y' || *i.arriba == 'z');
     Exigir(!(i.escala && i.lado));
-    if (o.verbo == "vista") {
-        const std::string error = FormatoDeVista(o.vista);
-        Exigir(error.find('\n') == std::string::npos);
-    }
+    if (o.verbo == "vista") FormatoDeVista(o.vista);
 }
 
 void ComprobarFinal(const Ordenes& o) {

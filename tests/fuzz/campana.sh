@@ -1,0 +1,46 @@
+#!/bin/sh
+# A fuzz campaign: each target of the fuzz build (cmake --preset fuzz) run for SECONDS with its
+# dictionary, in parallel, new inputs in OUT/TARGET and finds in OUT/hallazgos; at the end the
+# executions of each target, and the new inputs merged into the committed corpus (only those
+# that add coverage).
+#   tests/fuzz/campana.sh SECONDS OUT TARGET...   (TARGET: revisar, modelo_obj, ...)
+set -eu
+segundos=$1 salida=$2
+shift 2
+raiz=$(cd "$(dirname "$0")/../.." && pwd)
+programas=$raiz/build/fuzz/tests/fuzz
+mkdir -p "$salida/hallazgos"
+# The library's known leaks only; the model read's child allocates within what a sanitized
+# process can take instead of an address-space limit, which the sanitizers cannot run under.
+export LSAN_OPTIONS="suppressions=$raiz/tests/fuzz/fugas_biblioteca.supp:print_suppressions=0"
+export ASAN_OPTIONS="allocator_may_return_null=1:max_allocation_size_mb=2048:detect_leaks=1"
+
+diccionario() {
+    case $1 in
+    modelo_* | imagen_*) echo "$raiz/tests/fuzz/diccionarios/${1#*_}.dict" ;;
+    *) echo "$raiz/tests/fuzz/diccionarios/$1.dict" ;;
+    esac
+}
+
+for objetivo in "$@"; do
+    mkdir -p "$salida/$objetivo"
+    "$programas/fuzz_$objetivo" -dict="$(diccionario "$objetivo")" -max_total_time="$segundos" \
+        -timeout=300 -rss_limit_mb=4096 -print_final_stats=1 -close_fd_mask=3 \
+        -artifact_prefix="$salida/hallazgos/$objetivo-" \
+        "$salida/$objetivo" "$raiz/tests/fuzz/corpus/$objetivo" >"$salida/$objetivo.log" 2>&1 &
+done
+wait
+
+total=0
+for objetivo in "$@"; do
+    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$salida/$objetivo.log" | tail -n 1)
+    n=${n:-0}
+    total=$((total + n))
+    hallazgos=$(ls "$salida/hallazgos" | grep -c "^$objetivo-" || true)
+    echo "$objetivo: $n ejecuciones, $hallazgos hallazgos"
+done
+echo "total: $total ejecuciones"
+for objetivo in "$@"; do
+    "$programas/fuzz_$objetivo" -merge=1 "$raiz/tests/fuzz/corpus/$objetivo" "$salida/$objetivo" \
+        >>"$salida/$objetivo.merge.log" 2>&1 || echo "$objetivo: la mezcla falló"
+done
