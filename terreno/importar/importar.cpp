@@ -31,9 +31,20 @@ Origen DeImagen(const OpcionesImportar& o) {
     return f;
 }
 
+// A NaN or an infinity among the points would pass for a lattice that is not there, or for a
+// height beyond the floats; it is named as what it is.
+void RechazarNoFinitos(const Nube& nube, const std::string& ruta) {
+    for (const Punto& v : nube.puntos)
+        for (double c : {v.x, v.y, v.z})
+            if (!std::isfinite(c))
+                throw ErrorTerreno("un vértice de " + ruta + " tiene la coordenada " + Cifra(c) +
+                                   ", que no es un número finito: " + Coordenadas(v.x, v.y, v.z));
+}
+
 Origen DeModelo(const OpcionesImportar& o) {
     Origen f;
     Nube nube = LeerModelo(o.entrada);
+    RechazarNoFinitos(nube, o.entrada);
     char arriba = o.arriba.value_or(EjeArriba(nube.puntos));
     std::string como = o.arriba ? "(--arriba)" : "(hallado en los datos)";
     nube.puntos = AlMarcoDeRuvek(nube.puntos, arriba);

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "comun/error.h"
 #include "comun/escritura.h"
@@ -13,7 +16,7 @@ namespace {
 
 constexpr Color kFondo{250, 250, 247}, kTinta{25, 25, 25}, kRejilla{35, 35, 35};
 constexpr Color kBlanco{255, 255, 255}, kSinAltura{128, 128, 128};
-constexpr int kAltoLeyenda = 210;
+constexpr int kAltoLeyenda = 210; // at the least: more when the causes take more lines
 
 // Green lowlands, brown slopes, pale tops.
 Color Rampa(double t) {
@@ -171,49 +174,85 @@ std::string Corto(double v) {
     return t;
 }
 
+struct LineaDeLeyenda {
+    std::string texto;
+    Color color = kTinta;
+};
+
+// The legend's lines of text, the causes wrapped within ancho pixels.
+std::vector<LineaDeLeyenda> LineasDeLeyenda(const Revision& r, double ancho, double menor,
+                                            double mayor) {
+    std::vector<LineaDeLeyenda> lineas;
+    lineas.push_back(
+        {"ruvek-terreno vista: " + std::filesystem::path(r.archivo).filename().string()});
+    if (r.hayMarco)
+        lineas.push_back({"rejilla " + std::to_string(r.marco.celdasX) + " x " +
+                          std::to_string(r.marco.celdasZ) + " celdas, lado " + Corto(r.marco.lado) +
+                          ", alturas " + Corto(menor) + " a " + Corto(mayor)});
+    lineas.push_back({"ruvek: -x " + std::to_string(r.lado) + ", " +
+                      std::to_string(r.celdasRecorridas) + " celdas, " +
+                      std::to_string(r.filasEscritas) + " filas en aABCD[" +
+                      std::to_string(r.filasDeclaradas) + "]"});
+    if (r.Correcta()) {
+        lineas.push_back({"veredicto: CORRECTO"});
+        return lineas;
+    }
+    const int malas = r.CeldasMalas();
+    const std::string celdas = malas == 0   ? "todas las celdas bien, el archivo no"
+                               : malas == 1 ? "1 celda mal"
+                                            : std::to_string(malas) + " celdas mal";
+    lineas.push_back(
+        {"veredicto: INCORRECTO, " + celdas + (r.ruvekDiriaOk ? " (ruvek diria creado Ok!)" : ""),
+         kColorAviso});
+    if (r.hayMarco && r.lado != 2 * r.marco.celdasZ)
+        lineas.push_back(
+            {"ruvek necesita -x" + std::to_string(2 * r.marco.celdasZ) + " (2 x filas)",
+             kColorAviso});
+    // The causes by the names revisar gives them, so the report can be found for each.
+    std::string causas = "causas (ruvek-terreno revisar):";
+    for (const Hallazgo& h : r.hallazgos) {
+        if (h.gravedad != Gravedad::error) continue;
+        if (AnchoDeTexto(causas + " " + h.causa, 2) > ancho) {
+            lineas.push_back({causas, kColorAviso});
+            causas = "  ";
+        }
+        causas += " " + h.causa;
+    }
+    lineas.push_back({causas, kColorAviso});
+    return lineas;
+}
+
+// Below the lines: the ramp, 16 pixels, and its numbers under it.
+constexpr int kAltoLineaLeyenda = 18, kAltoRampa = 16;
+
+int AltoDeLeyenda(std::size_t lineas) {
+    return std::max(kAltoLeyenda, 10 + int(lineas) * kAltoLineaLeyenda + kAltoRampa + 40);
+}
+
+// The heights' range, over the points that have one.
+std::pair<double, double> RangoDeAlturas(const Revision& r) {
+    double menor = 0, mayor = 0;
+    bool primera = true;
+    for (double h : r.alturas)
+        if (std::isfinite(h)) {
+            menor = primera ? h : std::min(menor, h);
+            mayor = primera ? h : std::max(mayor, h);
+            primera = false;
+        }
+    return {menor, mayor};
+}
+
 void Leyenda(Lienzo& lienzo, const Revision& r, const Tamano& t, double menor, double mayor,
              bool numeros) {
-    double y = t.alto - kAltoLeyenda + 10;
+    const auto lineas = LineasDeLeyenda(r, t.ancho - 2 * t.margen, menor, mayor);
+    double y = t.alto - AltoDeLeyenda(lineas.size()) + 10;
     const double x = t.margen;
-    auto linea = [&](const std::string& texto, Color c = kTinta) {
-        lienzo.Texto(x, y, texto, 2, c);
-        y += 18;
-    };
-    linea("ruvek-terreno vista: " + std::filesystem::path(r.archivo).filename().string());
-    if (r.hayMarco)
-        linea("rejilla " + std::to_string(r.marco.celdasX) + " x " +
-              std::to_string(r.marco.celdasZ) + " celdas, lado " + Corto(r.marco.lado) +
-              ", alturas " + Corto(menor) + " a " + Corto(mayor));
-    linea("ruvek: -x " + std::to_string(r.lado) + ", " + std::to_string(r.celdasRecorridas) +
-          " celdas, " + std::to_string(r.filasEscritas) + " filas en aABCD[" +
-          std::to_string(r.filasDeclaradas) + "]");
-    if (r.Correcta())
-        linea("veredicto: CORRECTO");
-    else {
-        const int malas = r.CeldasMalas();
-        const std::string celdas = malas == 0   ? "todas las celdas bien, el archivo no"
-                                   : malas == 1 ? "1 celda mal"
-                                                : std::to_string(malas) + " celdas mal";
-        linea("veredicto: INCORRECTO, " + celdas +
-                  (r.ruvekDiriaOk ? " (ruvek diria creado Ok!)" : ""),
-              kColorAviso);
-        if (r.hayMarco && r.lado != 2 * r.marco.celdasZ)
-            linea("ruvek necesita -x" + std::to_string(2 * r.marco.celdasZ) + " (2 x filas)",
-                  kColorAviso);
-        // The causes by the names revisar gives them, so the report can be found for each.
-        std::string causas = "causas (ruvek-terreno revisar):";
-        for (const Hallazgo& h : r.hallazgos) {
-            if (h.gravedad != Gravedad::error) continue;
-            if (AnchoDeTexto(causas + " " + h.causa, 2) > t.ancho - 2 * t.margen) {
-                linea(causas, kColorAviso);
-                causas = "  ";
-            }
-            causas += " " + h.causa;
-        }
-        linea(causas, kColorAviso);
+    for (const LineaDeLeyenda& linea : lineas) {
+        lienzo.Texto(x, y, linea.texto, 2, linea.color);
+        y += kAltoLineaLeyenda;
     }
     // The ramp, the warning swatch and what the marks mean.
-    const double ancho = 200, alto = 16;
+    const double ancho = 200, alto = kAltoRampa;
     for (int s = 0; s < 100; ++s)
         lienzo.Rectangulo(x + s * ancho / 100, y, ancho / 100 + 0.5, alto, Rampa(s / 99.0));
     lienzo.Texto(x, y + alto + 3, Corto(menor), 1, kTinta);
@@ -239,20 +278,16 @@ Tamano TamanoDeVista(const Revision& r) {
     p = std::min(p, std::max(1, 2048 / n));
     t.pixelesCelda = p;
     t.ancho = std::max(r.marco.celdasX * p + 2 * t.margen, 760);
-    t.alto = r.marco.celdasZ * p + 2 * t.margen + kAltoLeyenda;
+    // The legend below the map takes the lines it needs, never cut.
+    const auto [menor, mayor] = RangoDeAlturas(r);
+    t.alto = r.marco.celdasZ * p + 2 * t.margen +
+             AltoDeLeyenda(LineasDeLeyenda(r, t.ancho - 2 * t.margen, menor, mayor).size());
     return t;
 }
 
 void DibujarVista(const Revision& r, Lienzo& lienzo) {
     Tamano t = TamanoDeVista(r);
-    double menor = 0, mayor = 0;
-    bool primera = true;
-    for (double h : r.alturas)
-        if (std::isfinite(h)) {
-            menor = primera ? h : std::min(menor, h);
-            mayor = primera ? h : std::max(mayor, h);
-            primera = false;
-        }
+    const auto [menor, mayor] = RangoDeAlturas(r);
     bool numeros = false;
     if (r.hayMarco) {
         Mapa m{r, t, menor, mayor};

@@ -529,8 +529,10 @@ TEST(Importar, AyudaYVersion) {
     EXPECT_EQ(r.estado, 0);
     EXPECT_NE(r.salida.find("--celdas"), std::string::npos);
     // The help is in the program's words: none of the parser's own English is left.
-    for (const auto& ayuda : {std::vector<std::string>{"--help"}, {"importar", "--help"},
-                              {"revisar", "-h"}, {"vista", "--help"}}) {
+    for (const auto& ayuda : {std::vector<std::string>{"--help"},
+                              {"importar", "--help"},
+                              {"revisar", "-h"},
+                              {"vista", "--help"}}) {
         r = EjecutarDelProyecto(carpeta, kTerreno, ayuda);
         EXPECT_EQ(r.estado, 0) << ayuda.back();
         EXPECT_EQ(r.salida.find("Uso: ruvek-terreno"), r.salida.find('\n') + 1) << r.salida;

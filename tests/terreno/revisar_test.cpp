@@ -649,3 +649,28 @@ TEST(Vista, SinDibujoPosible) {
 }
 
 } // namespace
+
+// The legend takes as many lines as the causes need: with every cause at once none is cut, and
+// the picture still ends in a margin of background.
+TEST(Vista, LaLeyendaNoSeCorta) {
+    Rejilla m = Relieve();
+    m.otraDiagonal = {{2, 3}};
+    Carpeta carpeta;
+    carpeta.Escribir("m.ply", MallaRejilla(m));
+    Revision r = Revisar(carpeta.Ruta() + "/m.ply", std::nullopt);
+    for (int c = 0; c < 26; ++c) {
+        Hallazgo h;
+        h.causa = "causa-de-prueba-" + std::to_string(c);
+        r.hallazgos.push_back(h);
+    }
+    const Tamano t = TamanoDeVista(r);
+    LienzoPng lienzo(t.ancho, t.alto, Color{250, 250, 247});
+    DibujarVista(r, lienzo);
+    for (int y = t.alto - 8; y < t.alto; ++y)
+        for (int x = 0; x < t.ancho; ++x)
+            ASSERT_EQ(lienzo.Pixel(x, y), (Color{250, 250, 247})) << x << ", " << y;
+    int rojos = 0;
+    for (int y = t.margen * 2 + m.celdasZ * t.pixelesCelda; y < t.alto; ++y)
+        for (int x = 0; x < t.ancho; ++x) rojos += lienzo.Pixel(x, y) == kColorAviso;
+    EXPECT_GT(rojos, 26 * 20); // the causes' text, in the warning colour
+}
