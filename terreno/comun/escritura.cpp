@@ -103,9 +103,17 @@ void EscribirAtomico(const std::string& ruta, const std::string& texto) {
     // A short name of its own: it fits wherever the output's name fits.
     std::string temporal = (carpeta / ".ruvek-XXXXXX").string();
     SenalesDuranteLaEscritura senales;
+    // Held back from the file's making until the handler knows its name.
+    sigset_t detenidas, antes;
+    sigemptyset(&detenidas);
+    for (int senal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&detenidas, senal);
+    sigprocmask(SIG_BLOCK, &detenidas, &antes);
     int descriptor = mkstemp(temporal.data());
-    if (descriptor < 0) NoSePuede(ruta, errno);
-    std::snprintf(temporalActivo, sizeof temporalActivo, "%s", temporal.c_str());
+    const int errorAlCrear = errno;
+    if (descriptor >= 0)
+        std::snprintf(temporalActivo, sizeof temporalActivo, "%s", temporal.c_str());
+    sigprocmask(SIG_SETMASK, &antes, nullptr);
+    if (descriptor < 0) NoSePuede(ruta, errorAlCrear);
     // mkstemp makes the file private; the output gets the mode any new file of the user gets.
     mode_t mascara = umask(0);
     umask(mascara);
