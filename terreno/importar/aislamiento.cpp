@@ -25,6 +25,7 @@
 #endif
 #endif
 #ifdef RUVEK_CON_SANITIZADOR
+#include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
 #endif
 #include <sys/resource.h>
@@ -52,12 +53,25 @@ constexpr bool kConLimiteDeMemoria = false;
 bool HayFugas() {
     return __lsan_do_recoverable_leak_check() != 0;
 }
+void SinAvisoDeMuerte() {
+    __sanitizer_set_death_callback(nullptr);
+}
 #else
 constexpr bool kConLimiteDeMemoria = true;
 bool HayFugas() {
     return false;
 }
+void SinAvisoDeMuerte() {}
 #endif
+
+// A crash in the child ends it on its signal, for the parent to tell: the handlers the parent
+// had (a sanitizer's, a fuzzer's, which would report the crash as their own and exit) are not
+// the child's.
+void SenalesPorDefecto() {
+    for (int senal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS})
+        std::signal(senal, SIG_DFL);
+    SinAvisoDeMuerte();
+}
 
 // The child's exit statuses other than 0.
 constexpr int kSinMemoria = 3, kOtraExcepcion = 4, kTuboRoto = 5, kFuga = 6;
@@ -165,6 +179,7 @@ void Limitar(int recurso, unsigned long long valor, unsigned long long margen = 
 
 [[noreturn]] void Hijo(int salida, const LimitesDeLectura& limites,
                        const std::function<Nube()>& leer) {
+    SenalesPorDefecto();
     if (kConLimiteDeMemoria) Limitar(RLIMIT_AS, limites.memoria);
     Limitar(RLIMIT_CPU, limites.segundos, 2);
     Limitar(RLIMIT_NOFILE, limites.archivos);

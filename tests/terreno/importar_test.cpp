@@ -185,6 +185,17 @@ std::string ObjCon(const Rejilla& r, const std::function<void(std::string&)>& ca
     return texto;
 }
 
+// A glTF of one mesh whose buffer is at uri.
+std::string GltfConBufer(const std::string& uri) {
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": )"
+           R"([{"mesh": 0}], "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}], )"
+           R"("buffers": [{"uri": ")" +
+           uri +
+           R"(", "byteLength": 60}], "bufferViews": [{"buffer": 0, "byteLength": 48}], )"
+           R"("accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": )"
+           R"("VEC3", "min": [0, 0, 0], "max": [0, 0, 0]}]})";
+}
+
 TEST(Importar, EntradasRechazadas) {
     const Rejilla base = Relieve(4, 4, 10);
     auto obj = [](std::string texto) {
@@ -324,6 +335,69 @@ TEST(Importar, EntradasRechazadas) {
          },
          {"importar", "t.glb", "-o", "m.ply"},
          "la cabecera GLB dice 4294967295 bytes y el archivo tiene 52",
+         1},
+        {"glTF cuyo búfer es una ruta absoluta",
+         [](const Carpeta& c) { c.Escribir("t.gltf", GltfConBufer("/etc/passwd")); },
+         {"importar", "t.gltf", "-o", "m.ply"},
+         "pide el archivo /etc/passwd, que está fuera de la carpeta del modelo, y no se lee",
+         1},
+        {"glTF cuyo búfer es un URI file://",
+         [](const Carpeta& c) { c.Escribir("t.gltf", GltfConBufer("file:///etc/passwd")); },
+         {"importar", "t.gltf", "-o", "m.ply"},
+         "pide el archivo file:///etc/passwd, que está fuera de la carpeta del modelo",
+         1},
+        // The model library's own crashes, contained in its child process.
+        {"Collada cuyos nodos se instancian en ciclo",
+         [](const Carpeta& c) {
+             c.Escribir("t.dae",
+                        R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+<library_nodes><node id="a"><instance_node url="#b"/></node>
+<node id="b"><instance_node url="#a"/></node></library_nodes>
+<library_visual_scenes><visual_scene id="s"><node id="r"><instance_node url="#a"/></node>
+</visual_scene></library_visual_scenes><scene><instance_visual_scene url="#s"/></scene>
+</COLLADA>
+)");
+         },
+         {"importar", "t.dae", "-o", "m.ply"},
+         "no se puede leer t.dae: el lector de modelos falló con la señal 11",
+         1},
+        {"glTF de 20000 nodos anidados",
+         [](const Carpeta& c) {
+             std::string nodos;
+             for (int n = 1; n < 20000; ++n)
+                 nodos += "{\"children\": [" + std::to_string(n) + "]},";
+             c.Escribir("t.gltf", R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": )"
+                                  R"([{"nodes": [0]}], "nodes": [)" +
+                                      nodos + "{}]}");
+         },
+         {"importar", "t.gltf", "-o", "m.ply"},
+         "no se puede leer t.gltf: el lector de modelos falló con la señal 11",
+         1},
+        {"una coordenada NaN",
+         obj("v 0 0 0\nv 10 nan 0\nv 0 0 -10\nv 10 0 -10\nf 1 2 4 3\n"),
+         {"importar", "t.obj", "-o", "m.ply"},
+         "un vértice de t.obj tiene la coordenada nan, que no es un número finito: (10, nan, 0)",
+         1},
+        {"una coordenada infinita",
+         obj("v 0 0 0\nv 10 0 0\nv 0 0 -10\nv -inf 0 -10\nf 1 2 4 3\n"),
+         {"importar", "t.obj", "-o", "m.ply"},
+         "un vértice de t.obj tiene la coordenada -inf, que no es un número finito",
+         1},
+        {"una imagen que no es PNG ni Netpbm",
+         [](const Carpeta& c) {
+             // An uncompressed 2 x 2 grey TGA, which the image library would read.
+             c.Escribir("t.png", std::string("\0\0\3\0\0\0\0\0\0\0\0\0\2\0\2\0\x08\0"
+                                             "\x10\x20\x30\x40",
+                                             22));
+         },
+         {"importar", "t.png", "-o", "m.ply"},
+         "no se puede leer la imagen t.png: no es un PNG ni un Netpbm (P2, P3, P5 o P6)",
+         1},
+        {"una salida con un salto de línea en su nombre",
+         obj(ObjDe(base, {})),
+         {"importar", "t.obj", "-o", "no\nhay/m.ply"},
+         "ruvek-terreno: no se puede escribir no?hay/m.ply: la carpeta no existe\n",
          1},
         {"entrada que es una carpeta",
          [](const Carpeta& c) { std::filesystem::create_directory(c.Ruta() + "/d.obj"); },
