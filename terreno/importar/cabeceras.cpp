@@ -68,6 +68,10 @@ void ComprobarPly(const std::string& ruta, std::ifstream& archivo, unsigned long
             return;
         }
     }
+    // Without its end the model library reads on through the data in search of one, for
+    // minutes on a file of a few kilobytes.
+    throw ErrorTerreno("no se puede leer " + ruta +
+                       ": la cabecera PLY no termina (falta end_header)");
 }
 
 void ComprobarGlb(const std::string& ruta, std::ifstream& archivo, unsigned long long tamano) {

@@ -328,6 +328,14 @@ TEST(Importar, EntradasRechazadas) {
          "la cabecera PLY promete más datos (al menos 24000000001 bytes) de los 100 que el "
          "archivo tiene tras ella",
          1},
+        {"PLY sin end_header",
+         [](const Carpeta& c) {
+             c.Escribir("t.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+                                 "end_heaxx\n0\n1\n2\n");
+         },
+         {"importar", "t.ply", "-o", "m.ply"},
+         "no se puede leer t.ply: la cabecera PLY no termina (falta end_header)",
+         1},
         {"GLB que dice 4 GB",
          [](const Carpeta& c) {
              std::string glb("glTF\x02\0\0\0\xff\xff\xff\xff", 12);
