@@ -43,7 +43,7 @@ void RechazarNoFinitos(const Nube& nube, const std::string& ruta) {
 
 Origen DeModelo(const OpcionesImportar& o) {
     Origen f;
-    Nube nube = LeerModelo(o.entrada);
+    Nube nube = LeerModelo(o.entrada, o.leerFuera);
     RechazarNoFinitos(nube, o.entrada);
     char arriba = o.arriba.value_or(EjeArriba(nube.puntos));
     std::string como = o.arriba ? "(--arriba)" : "(hallado en los datos)";

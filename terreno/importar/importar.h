@@ -11,6 +11,7 @@ struct OpcionesImportar {
     std::optional<double> lado;   // the same scale given as the new cell side
     std::optional<double> altura; // images: the height of the brightest value
     std::optional<int> celdas;    // resample to at most N x N cells
+    bool leerFuera = false;       // a model's other files read from outside its folder too
 };
 
 // The side of an image's cells and the height of its white when not given: cells of 10 units

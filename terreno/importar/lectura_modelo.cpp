@@ -53,9 +53,9 @@ Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Im
 // could make the import read anything the user can, so such a name is refused.
 class SoloSuCarpeta : public Assimp::DefaultIOSystem {
   public:
-    explicit SoloSuCarpeta(const std::string& modelo)
-        : carpeta_(
-              std::filesystem::weakly_canonical(std::filesystem::absolute(modelo).parent_path())) {}
+    SoloSuCarpeta(const std::string& modelo, bool fuera)
+        : fuera_(fuera), carpeta_(std::filesystem::weakly_canonical(
+                             std::filesystem::absolute(modelo).parent_path())) {}
 
     bool Exists(const char* nombre) const override {
         return Permitido(nombre) && DefaultIOSystem::Exists(nombre);
@@ -71,6 +71,7 @@ class SoloSuCarpeta : public Assimp::DefaultIOSystem {
 
   private:
     bool Permitido(const char* nombre) const {
+        if (fuera_) return true;
         std::string texto = nombre;
         if (texto.rfind("file://", 0) == 0) texto.erase(0, 7);
         std::error_code error;
@@ -84,14 +85,15 @@ class SoloSuCarpeta : public Assimp::DefaultIOSystem {
         return true;
     }
 
+    bool fuera_;
     std::filesystem::path carpeta_;
     mutable std::string rechazado_;
 };
 
 // The read itself, in the child process.
-Nube LeerEnEsteProceso(const std::string& ruta) {
+Nube LeerEnEsteProceso(const std::string& ruta, bool fuera) {
     Assimp::Importer lector;
-    auto* archivos = new SoloSuCarpeta(ruta); // the importer owns and deletes it
+    auto* archivos = new SoloSuCarpeta(ruta, fuera); // the importer owns and deletes it
     lector.SetIOHandler(archivos);
     const aiScene* escena = lector.ReadFile(ruta, kProcesos);
     // The library catches the allocation failure of a header that promises more than the
@@ -101,18 +103,18 @@ Nube LeerEnEsteProceso(const std::string& ruta) {
                            ": el lector de modelos pidió más memoria de la que se le deja (¿una "
                            "cabecera que promete más datos de los que hay?)");
     if (!archivos->Rechazado().empty())
-        throw ErrorTerreno("no se puede leer " + ruta + ": pide el archivo " +
-                           archivos->Rechazado() +
-                           ", que está fuera de la carpeta del modelo, y no se lee");
+        throw ErrorTerreno(
+            "no se puede leer " + ruta + ": pide el archivo " + archivos->Rechazado() +
+            ", que está fuera de la carpeta del modelo, y no se lee (--leer-fuera lo permite)");
     return DeEscena(escena, ruta, lector);
 }
 
 } // namespace
 
-Nube LeerModelo(const std::string& ruta) {
+Nube LeerModelo(const std::string& ruta, bool fuera) {
     ComprobarCabecera(ruta);
     std::error_code error;
     const auto bytes = std::filesystem::file_size(ruta, error);
     return LeerAparte(ruta, LimitesPara(error ? 0 : bytes),
-                      [&] { return LeerEnEsteProceso(ruta); });
+                      [&] { return LeerEnEsteProceso(ruta, fuera); });
 }

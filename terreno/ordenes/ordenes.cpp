@@ -89,6 +89,8 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o) {
         ->check(Real(-kMaximo, false, kMaximo));
     v->add_option("--celdas", o.celdas, "remuestrea (bilineal) a N x N celdas como mucho")
         ->check(Entero(1, 100000));
+    v->add_flag("--leer-fuera", o.leerFuera,
+                "lee también los archivos que el modelo nombra fuera de su carpeta");
 }
 
 void VerboRevisar(CLI::App& app, OpcionesRevisar& o) {

@@ -111,6 +111,27 @@ TEST(Importar, CadaFormatoDeModeloVuelveConSusAlturas) {
     }
 }
 
+// A glTF whose buffer lies in the folder above: refused, and read with --leer-fuera.
+TEST(Importar, ArchivosFueraDeLaCarpetaConPermiso) {
+    const Rejilla r = Relieve(6, 6, 10);
+    Carpeta carpeta;
+    carpeta.Escribir("fuente.obj", ObjDe(r, {}));
+    ASSERT_TRUE(Exportar(carpeta, "fuente.obj", "t.gltf", "gltf2"));
+    std::string gltf = carpeta.Leer("t.gltf").value_or("");
+    const std::size_t uri = gltf.find("\"t.bin\"");
+    ASSERT_NE(uri, std::string::npos) << gltf;
+    std::filesystem::create_directory(carpeta.Ruta() + "/sub");
+    carpeta.Escribir("sub/t.gltf", gltf.replace(uri, 7, "\"../t.bin\""));
+    Resultado rechazo =
+        EjecutarDelProyecto(carpeta, kTerreno, {"importar", "sub/t.gltf", "-o", "m.ply"});
+    EXPECT_EQ(rechazo.estado, 1);
+    EXPECT_NE(rechazo.errores.find("fuera de la carpeta del modelo, y no se lee (--leer-fuera "
+                                   "lo permite)"),
+              std::string::npos)
+        << rechazo.errores;
+    IdaYVuelta(carpeta, "sub/t.gltf", r, {"--leer-fuera"});
+}
+
 TEST(Importar, LosCambiosDeDiagonalSeCuentan) {
     Carpeta carpeta;
     carpeta.Escribir("t.obj", ObjDe(Relieve(5, 4, 10), {false, true, false, 0}));
