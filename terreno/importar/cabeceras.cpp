@@ -103,7 +103,8 @@ void ComprobarCabecera(const std::string& ruta) {
     archivo.read(firma, 4);
     archivo.clear();
     archivo.seekg(0);
-    if (std::memcmp(firma, "ply", 3) == 0 && (firma[3] == '\n' || firma[3] == '\r'))
+    // The model library takes any file that begins with "ply" for one.
+    if (std::memcmp(firma, "ply", 3) == 0)
         ComprobarPly(ruta, archivo, tamano);
     else if (std::memcmp(firma, "glTF", 4) == 0)
         ComprobarGlb(ruta, archivo, tamano);
