@@ -14,6 +14,7 @@
 #include "comun/orden.h"
 #include "comun/reticula.h"
 #include "importar/lectura.h"
+#include "importar/rasterizado.h"
 #include "importar/remuestreo.h"
 
 namespace {
@@ -21,7 +22,9 @@ namespace {
 struct Origen {
     Reticula reticula;
     Ajuste ajuste;
-    std::string ejes; // how the source's axes became the tool's
+    std::string ejes;          // how the source's axes became the tool's
+    bool remuestreada = false; // the source is not a lattice: it was sampled onto one
+    Muestreo muestreo;         // what resampling it did
 };
 
 Origen DeImagen(const OpcionesImportar& o) {
@@ -43,15 +46,34 @@ void RechazarNoFinitos(const Nube& nube, const std::string& ruta) {
 
 Origen DeModelo(const OpcionesImportar& o) {
     Origen f;
-    Nube nube = LeerModelo(o.entrada, o.leerFuera);
-    RechazarNoFinitos(nube, o.entrada);
-    char arriba = o.arriba.value_or(EjeArriba(nube.puntos));
+    const Nube fuente = LeerModelo(o.entrada, o.leerFuera);
+    RechazarNoFinitos(fuente, o.entrada);
+    char arriba = o.arriba.value_or(EjeArriba(fuente.puntos));
     std::string como = o.arriba ? "(--arriba)" : "(hallado en los datos)";
-    nube.puntos = AlMarcoDeRuvek(nube.puntos, arriba);
-    // The faces tell which way the axis points; --arriba names the positive one.
-    int sentido = o.arriba ? 1 : SentidoDeLasCaras(nube);
-    if (sentido < 0) nube.puntos = AlMarcoDeRuvek(nube.puntos, 'y', -1);
-    f.reticula = AjustarReticula(nube, f.ajuste);
+    int sentido = 1;
+    Nube nube = fuente;
+    // The source in the tool's frame, up along arriba; the faces tell which way the axis
+    // points, and --arriba names the positive one.
+    auto girar = [&] {
+        nube.puntos = AlMarcoDeRuvek(fuente.puntos, arriba);
+        sentido = o.arriba ? 1 : SentidoDeLasCaras(nube);
+        if (sentido < 0) nube.puntos = AlMarcoDeRuvek(nube.puntos, 'y', -1);
+    };
+    girar();
+    try {
+        f.reticula = AjustarReticula(nube, f.ajuste);
+    } catch (const ErrorTerreno&) {
+        // Not a lattice: a surface of faces is sampled onto one, its up axis from its faces.
+        if (fuente.caras.empty()) throw;
+        f.remuestreada = true;
+        f.ajuste = Ajuste{};
+        if (!o.arriba && EjeDeLasCaras(fuente) != arriba) {
+            arriba = EjeDeLasCaras(fuente);
+            como = "(hallado en las caras)";
+            girar();
+        }
+        f.reticula = Rasterizar(nube, o.celdas, o.rellenar, f.muestreo);
+    }
     if (arriba == 'z')
         f.ejes = sentido > 0 ? "Z arriba " + como + ": X queda X, Z pasa a Y, Y pasa a -Z (un giro)"
                              : "-Z arriba (las caras miran hacia -Z): X queda X, Z pasa a -Y, "
@@ -76,12 +98,33 @@ std::string Aviso(const std::string& salida) {
     return "";
 }
 
+// What sampling a source that is not a lattice did, in the units written.
+std::string Remuestreo(const Origen& f, double escala) {
+    const Muestreo& m = f.muestreo;
+    std::string texto = "la fuente no es una rejilla: sus " + std::to_string(m.triangulosFuente) +
+                        " triángulos remuestreados en " + std::to_string(m.celdasX) + " x " +
+                        std::to_string(m.celdasZ) + " celdas (--celdas para otras)\n";
+    texto += "diferencia con la fuente en sus vértices: mayor " +
+             Cifra(m.mayorDiferencia * escala) + ", media " + Cifra(m.diferenciaMedia * escala) +
+             "\n";
+    if (m.verticesFuera > 0)
+        texto += "fuera de la rejilla: franjas de " + Cifra(m.recorteX * escala) + " en X y " +
+                 Cifra(m.recorteZ * escala) + " en Z, con " + std::to_string(m.verticesFuera) +
+                 " vértices de la fuente\n";
+    if (m.puntosRellenos > 0)
+        texto +=
+            "rellenos con la altura del borde más cercano: " + std::to_string(m.puntosRellenos) +
+            " puntos fuera de la fuente\n";
+    return texto;
+}
+
 void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, double escala) {
     auto [menor, mayor] = std::minmax_element(r.alturas.begin(), r.alturas.end());
     const int triangulos = 2 * r.celdasX * r.celdasZ;
     std::string texto;
     texto += "fuente: " + o.entrada + "\n";
     texto += "ejes: " + f.ejes + "\n";
+    if (f.remuestreada) texto += Remuestreo(f, escala);
     texto += "rejilla: " + std::to_string(r.celdasX) + " x " + std::to_string(r.celdasZ) +
              " celdas de lado " + Cifra(r.lado) + " (escala " + Cifra(escala) + ")\n";
     texto += "origen: X = " + Cifra(r.origenX) + ", Z = " + Cifra(r.origenZ) + "\n";

@@ -12,6 +12,7 @@ struct OpcionesImportar {
     std::optional<double> altura; // images: the height of the brightest value
     std::optional<int> celdas;    // resample to at most N x N cells
     bool leerFuera = false;       // a model's other files read from outside its folder too
+    bool rellenar = false; // a resampled source: lattice points outside it take the edge's height
 };
 
 // The side of an image's cells and the height of its white when not given: cells of 10 units

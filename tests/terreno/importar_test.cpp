@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <stb_image.h>
@@ -132,6 +135,141 @@ TEST(Importar, ArchivosFueraDeLaCarpetaConPermiso) {
     IdaYVuelta(carpeta, "sub/t.gltf", r, {"--leer-fuera"});
 }
 
+// A height field that is not a lattice: a grid of celdasX x celdasZ cells of pasoX by pasoZ
+// whose interior vertices are moved at random by up to a third of the step, each cell split
+// along a random diagonal or left a quad, in piezas objects side by side along X.
+struct Irregular {
+    int celdasX = 30, celdasZ = 20;
+    double pasoX = 10, pasoZ = 10;
+    double movimiento = 1.0 / 3; // of the step, at most
+    bool cuadros = false;
+    int piezas = 1;
+    unsigned semilla = 1;
+};
+
+std::string ObjIrregular(const Irregular& f, const std::function<double(double, double)>& altura) {
+    std::mt19937 azar(f.semilla);
+    std::uniform_real_distribution<double> mover(-f.movimiento, f.movimiento);
+    std::string texto;
+    char linea[160];
+    for (int k = 0; k <= f.celdasZ; ++k)
+        for (int i = 0; i <= f.celdasX; ++i) {
+            const bool borde = i == 0 || k == 0 || i == f.celdasX || k == f.celdasZ;
+            const double x = (i + (borde ? 0 : mover(azar))) * f.pasoX;
+            const double z = -(k + (borde ? 0 : mover(azar))) * f.pasoZ;
+            std::snprintf(linea, sizeof linea, "v %.17g %.17g %.17g\n", x, altura(x, z), z);
+            texto += linea;
+        }
+    auto v = [&](int i, int k) { return std::to_string(k * (f.celdasX + 1) + i + 1); };
+    for (int pieza = 0; pieza < f.piezas; ++pieza) {
+        texto += "o pieza" + std::to_string(pieza) + "\n";
+        for (int k = 0; k < f.celdasZ; ++k)
+            for (int i = pieza * f.celdasX / f.piezas; i < (pieza + 1) * f.celdasX / f.piezas;
+                 ++i) {
+                const std::string a = v(i, k), b = v(i + 1, k), c = v(i, k + 1),
+                                  d = v(i + 1, k + 1);
+                if (f.cuadros)
+                    texto += "f " + a + " " + b + " " + d + " " + c + "\n";
+                else if (azar() % 2)
+                    texto += "f " + a + " " + b + " " + c + "\nf " + b + " " + d + " " + c + "\n";
+                else
+                    texto += "f " + a + " " + b + " " + d + "\nf " + a + " " + d + " " + c + "\n";
+            }
+    }
+    return texto;
+}
+
+// A number the summary gives after texto.
+double NumeroTras(const std::string& salida, const std::string& texto) {
+    const std::size_t p = salida.find(texto);
+    return p == std::string::npos ? NAN : std::atof(salida.c_str() + p + texto.size());
+}
+
+// The lattice the summary says was written, with the heights of altura.
+Rejilla MarcoDelResumen(const std::string& salida, std::function<double(double, double)> altura) {
+    Rejilla r;
+    std::sscanf(salida.c_str() + salida.find("\nrejilla: "),
+                "\nrejilla: %d x %d celdas de lado %lf", &r.celdasX, &r.celdasZ, &r.lado);
+    r.origenX = NumeroTras(salida, "\norigen: X = ");
+    r.origenZ = NumeroTras(salida.substr(salida.find("\norigen: X = ")), ", Z = ");
+    r.altura = std::move(altura);
+    return r;
+}
+
+// Sources that are not lattices are sampled onto one; a plane comes out exact, whatever the
+// triangulation, and the game finds its heights.
+TEST(Importar, RemuestreaLoQueNoEsRejilla) {
+    const auto plano = [](double x, double z) { return 0.3 * x - 0.2 * z + 5; };
+    Irregular cuadros, piezas, rectangulares;
+    cuadros.cuadros = true, cuadros.semilla = 2;
+    piezas.piezas = 3, piezas.semilla = 3;
+    rectangulares.pasoZ = 12, rectangulares.movimiento = 0;
+    const struct {
+        std::string nombre;
+        Irregular forma;
+    } casos[] = {{"triángulos al azar", {}},
+                 {"cuadros", cuadros},
+                 {"tres piezas", piezas},
+                 {"celdas no cuadradas", rectangulares}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Carpeta carpeta;
+        carpeta.Escribir("t.obj", ObjIrregular(c.forma, plano));
+        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply"});
+        ASSERT_EQ(r.estado, 0) << r.errores;
+        EXPECT_NE(r.salida.find("\nla fuente no es una rejilla: sus "), std::string::npos)
+            << r.salida;
+        // The model library reads the vertices as floats: the plane through them is a
+        // float's rounding off the one written.
+        EXPECT_LE(NumeroTras(r.salida, "diferencia con la fuente en sus vértices: mayor "), 1e-4)
+            << r.salida;
+        IdaYVuelta(carpeta, "t.obj", MarcoDelResumen(r.salida, plano));
+    }
+}
+
+// On a curved surface the stated difference is within what two linear interpolations of it
+// can miss (the source's faces and the lattice's cells), and not zero.
+TEST(Importar, LaDiferenciaDelRemuestreoTieneSuCota) {
+    const double a = 20, b = 60, c = 45;
+    const auto curva = [=](double x, double z) { return a * std::sin(x / b) * std::cos(z / c); };
+    Irregular forma;
+    forma.celdasX = 60, forma.celdasZ = 50;
+    Carpeta carpeta;
+    carpeta.Escribir("t.obj", ObjIrregular(forma, curva));
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno,
+                                      {"importar", "t.obj", "-o", "m.ply", "--celdas", "40"});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    const double lado = MarcoDelResumen(r.salida, curva).lado;
+    // The surface's Hessian has |f_xx| <= a/b^2, |f_zz| <= a/c^2, |f_xz| <= a/(bc), so its
+    // norm is at most M below. A linear interpolation over a triangle misses by at most
+    // M/2 times the largest squared distance from a point inside to its corners: the
+    // circumradius squared, lado^2 / 2, for the lattice's half cells, and at most the
+    // longest edge squared for the source's faces, whose heights the lattice points take.
+    const double fxx = a / (b * b), fzz = a / (c * c), fxz = a / (b * c);
+    const double curvatura = (fxx + fzz) / 2 + std::sqrt((fxx - fzz) * (fxx - fzz) / 4 + fxz * fxz);
+    const double arista = (1 + 2 * forma.movimiento) * forma.pasoX * std::sqrt(2.0);
+    const double cota = curvatura / 2 * (lado * lado / 2 + arista * arista);
+    const double mayor = NumeroTras(r.salida, "diferencia con la fuente en sus vértices: mayor ");
+    EXPECT_GT(mayor, 0);
+    EXPECT_LE(mayor, cota) << r.salida;
+    EXPECT_LE(NumeroTras(r.salida, ", media "), mayor);
+}
+
+// A source whose outline is not the lattice's: refused, or filled from its edge.
+TEST(Importar, ElContornoSeRellenaSiSePide) {
+    Carpeta carpeta;
+    carpeta.Escribir("t.obj", "v 0 0 0\nv 10 0 0\nv 0 0 -10\nv 10 0 -10\nv 20 0 0\nv 20 0 -10\n"
+                              "v 0 0 -20\nv 10 0 -20\nf 1 2 3\nf 2 4 3\nf 2 5 4\nf 5 6 4\n"
+                              "f 3 4 7\nf 4 8 7\n");
+    Resultado r =
+        EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply", "--rellenar"});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("rellenos con la altura del borde más cercano: 4 puntos fuera de la "
+                            "fuente\n"),
+              std::string::npos)
+        << r.salida;
+}
+
 TEST(Importar, LosCambiosDeDiagonalSeCuentan) {
     Carpeta carpeta;
     carpeta.Escribir("t.obj", ObjDe(Relieve(5, 4, 10), {false, true, false, 0}));
@@ -224,16 +362,13 @@ TEST(Importar, EntradasRechazadas) {
     };
     Rejilla rectangular = base;
     const Rechazo casos[] = {
-        {"vértice fuera de la rejilla",
-         obj(ObjCon(base, [](std::string& t) { t.replace(t.find("v 10 "), 5, "v 13 "); })),
-         {"importar", "t.obj", "-o", "m.ply"},
-         "el vértice 1 (13, ",
-         1},
         {"falta un punto",
          obj("v 0 0 0\nv 10 0 0\nv 0 0 -10\nv 10 0 -10\nv 20 0 0\nv 20 0 -10\nv 0 0 -20\n"
              "v 10 0 -20\nf 1 2 3\nf 2 4 3\nf 2 5 4\nf 5 6 4\nf 3 4 7\nf 4 8 7\n"),
          {"importar", "t.obj", "-o", "m.ply"},
-         "falta el punto de la rejilla de la columna 2, fila 2",
+         "ninguna cara cubre el punto de la rejilla en X = 13.3333333, Z = -13.3333333 (ejes de "
+         "ruvek): un hueco, o un contorno que no es un rectángulo; --rellenar le da la altura "
+         "del borde más cercano",
          1},
         {"celda sin caras",
          obj(ObjCon(base,
@@ -244,17 +379,13 @@ TEST(Importar, EntradasRechazadas) {
                                        f); // faces 10 and 11: cell (1, 1)
                     })),
          {"importar", "t.obj", "-o", "m.ply"},
-         "hay un hueco: ninguna cara cubre la celda de la columna 1, fila 1",
-         1},
-        {"celdas no cuadradas",
-         obj("v 0 0 0\nv 10 0 0\nv 0 0 -12\nv 10 0 -12\nf 1 3 2\nf 2 3 4\n"),
-         {"importar", "t.obj", "-o", "m.ply"},
-         "las celdas no son cuadradas: 10 en X por 12 en Z",
+         "ninguna cara cubre el punto de la rejilla en X = 16, Z = -16",
          1},
         {"dos alturas en un punto",
          obj("v 0 0 0\nv 10 0 0\nv 0 0 -10\nv 10 0 -10\nv 10 5 -10\nf 1 3 2\nf 2 3 5\nf 2 3 4\n"),
          {"importar", "t.obj", "-o", "m.ply"},
-         "dos alturas en un punto de la rejilla",
+         "dos alturas en un punto del suelo (piezas que se solapan, un acantilado o un "
+         "voladizo): ",
          1},
         {"demasiadas celdas",
          obj(ObjDe(Relieve(200, 170, 10), {})),

@@ -1,0 +1,223 @@
+// Sampling a triangulated height field at the points of a lattice: the faces indexed by the
+// lattice points their ground bounds hold, each point given the height of the face above it.
+#include "importar/rasterizado.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "comun/error.h"
+#include "run/puerta.h"
+
+namespace {
+
+struct Extension {
+    double x0 = std::numeric_limits<double>::infinity(), x1 = -x0;
+    double z0 = x0, z1 = -x0;
+    double y0 = x0, y1 = -x0;
+    void Anadir(const Punto& p) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+};
+
+bool Cabe(long cx, long cz) {
+    return (cx + 1) * (cz + 1) <= CapacidadesDelNucleo().vertices &&
+           2 * cx * cz <= CapacidadesDelNucleo().poligonos;
+}
+
+// The other side's whole cells for n along the longer one.
+long Otro(int n, double mayor, double menor) {
+    return std::max(1L, long(std::floor(menor / (mayor / n) + 1e-9)));
+}
+
+// The faces as triangles, fanned from each face's first corner.
+std::vector<std::array<uint32_t, 3>> Triangulos(const Nube& nube) {
+    std::vector<std::array<uint32_t, 3>> t;
+    for (const auto& cara : nube.caras)
+        for (std::size_t c = 2; c < cara.size(); ++c) t.push_back({cara[0], cara[c - 1], cara[c]});
+    return t;
+}
+
+// The height of the lattice's own surface at (x, z): each cell split along the diagonal the
+// grid order uses, from (x0 + l, z0) to (x0, z0 - l).
+double AlturaEnLaReticula(const Reticula& r, double x, double z) {
+    const double u = std::clamp((x - r.origenX) / r.lado, 0.0, double(r.celdasX));
+    const double v = std::clamp((r.origenZ - z) / r.lado, 0.0, double(r.celdasZ));
+    const int i = std::min(int(u), r.celdasX - 1), k = std::min(int(v), r.celdasZ - 1);
+    const double fu = u - i, fv = v - k;
+    if (fu + fv <= 1)
+        return r.Altura(i, k) + fu * (r.Altura(i + 1, k) - r.Altura(i, k)) +
+               fv * (r.Altura(i, k + 1) - r.Altura(i, k));
+    return r.Altura(i + 1, k + 1) + (1 - fu) * (r.Altura(i, k + 1) - r.Altura(i + 1, k + 1)) +
+           (1 - fv) * (r.Altura(i + 1, k) - r.Altura(i + 1, k + 1));
+}
+
+// Lattice points no face covers take the height of the nearest covered one, ring by ring.
+int Rellenar(Reticula& r, std::vector<bool>& cubierto) {
+    std::deque<std::size_t> cola;
+    for (std::size_t p = 0; p < cubierto.size(); ++p)
+        if (cubierto[p]) cola.push_back(p);
+    int rellenos = 0;
+    const int columnas = r.Columnas();
+    while (!cola.empty()) {
+        const std::size_t p = cola.front();
+        cola.pop_front();
+        const int i = int(p % columnas), k = int(p / columnas);
+        const int vecinos[4][2] = {{i - 1, k}, {i + 1, k}, {i, k - 1}, {i, k + 1}};
+        for (const auto& v : vecinos) {
+            if (v[0] < 0 || v[1] < 0 || v[0] > r.celdasX || v[1] > r.celdasZ) continue;
+            const std::size_t q = std::size_t(v[1]) * columnas + v[0];
+            if (cubierto[q]) continue;
+            cubierto[q] = true;
+            r.alturas[q] = r.alturas[p];
+            ++rellenos;
+            cola.push_back(q);
+        }
+    }
+    return rellenos;
+}
+
+void Diferencias(const Nube& nube, const std::vector<bool>& usado, const Reticula& r, Muestreo& m) {
+    const double margen = 1e-9 * r.lado * (r.celdasX + r.celdasZ);
+    double suma = 0;
+    std::size_t dentro = 0;
+    std::set<std::tuple<double, double, double>> vistos;
+    for (std::size_t p = 0; p < nube.puntos.size(); ++p) {
+        if (!usado[p]) continue;
+        const Punto& q = nube.puntos[p];
+        if (!vistos.insert({q.x, q.y, q.z}).second) continue;
+        if (q.x < r.X(0) - margen || q.x > r.X(r.celdasX) + margen || q.z > r.Z(0) + margen ||
+            q.z < r.Z(r.celdasZ) - margen) {
+            ++m.verticesFuera;
+            continue;
+        }
+        const double d = std::fabs(AlturaEnLaReticula(r, q.x, q.z) - q.y);
+        m.mayorDiferencia = std::max(m.mayorDiferencia, d);
+        suma += d;
+        ++dentro;
+    }
+    m.diferenciaMedia = dentro > 0 ? suma / double(dentro) : 0;
+}
+
+} // namespace
+
+char EjeDeLasCaras(const Nube& fuente) {
+    double y = 0, z = 0;
+    for (const auto& t : Triangulos(fuente)) {
+        const Punto &a = fuente.puntos[t[0]], &b = fuente.puntos[t[1]], &c = fuente.puntos[t[2]];
+        const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+        const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+        y += std::fabs(uz * vx - ux * vz);
+        z += std::fabs(ux * vy - uy * vx);
+    }
+    return z > y ? 'z' : 'y';
+}
+
+int CeldasParaFuente(std::size_t vertices, double anchoX, double anchoZ) {
+    const double mayor = std::max(anchoX, anchoZ), menor = std::min(anchoX, anchoZ);
+    // Points about as far apart as the source's vertices.
+    int n = std::max(1, int(std::ceil(std::sqrt(double(vertices) * mayor / menor))));
+    while (n > 1 && !Cabe(n, Otro(n, mayor, menor))) --n;
+    return n;
+}
+
+Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, Muestreo& m) {
+    std::vector<bool> usado(nube.puntos.size(), false);
+    for (const auto& cara : nube.caras)
+        for (uint32_t v : cara) usado.at(v) = true;
+    // The vertices as the user's file holds them: the model library repeats a vertex for every
+    // face that uses it in some formats.
+    Extension e;
+    std::set<std::tuple<double, double, double>> distintos;
+    for (std::size_t p = 0; p < nube.puntos.size(); ++p)
+        if (usado[p]) {
+            const Punto& q = nube.puntos[p];
+            e.Anadir(q);
+            distintos.insert({q.x, q.y, q.z});
+        }
+    m.verticesFuente = distintos.size();
+    const auto triangulos = Triangulos(nube);
+    m.triangulosFuente = triangulos.size();
+    const double anchoX = e.x1 - e.x0, anchoZ = e.z1 - e.z0;
+    if (triangulos.empty() || !(anchoX > 0) || !(anchoZ > 0))
+        throw ErrorTerreno("no hay superficie: las caras no cubren ningún suelo");
+
+    // The lattice: n cells along the longer side, the other side's whole cells centred.
+    const int n = celdas.value_or(CeldasParaFuente(m.verticesFuente, anchoX, anchoZ));
+    const bool xMayor = anchoX >= anchoZ;
+    const double mayor = xMayor ? anchoX : anchoZ, menor = xMayor ? anchoZ : anchoX;
+    const long otro = Otro(n, mayor, menor);
+    Reticula r;
+    r.lado = mayor / n;
+    r.celdasX = int(xMayor ? n : otro);
+    r.celdasZ = int(xMayor ? otro : n);
+    m.recorteX = anchoX - r.celdasX * r.lado;
+    m.recorteZ = anchoZ - r.celdasZ * r.lado;
+    r.origenX = e.x0 + m.recorteX / 2;
+    r.origenZ = e.z1 - m.recorteZ / 2;
+    m.celdasX = r.celdasX;
+    m.celdasZ = r.celdasZ;
+    const std::size_t puntos = std::size_t(r.celdasX + 1) * std::size_t(r.celdasZ + 1);
+    r.alturas.assign(puntos, 0.0);
+    std::vector<bool> cubierto(puntos, false);
+
+    // Two heights closer than this at one point are the same surface: the shared edge of two
+    // faces, reached from both.
+    const double tolerancia =
+        1e-6 * std::max({anchoX, anchoZ, e.y1 - e.y0, std::fabs(e.y0), std::fabs(e.y1)});
+    for (const auto& t : triangulos) {
+        const Punto &a = nube.puntos[t[0]], &b = nube.puntos[t[1]], &c = nube.puntos[t[2]];
+        const double area = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+        if (std::fabs(area) <= 1e-12 * mayor * mayor) continue; // a wall: no ground under it
+        // The lattice points within the face's ground bounds.
+        const double fx0 = std::min({a.x, b.x, c.x}), fx1 = std::max({a.x, b.x, c.x});
+        const double fz0 = std::min({a.z, b.z, c.z}), fz1 = std::max({a.z, b.z, c.z});
+        const int i0 = std::max(0, int(std::ceil((fx0 - r.origenX) / r.lado - 1e-9)));
+        const int i1 = std::min(r.celdasX, int(std::floor((fx1 - r.origenX) / r.lado + 1e-9)));
+        const int k0 = std::max(0, int(std::ceil((r.origenZ - fz1) / r.lado - 1e-9)));
+        const int k1 = std::min(r.celdasZ, int(std::floor((r.origenZ - fz0) / r.lado + 1e-9)));
+        const double borde = -1e-9;
+        for (int k = k0; k <= k1; ++k)
+            for (int i = i0; i <= i1; ++i) {
+                const double x = r.X(i), z = r.Z(k);
+                const double wa = ((b.x - x) * (c.z - z) - (c.x - x) * (b.z - z)) / area;
+                const double wb = ((c.x - x) * (a.z - z) - (a.x - x) * (c.z - z)) / area;
+                const double wc = 1 - wa - wb;
+                if (wa < borde || wb < borde || wc < borde) continue;
+                const double h = wa * a.y + wb * b.y + wc * c.y;
+                const std::size_t p = std::size_t(k) * r.Columnas() + i;
+                if (!cubierto[p]) {
+                    cubierto[p] = true;
+                    r.alturas[p] = h;
+                } else if (std::fabs(r.alturas[p] - h) > tolerancia) {
+                    throw ErrorTerreno(
+                        "dos alturas en un punto del suelo (piezas que se solapan, un "
+                        "acantilado o un voladizo): " +
+                        Cifra(std::min(h, r.alturas[p])) + " y " +
+                        Cifra(std::max(h, r.alturas[p])) + " en X = " + Cifra(x) +
+                        ", Z = " + Cifra(z) + " (ejes de ruvek)");
+                }
+            }
+    }
+    if (rellenar) {
+        m.puntosRellenos = Rellenar(r, cubierto);
+    } else {
+        for (int k = 0; k <= r.celdasZ; ++k)
+            for (int i = 0; i <= r.celdasX; ++i)
+                if (!cubierto[std::size_t(k) * r.Columnas() + i])
+                    throw ErrorTerreno(
+                        "ninguna cara cubre el punto de la rejilla en X = " + Cifra(r.X(i)) +
+                        ", Z = " + Cifra(r.Z(k)) +
+                        " (ejes de ruvek): un hueco, o un contorno que no es un rectángulo; "
+                        "--rellenar le da la altura del borde más cercano");
+    }
+    Diferencias(nube, usado, r, m);
+    return r;
+}

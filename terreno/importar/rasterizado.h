@@ -1,0 +1,34 @@
+// A terrain that is a height field but not a lattice (any triangulation, quads, sculpted,
+// decimated, pieces that tile the ground) sampled onto a lattice of square cells.
+#pragma once
+
+#include <optional>
+
+#include "comun/reticula.h"
+
+// What the sampling did, for the summary.
+struct Muestreo {
+    int celdasX = 0, celdasZ = 0;
+    std::size_t verticesFuente = 0, triangulosFuente = 0;
+    int puntosRellenos = 0;            // lattice points outside the source, filled (with rellenar)
+    double mayorDiferencia = 0;        // between the source's vertices and the imported surface
+    double diferenciaMedia = 0;        // over the vertices within the lattice
+    std::size_t verticesFuera = 0;     // source vertices in the strip the lattice leaves out
+    double recorteX = 0, recorteZ = 0; // the width of that strip on each axis
+};
+
+// The source axis the faces look along the most, area for area: 'y' or 'z'. A surface that is
+// not a lattice tells its up axis by its faces, not by its points' rows.
+char EjeDeLasCaras(const Nube& fuente);
+
+// The cells along the longer side that keep a source of this many vertices' detail, within
+// the tables.
+int CeldasParaFuente(std::size_t vertices, double anchoX, double anchoZ);
+
+// The source's surface, in the tool's frame, sampled at every point of a lattice of n cells
+// along the longer side of its faces' ground extent (the other side the whole cells of that
+// side that fit, centred). Each lattice point takes the height of the face above it. Throws
+// ErrorTerreno naming the place where two pieces overlap at different heights, or, unless
+// rellenar, a lattice point no face covers (a hole, or an outline that is not the lattice's):
+// with rellenar such points take the height of the nearest covered one.
+Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, Muestreo& m);
