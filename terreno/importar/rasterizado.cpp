@@ -206,6 +206,9 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
                 }
             }
     }
+    // Faces that all stand on edge cover no ground at all: there is nothing to fill from.
+    if (std::find(cubierto.begin(), cubierto.end(), true) == cubierto.end())
+        throw ErrorTerreno("no hay superficie: ninguna cara cubre un punto del suelo");
     if (rellenar) {
         m.puntosRellenos = Rellenar(r, cubierto);
     } else {

@@ -1,6 +1,7 @@
 // Fuzz target: the lattice search of importar in this process, on clouds of points and faces
-// made from the bytes, with the up axis found, the faces' side, the resampling into the tables
-// and the mesh text. Every input must end in a mesh text or an ErrorTerreno.
+// made from the bytes, with the up axis found, the faces' side, the sampling of a surface that
+// is not a lattice, the resampling into the tables and the mesh text. Every input must end in
+// a mesh text or an ErrorTerreno, and a sampled lattice's heights lie within the source's.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include "comun/error.h"
 #include "comun/malla_texto.h"
 #include "comun/reticula.h"
+#include "importar/rasterizado.h"
 #include "importar/remuestreo.h"
 
 namespace {
@@ -40,7 +42,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
         nube.puntos = AlMarcoDeRuvek(nube.puntos, EjeArriba(nube.puntos));
         if (SentidoDeLasCaras(nube) < 0) nube.puntos = AlMarcoDeRuvek(nube.puntos, 'y', -1);
         Ajuste ajuste;
-        Reticula r = AjustarReticula(nube, ajuste);
+        Reticula r;
+        try {
+            r = AjustarReticula(nube, ajuste);
+        } catch (const ErrorTerreno&) {
+            if (nube.caras.empty()) throw;
+            // A small lattice, so that each input stays quick.
+            Muestreo m;
+            r = Rasterizar(nube, 1 + datos[1] % 48, datos[1] & 1, m);
+            double menor = 1e300, mayor = -1e300;
+            for (const Punto& p : nube.puntos)
+                menor = std::min(menor, p.y), mayor = std::max(mayor, p.y);
+            for (double h : r.alturas)
+                if (!(h >= menor - 1e-6 * (mayor - menor + 1) &&
+                      h <= mayor + 1e-6 * (mayor - menor + 1)))
+                    std::abort();
+        }
         if (r.alturas.size() != std::size_t(r.celdasX + 1) * std::size_t(r.celdasZ + 1))
             std::abort();
         if (!ExcesoDeCapacidad(r).empty()) r = Remuestrear(r, CeldasQueCaben(r));
