@@ -29,7 +29,7 @@ struct Origen {
 
 Origen DeImagen(const OpcionesImportar& o) {
     Origen f;
-    f.reticula = LeerImagen(o.entrada, 1.0, o.altura.value_or(kAlturaImagen));
+    f.reticula = LeerImagen(o.entrada, 1.0, o.altura);
     f.ejes = "imagen: columnas hacia +X, filas hacia -Z, brillo hacia +Y";
     return f;
 }

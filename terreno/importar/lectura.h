@@ -1,9 +1,10 @@
 // Terrain sources: 3D model files through the Open Asset Import Library, heightmap images
-// through stb_image.
+// through stb_image (PNG, JPEG, BMP, GIF, PSD, HDR, TGA) and Netpbm maps read here.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "comun/reticula.h"
@@ -16,8 +17,12 @@ Nube LeerModelo(const std::string& ruta, bool fuera = false);
 
 // A grey image (or the first channel of a colour one), 8 or 16 bits: pixel (column i, row k)
 // is the lattice point (i * lado, -k * lado), the top-left pixel the grid origin; the brightest
-// value the image format holds (255, 65535) stands at height altura.
-Reticula LeerImagen(const std::string& ruta, double lado, double altura);
+// value the image format holds (255, 65535) stands at height altura. The samples of a
+// floating-point image (HDR) are heights as they are, or scaled so that the largest stands
+// at altura when it is given. The format is told by the file's first bytes, TGA (which has no
+// signature) by its name; any other file is refused.
+Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> altura);
 
-// True for the names read as images: .png, .pgm, .ppm, .pnm.
+// True for the names read as images: .png, .pgm, .ppm, .pnm, .jpg, .jpeg, .bmp, .gif, .psd,
+// .hdr, .tga.
 bool EsImagen(const std::string& ruta);

@@ -1,6 +1,7 @@
 // Heightmap images: PNG through stb_image, Netpbm maps read here; 8 or 16 bits a sample.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <stb_image.h>
 
 #include "comun/error.h"
+#include "importar/importar.h"
 #include "importar/lectura.h"
 
 namespace {
@@ -27,6 +29,15 @@ std::string MotivoStb() {
     return std::string("el archivo está dañado, cortado o en una variante que no se lee") +
            (motivo != nullptr && *motivo != '\0' ? " (stb_image: " + std::string(motivo) + ")"
                                                  : "");
+}
+
+// A name's extension in lower case, with its dot.
+std::string Extension(const std::string& ruta) {
+    std::string extension = ruta.substr(std::min(ruta.size(), ruta.find_last_of('.')));
+    if (extension.find('/') != std::string::npos) return "";
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension;
 }
 
 struct Liberar {
@@ -112,20 +123,43 @@ Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string&
                       altura);
 }
 
-// stb_image reads far more formats than the ones promised (TGA, PSD, GIF, HDR, ...); a file of
-// any other kind is refused before it gets there, whatever its name says.
-bool EsPng(const uint8_t* datos, std::size_t longitud) {
-    static const uint8_t kFirma[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    return longitud >= sizeof kFirma && std::memcmp(datos, kFirma, sizeof kFirma) == 0;
+// The formats stb_image reads, each told by its first bytes; TGA has no signature, and is
+// taken only from a file named .tga.
+bool Empieza(const uint8_t* datos, std::size_t longitud, const char* firma, std::size_t n) {
+    return longitud >= n && std::memcmp(datos, firma, n) == 0;
+}
+
+bool EsDeStb(const uint8_t* d, std::size_t n, bool nombreTga) {
+    return Empieza(d, n, "\x89PNG\r\n\x1a\n", 8) || Empieza(d, n, "\xff\xd8\xff", 3) ||
+           Empieza(d, n, "BM", 2) || Empieza(d, n, "GIF87a", 6) || Empieza(d, n, "GIF89a", 6) ||
+           Empieza(d, n, "8BPS", 4) || Empieza(d, n, "#?RADIANCE\n", 11) ||
+           Empieza(d, n, "#?RGBE\n", 7) || nombreTga;
+}
+
+// A floating-point image's samples as heights: as they are, or the largest at altura.
+Reticula DeFlotantes(const float* muestras, int ancho, int alto, int canales, double lado,
+                     std::optional<double> altura, const std::string& nombre) {
+    double mayor = 0;
+    for (std::size_t p = 0; p < std::size_t(ancho) * alto; ++p) {
+        const double v = muestras[p * std::size_t(canales)];
+        if (!std::isfinite(v))
+            throw ErrorTerreno("la imagen " + nombre + " tiene una muestra que no es finita");
+        mayor = std::max(mayor, std::fabs(v));
+    }
+    if (altura && mayor > 0)
+        return DeMuestras(muestras, ancho, alto, canales, mayor, lado, *altura);
+    return DeMuestras(muestras, ancho, alto, canales, 1.0, lado, 1.0);
 }
 
 Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre, double lado,
-                  double altura) {
+                  std::optional<double> alturaDada) {
+    const double altura = alturaDada.value_or(kAlturaImagen);
     if (EsNetpbm(datos, std::size_t(longitud)))
         return DeNetpbm(datos, std::size_t(longitud), nombre, lado, altura);
-    if (!EsPng(datos, std::size_t(longitud)))
+    if (!EsDeStb(datos, std::size_t(longitud), Extension(nombre) == ".tga"))
         throw ErrorTerreno("no se puede leer la imagen " + nombre +
-                           ": no es un PNG ni un Netpbm (P2, P3, P5 o P6)");
+                           ": no es PNG, JPEG, BMP, GIF, PSD, HDR, TGA (con nombre .tga) ni "
+                           "Netpbm (P2, P3, P5 o P6)");
     int ancho = 0, alto = 0, canales = 0;
     if (!stbi_info_from_memory(datos, longitud, &ancho, &alto, &canales))
         throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
@@ -136,6 +170,12 @@ Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre,
     if (int64_t(ancho) * alto > (int64_t(1) << 26))
         throw ErrorTerreno("la imagen " + nombre + " es demasiado grande: " +
                            std::to_string(ancho) + " x " + std::to_string(alto) + " píxeles");
+    if (stbi_is_hdr_from_memory(datos, longitud)) {
+        std::unique_ptr<float, Liberar> m(
+            stbi_loadf_from_memory(datos, longitud, &ancho, &alto, &canales, 0));
+        if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
+        return DeFlotantes(m.get(), ancho, alto, canales, lado, alturaDada, nombre);
+    }
     if (stbi_is_16_bit_from_memory(datos, longitud)) {
         std::unique_ptr<stbi_us, Liberar> m(
             stbi_load_16_from_memory(datos, longitud, &ancho, &alto, &canales, 0));
@@ -150,7 +190,7 @@ Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre,
 
 } // namespace
 
-Reticula LeerImagen(const std::string& ruta, double lado, double altura) {
+Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> altura) {
     std::error_code error;
     if (std::filesystem::file_size(ruta, error) > kMayorImagen)
         throw ErrorTerreno("la imagen " + ruta + " es demasiado grande");
@@ -162,8 +202,9 @@ Reticula LeerImagen(const std::string& ruta, double lado, double altura) {
 }
 
 bool EsImagen(const std::string& ruta) {
-    std::string extension = ruta.substr(std::min(ruta.size(), ruta.find_last_of('.')));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return extension == ".png" || extension == ".pgm" || extension == ".ppm" || extension == ".pnm";
+    static const char* const kExtensiones[] = {".png", ".pgm", ".ppm", ".pnm", ".jpg", ".jpeg",
+                                               ".bmp", ".gif", ".psd", ".hdr", ".tga"};
+    const std::string extension = Extension(ruta);
+    return std::any_of(std::begin(kExtensiones), std::end(kExtensiones),
+                       [&](const char* e) { return extension == e; });
 }

@@ -1,6 +1,7 @@
 // Fuzz target: the heightmap readers in this process, on fuzzer-made files of one format
-// (RUVEK_FORMATO, set by the build: png, pgm). Every input must give a lattice whose size
-// matches the picture's, or an ErrorTerreno; anything else is a find.
+// (RUVEK_FORMATO, set by the build: png, pgm, bmp, tga, jpg, gif, psd, hdr). Every input must give
+// a lattice whose size matches the picture's, its heights within 0 to 100 (the brightest, or a
+// float image's largest, at 100), or an ErrorTerreno; anything else is a find.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

@@ -62,10 +62,24 @@ bool Exportar(const Carpeta& carpeta, const std::string& de, const std::string& 
     return escritor.Export(escena, formato, carpeta.Ruta() + "/" + a) == AI_SUCCESS;
 }
 
-void EscribirPng(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto,
-                 const std::vector<int>& muestras) {
+void EscribirImagen(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto,
+                    const std::vector<int>& muestras) {
+    const std::string ruta = carpeta.Ruta() + "/" + nombre;
+    const std::string extension = nombre.substr(nombre.rfind('.'));
     std::vector<unsigned char> bytes(muestras.begin(), muestras.end());
-    stbi_write_png((carpeta.Ruta() + "/" + nombre).c_str(), ancho, alto, 1, bytes.data(), ancho);
+    std::vector<float> reales(muestras.begin(), muestras.end());
+    if (extension == ".png")
+        stbi_write_png(ruta.c_str(), ancho, alto, 1, bytes.data(), ancho);
+    else if (extension == ".bmp")
+        stbi_write_bmp(ruta.c_str(), ancho, alto, 1, bytes.data());
+    else if (extension == ".tga")
+        stbi_write_tga(ruta.c_str(), ancho, alto, 1, bytes.data());
+    else if (extension == ".jpg")
+        stbi_write_jpg(ruta.c_str(), ancho, alto, 1, bytes.data(), 100);
+    else if (extension == ".hdr")
+        stbi_write_hdr(ruta.c_str(), ancho, alto, 1, reales.data());
+    else
+        ADD_FAILURE() << "no writer for " << nombre;
 }
 
 void EscribirPgm(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto, int maximo,

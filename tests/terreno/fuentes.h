@@ -23,9 +23,11 @@ std::string ObjDe(const Rejilla& r, const FormaObj& forma);
 bool Exportar(const Carpeta& carpeta, const std::string& de, const std::string& a,
               const std::string& formato);
 
-// An 8-bit grey PNG, or a PGM of 8 or 16 bits, from samples row by row.
-void EscribirPng(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto,
-                 const std::vector<int>& muestras);
+// An 8-bit grey image written by stb_image_write in the format of the name's extension (.png,
+// .bmp, .tga, .jpg; .hdr with the samples as floats), or a PGM of 8 or 16 bits, from samples
+// row by row.
+void EscribirImagen(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto,
+                    const std::vector<int>& muestras);
 void EscribirPgm(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto, int maximo,
                  const std::vector<int>& muestras);
 

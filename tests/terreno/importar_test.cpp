@@ -282,6 +282,9 @@ TEST(Importar, LosCambiosDeDiagonalSeCuentan) {
     EXPECT_NE(r.salida.find("siguiente: ruvek -im.ply -om.c -x8\n"), std::string::npos);
 }
 
+// Every heightmap format, written by its own library, comes back with the heights its reader
+// decodes: the brightest value of the format at --altura (100 if not given), or a float
+// image's samples as they are (or its largest at --altura).
 TEST(Importar, MapasDeAlturas) {
     const int ancho = 9, alto = 7;
     struct Caso {
@@ -295,27 +298,58 @@ TEST(Importar, MapasDeAlturas) {
         {"h16.pgm", 65535, {"--altura", "60"}, 10, 60},
         // stb_image_write has no 16-bit PNG: this one was made by a script, same samples.
         {"h16.png", 65535, {"--altura", "60"}, 10, 60},
+        {"h.bmp", 255, {}, 10, 100},
+        {"h.tga", 255, {"--altura", "40"}, 10, 40},
+        {"h.jpg", 255, {}, 10, 100},
+        {"h.hdr", 0, {}, 10, 0},
+        {"h2.hdr", 0, {"--altura", "50"}, 10, 50},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         std::vector<int> muestras;
         for (int k = 0; k < alto; ++k)
             for (int i = 0; i < ancho; ++i)
-                muestras.push_back(int(c.maximo * (0.5 + 0.45 * std::sin(i * 0.3 + k * 0.2))));
+                muestras.push_back(
+                    int((c.maximo ? c.maximo : 255) * (0.5 + 0.45 * std::sin(i * 0.3 + k * 0.2))));
         Carpeta carpeta;
-        if (c.nombre == "h.png")
-            EscribirPng(carpeta, c.nombre, ancho, alto, muestras);
-        else if (c.nombre == "h16.png")
+        if (c.nombre == "h16.png")
             carpeta.Escribir(c.nombre, Carpeta::LeerDe(kDatos + "/h16.png"));
-        else
+        else if (c.nombre.find(".pgm") != std::string::npos)
             EscribirPgm(carpeta, c.nombre, ancho, alto, c.maximo, muestras);
+        else
+            EscribirImagen(carpeta, c.nombre, ancho, alto, muestras);
+        // The samples as the image library itself decodes the file (a JPEG's are not the
+        // ones written; a float image's go through its 8-bit mantissas).
+        const std::string ruta = carpeta.Ruta() + "/" + c.nombre;
+        int w = 0, h = 0, canales = 0;
+        std::vector<double> leidas;
+        if (c.maximo == 0) {
+            float* m = stbi_loadf(ruta.c_str(), &w, &h, &canales, 1);
+            ASSERT_NE(m, nullptr);
+            leidas.assign(m, m + w * h);
+            stbi_image_free(m);
+        } else if (c.nombre.find(".pgm") != std::string::npos) {
+            leidas.assign(muestras.begin(), muestras.end());
+        } else if (c.maximo > 255) {
+            stbi_us* m = stbi_load_16(ruta.c_str(), &w, &h, &canales, 1);
+            ASSERT_NE(m, nullptr);
+            leidas.assign(m, m + w * h);
+            stbi_image_free(m);
+        } else {
+            stbi_uc* m = stbi_load(ruta.c_str(), &w, &h, &canales, 1);
+            ASSERT_NE(m, nullptr);
+            leidas.assign(m, m + w * h);
+            stbi_image_free(m);
+        }
+        const double mayor = *std::max_element(leidas.begin(), leidas.end());
+        const double factor = c.maximo ? c.altura / c.maximo : c.altura ? c.altura / mayor : 1;
         Rejilla esperada;
         esperada.celdasX = ancho - 1;
         esperada.celdasZ = alto - 1;
         esperada.lado = c.lado;
         esperada.altura = [&, c](double x, double z) {
             int i = int(std::lround(x / c.lado)), k = int(std::lround(-z / c.lado));
-            return muestras[std::size_t(k) * ancho + i] / double(c.maximo) * c.altura;
+            return leidas[std::size_t(k) * ancho + i] * factor;
         };
         IdaYVuelta(carpeta, c.nombre, esperada, c.opciones);
     }
@@ -544,7 +578,7 @@ TEST(Importar, EntradasRechazadas) {
          {"importar", "t.obj", "-o", "m.ply"},
          "un vértice de t.obj tiene la coordenada -inf, que no es un número finito",
          1},
-        {"una imagen que no es PNG ni Netpbm",
+        {"una imagen TGA que no se llama .tga",
          [](const Carpeta& c) {
              // An uncompressed 2 x 2 grey TGA, which the image library would read.
              c.Escribir("t.png", std::string("\0\0\3\0\0\0\0\0\0\0\0\0\2\0\2\0\x08\0"
@@ -552,7 +586,8 @@ TEST(Importar, EntradasRechazadas) {
                                              22));
          },
          {"importar", "t.png", "-o", "m.ply"},
-         "no se puede leer la imagen t.png: no es un PNG ni un Netpbm (P2, P3, P5 o P6)",
+         "no se puede leer la imagen t.png: no es PNG, JPEG, BMP, GIF, PSD, HDR, TGA (con nombre "
+         ".tga) ni Netpbm (P2, P3, P5 o P6)",
          1},
         {"una salida con un salto de línea en su nombre",
          obj(ObjDe(base, {})),
