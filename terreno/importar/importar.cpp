@@ -89,12 +89,12 @@ Origen DeModelo(const OpcionesImportar& o) {
 std::string Aviso(const std::string& salida) {
     std::string nombre = std::filesystem::path(salida).string();
     if (std::any_of(nombre.begin(), nombre.end(), [](unsigned char c) { return std::isupper(c); }))
-        return "aviso: ruvek pasa sus argumentos a minúsculas; dé a " + salida +
+        return "ruvek-terreno: aviso: ruvek pasa sus argumentos a minúsculas; dé a " + salida +
                " un nombre en minúsculas antes de usarlo\n";
     for (const char* opcion : {"-i", "-o", "-x", "-v"})
         if (nombre.find(opcion) != std::string::npos)
-            return std::string("aviso: ruvek toma el nombre ") + salida + " por su opción " +
-                   opcion + "; cámbielo antes de usarlo\n";
+            return std::string("ruvek-terreno: aviso: ruvek toma el nombre ") + salida +
+                   " por su opción " + opcion + "; cámbielo antes de usarlo\n";
     return "";
 }
 
@@ -151,6 +151,12 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
         "siguiente: ruvek -i" + o.salida + " -o" + base + (lado.empty() ? "" : " -x" + lado) + "\n";
     std::fputs(texto.c_str(), stdout);
     std::fputs(Aviso(o.salida).c_str(), stderr);
+    if (*menor == *mayor)
+        std::fputs(("ruvek-terreno: aviso: todas las alturas son " + Cifra(*menor) +
+                    ": un terreno llano, o exportado sin aplicar sus modificadores (el "
+                    "Displace de Blender, por ejemplo)\n")
+                       .c_str(),
+                   stderr);
 }
 
 // Up to 2^24 a float keeps every whole unit; beyond it the written coordinates lose the units
@@ -194,7 +200,7 @@ void Importar(const OpcionesImportar& o) {
     // An image's cells get their side here; a model keeps its units unless told.
     double suelo = o.escala.value_or(1.0), alturas = o.escala.value_or(1.0);
     if (imagen)
-        suelo *= o.lado.value_or(kLadoImagen) / r.lado;
+        suelo *= o.lado.value_or(kLadoImagen) / f.reticula.lado; // a pixel apart, resampled or not
     else if (o.lado)
         suelo = alturas = *o.lado / r.lado;
     Reticula final = Escalar(r, suelo, alturas);

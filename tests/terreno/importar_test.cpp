@@ -355,6 +355,58 @@ TEST(Importar, MapasDeAlturas) {
     }
 }
 
+// --celdas keeps the terrain's extent, for an image as for a mesh: its cells grow.
+TEST(Importar, LasCeldasGuardanLaExtension) {
+    Carpeta carpeta;
+    std::vector<int> muestras;
+    for (int p = 0; p < 33 * 33; ++p) muestras.push_back((p * 37) % 256);
+    EscribirImagen(carpeta, "h.png", 33, 33, muestras);
+    carpeta.Escribir("t.obj", ObjDe(Relieve(32, 32, 10), {}));
+    for (const char* fuente : {"h.png", "t.obj"}) {
+        SCOPED_TRACE(fuente);
+        auto extension = [&](std::vector<std::string> opciones) {
+            std::vector<std::string> argumentos = {"importar", fuente, "-o", "m.ply"};
+            argumentos.insert(argumentos.end(), opciones.begin(), opciones.end());
+            const Resultado r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+            EXPECT_EQ(r.estado, 0) << r.errores;
+            const std::size_t p = r.salida.find("extensión: X de ");
+            return p == std::string::npos ? "" : r.salida.substr(p, r.salida.find(", Y", p) - p);
+        };
+        EXPECT_EQ(extension({"--celdas", "8"}), "extensión: X de 0 a 320, Z de 0 a -320");
+        EXPECT_EQ(extension({}), "extensión: X de 0 a 320, Z de 0 a -320");
+    }
+}
+
+// What the import writes but warns of, on standard error with the prefix, one line each.
+TEST(Importar, Avisos) {
+    const Rejilla relieve = Relieve(4, 4, 10);
+    Rejilla llana = relieve;
+    llana.altura = [](double, double) { return 7.0; };
+    const struct {
+        Rejilla rejilla;
+        std::string salida, aviso;
+    } casos[] = {
+        {relieve, "m.ply", ""},
+        {llana, "m.ply",
+         "ruvek-terreno: aviso: todas las alturas son 7: un terreno llano, o exportado sin "
+         "aplicar sus modificadores (el Displace de Blender, por ejemplo)\n"},
+        {relieve, "M.ply",
+         "ruvek-terreno: aviso: ruvek pasa sus argumentos a minúsculas; dé a M.ply un nombre en "
+         "minúsculas antes de usarlo\n"},
+        {relieve, "a-x.ply",
+         "ruvek-terreno: aviso: ruvek toma el nombre a-x.ply por su opción -x; cámbielo antes de "
+         "usarlo\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.salida);
+        Carpeta carpeta;
+        carpeta.Escribir("t.obj", ObjDe(c.rejilla, {}));
+        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", c.salida});
+        EXPECT_EQ(r.estado, 0);
+        EXPECT_EQ(r.errores, c.aviso);
+    }
+}
+
 TEST(Importar, EscalaYLado) {
     Carpeta carpeta;
     Rejilla fuente = Relieve(6, 6, 10);
