@@ -180,6 +180,36 @@ void RechazarFueraDeFloat(const Reticula& r) {
                                    "--altura la reducen)");
 }
 
+// The scale of the heights as written: an image's are given by --altura, a model's follow
+// --escala or --lado.
+double AlturasEscaladas(const OpcionesImportar& o, const Origen&, const Reticula& r, bool imagen) {
+    if (!imagen && o.lado) return *o.lado / r.lado;
+    return o.escala.value_or(1.0);
+}
+
+// r as it will be written: an image's cells a pixel apart at --lado (10), resampled or not; a
+// model in its units unless --escala or --lado says otherwise.
+Reticula Escalado(const OpcionesImportar& o, const Origen& f, const Reticula& r, bool imagen) {
+    double suelo = o.escala.value_or(1.0);
+    if (imagen)
+        suelo *= o.lado.value_or(kLadoImagen) / f.reticula.lado;
+    else if (o.lado)
+        suelo = *o.lado / r.lado;
+    return Escalar(r, suelo, AlturasEscaladas(o, f, r, imagen));
+}
+
+// The option that makes the cells of escrita large enough: the smallest whole side that works,
+// as --lado (for an image, the pixels' spacing that gives it) and for a model as --escala.
+std::string LadoQueHaceFalta(const Reticula& escrita, const Origen& f, const Reticula& r,
+                             bool imagen) {
+    const int lado = LadoQueFunciona(escrita);
+    if (lado == 0)
+        return "ningún lado de 1 a 64 unidades lo arregla (¿coordenadas demasiado grandes?)";
+    // For an image --escala would scale its heights as well.
+    if (imagen) return "--lado " + Cifra(lado * f.reticula.lado / r.lado) + " funciona";
+    return "--lado " + std::to_string(lado) + " (--escala " + Cifra(lado / r.lado) + ") funciona";
+}
+
 } // namespace
 
 void Importar(const OpcionesImportar& o) {
@@ -195,30 +225,23 @@ void Importar(const OpcionesImportar& o) {
     const bool imagen = EsImagen(o.entrada);
     Origen f = imagen ? DeImagen(o) : DeModelo(o);
     Reticula r = o.celdas ? Remuestrear(f.reticula, *o.celdas) : f.reticula;
-    if (std::string exceso = ExcesoDeCapacidad(r); !exceso.empty()) throw ErrorTerreno(exceso);
 
-    // An image's cells get their side here; a model keeps its units unless told.
-    double suelo = o.escala.value_or(1.0), alturas = o.escala.value_or(1.0);
-    if (imagen)
-        suelo *= o.lado.value_or(kLadoImagen) / f.reticula.lado; // a pixel apart, resampled or not
-    else if (o.lado)
-        suelo = alturas = *o.lado / r.lado;
-    Reticula final = Escalar(r, suelo, alturas);
+    if (std::string exceso = ExcesoDeCapacidad(r); !exceso.empty()) {
+        // The advice the resampled lattice would need next, given at once.
+        const Reticula cabe = Remuestrear(r, CeldasQueCaben(r));
+        const Reticula escrita = Escalado(o, f, cabe, imagen);
+        if (!OrdenCorrecto(escrita, TextoDeMalla(escrita)))
+            exceso += ", y con ella " + LadoQueHaceFalta(escrita, f, cabe, imagen);
+        throw ErrorTerreno(exceso);
+    }
+    Reticula final = Escalado(o, f, r, imagen);
     RechazarFueraDeFloat(final);
 
     std::string texto = TextoDeMalla(final);
-    if (!OrdenCorrecto(final, texto)) {
-        int lado = LadoQueFunciona(final);
-        std::string propuesta =
-            lado == 0
-                ? "ningún lado de 1 a 64 unidades lo arregla (¿coordenadas demasiado grandes?)"
-                : "--lado " + std::to_string(lado) +
-                      // For an image --escala would scale its heights as well.
-                      (imagen ? "" : " (--escala " + Cifra(lado / r.lado) + ")") + " funciona";
-        throw ErrorTerreno(
-            "las celdas de lado " + Cifra(final.lado) +
-            " son demasiado pequeñas para los centroides enteros de ruvek: " + propuesta);
-    }
+    if (!OrdenCorrecto(final, texto))
+        throw ErrorTerreno("las celdas de lado " + Cifra(final.lado) +
+                           " son demasiado pequeñas para los centroides enteros de ruvek: " +
+                           LadoQueHaceFalta(final, f, r, imagen));
     EscribirAtomico(o.salida, texto);
-    Resumen(o, f, final, alturas);
+    Resumen(o, f, final, AlturasEscaladas(o, f, r, imagen));
 }

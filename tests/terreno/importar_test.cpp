@@ -780,6 +780,62 @@ TEST(Importar, LasPropuestasDeLosErroresFuncionan) {
     EXPECT_NE(corrida.salida.find("g.c creado Ok!"), std::string::npos);
 }
 
+// Every refusal gives all its advice at once: the options it names make the next run work.
+TEST(Importar, UnaSolaVueltaConLoQueSePropone) {
+    // A side of 5 with cells centred on the axes: their centroids straddle X = 0 and Z = 0.
+    Rejilla centrada = Relieve(12, 12, 5, -6.5 * 5, 6.5 * 5);
+    std::vector<int> muestras(400 * 400);
+    for (std::size_t p = 0; p < muestras.size(); ++p) muestras[p] = int(p * 7 % 256);
+    const struct {
+        std::string nombre, archivo;
+        std::function<void(const Carpeta&)> escribir;
+        std::string consejo; // a part of the refusal
+    } casos[] = {
+        {"200 x 200 celdas de 2", "g.obj",
+         [](const Carpeta& c) { c.Escribir("g.obj", ObjDe(Relieve(200, 200, 2), {})); },
+         "--celdas 158 la remuestrea, y con ella --lado 2 (--escala 0.79) funciona"},
+        {"celdas de 1/16", "p.obj",
+         [](const Carpeta& c) { c.Escribir("p.obj", ObjDe(Relieve(8, 8, 0.0625), {})); },
+         "--lado 2 (--escala 32) funciona"},
+        {"lado 5 centrado en los ejes", "c.obj",
+         [&](const Carpeta& c) { c.Escribir("c.obj", ObjDe(centrada, {})); },
+         "las celdas de lado 5 son demasiado pequeñas para los centroides enteros de ruvek: "
+         "--lado 6 (--escala 1.2) funciona"},
+        {"imagen de 400 x 400", "h.png",
+         [&](const Carpeta& c) { EscribirImagen(c, "h.png", 400, 400, muestras); },
+         "--celdas 158 la remuestrea"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Carpeta carpeta;
+        c.escribir(carpeta);
+        Resultado r =
+            EjecutarDelProyecto(carpeta, kTerreno, {"importar", c.archivo, "-o", "m.ply"});
+        ASSERT_EQ(r.estado, 1);
+        EXPECT_NE(r.errores.find(c.consejo), std::string::npos) << r.errores;
+        std::vector<std::string> argumentos = {"importar", c.archivo, "-o", "m.ply"};
+        std::smatch opcion;
+        for (const char* patron : {"(--celdas) ([0-9]+)", "(--lado) ([0-9.e+-]+)"})
+            if (std::regex_search(r.errores, opcion, std::regex(patron)))
+                argumentos.insert(argumentos.end(), {opcion[1].str(), opcion[2].str()});
+        r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+        EXPECT_EQ(r.estado, 0) << r.errores;
+    }
+}
+
+// A side of 6 units or more is safe wherever the cells lie, as the README says.
+TEST(Importar, UnLadoDeSeisSirveEnCualquierSitio) {
+    for (double lado : {6.0, 7.0})
+        for (double desplazamiento : {0.0, 0.25, 0.5, 0.75}) {
+            SCOPED_TRACE(std::to_string(lado) + " " + std::to_string(desplazamiento));
+            Carpeta carpeta;
+            const Rejilla r =
+                Relieve(12, 12, lado, (desplazamiento - 6) * lado, (6 - desplazamiento) * lado);
+            carpeta.Escribir("t.obj", ObjDe(r, {}));
+            IdaYVuelta(carpeta, "t.obj", r);
+        }
+}
+
 // Files no one here made (tests/data/terreno/bullet3/FUENTE.md), with what their errors propose.
 TEST(Importar, ArchivosReales) {
     const std::string datos = kDatos + "/bullet3";
