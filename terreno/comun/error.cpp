@@ -1,9 +1,11 @@
 // Number texts of the companion's messages.
 #include "comun/error.h"
 
+#include <cmath>
 #include <cstdio>
 
 std::string Cifra(double valor) {
+    if (std::isnan(valor)) return "nan";
     char texto[40];
     std::snprintf(texto, sizeof texto, "%.9g", valor == 0 ? 0.0 : valor);
     return texto;

@@ -56,7 +56,11 @@ void ComprobarPly(const std::string& ruta, std::ifstream& archivo, unsigned long
             palabras >> tipo;
             if (tipo == "list") palabras >> tipo; // the count's type; the items may be none
             fila += binario ? (Bytes(tipo) ? Bytes(tipo) : 1) : 2;
-        } else if (clave == "end_header") {
+        } else if (clave == "end_header" &&
+                   linea.find_first_not_of(" \t", linea.find("end_header") + 10) ==
+                       std::string::npos) {
+            // Only a line of its own ends the header: the library reads on past one that has
+            // more on it.
             cerrar();
             const auto cabecera = static_cast<unsigned long long>(archivo.tellg());
             if (necesarios > tamano - std::min(tamano, cabecera))
