@@ -99,6 +99,15 @@ std::vector<char> Serializar(const Nube& nube) {
         Poner(b, &n, sizeof n);
         Poner(b, cara.data(), n * sizeof(uint32_t));
     }
+    const uint64_t piezas = nube.piezas.size(), deCara = nube.piezaDeCara.size();
+    Poner(b, &piezas, sizeof piezas);
+    for (const std::string& nombre : nube.piezas) {
+        const uint32_t n = uint32_t(nombre.size());
+        Poner(b, &n, sizeof n);
+        Poner(b, nombre.data(), n);
+    }
+    Poner(b, &deCara, sizeof deCara);
+    Poner(b, nube.piezaDeCara.data(), deCara * sizeof(uint32_t));
     return b;
 }
 
@@ -143,6 +152,22 @@ Nube Deserializar(const std::vector<char>& b) {
         cara.resize(n);
         l.Copiar(cara.data(), n * sizeof(uint32_t));
     }
+    const uint64_t piezas = l.Tomar<uint64_t>();
+    if (piezas > l.Resto() / sizeof(uint32_t)) throw std::runtime_error("corto");
+    nube.piezas.resize(piezas);
+    for (std::string& nombre : nube.piezas) {
+        const uint32_t n = l.Tomar<uint32_t>();
+        if (n > l.Resto()) throw std::runtime_error("corto");
+        nombre.resize(n);
+        l.Copiar(nombre.data(), n);
+    }
+    const uint64_t deCara = l.Tomar<uint64_t>();
+    if (deCara != 0 && deCara != caras) throw std::runtime_error("corto");
+    if (deCara > l.Resto() / sizeof(uint32_t)) throw std::runtime_error("corto");
+    nube.piezaDeCara.resize(deCara);
+    l.Copiar(nube.piezaDeCara.data(), deCara * sizeof(uint32_t));
+    for (uint32_t p : nube.piezaDeCara)
+        if (p >= piezas) throw std::runtime_error("corto");
     return nube;
 }
 

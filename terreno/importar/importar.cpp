@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <tuple>
 
 #include "comun/error.h"
 #include "comun/escritura.h"
@@ -44,9 +46,58 @@ void RechazarNoFinitos(const Nube& nube, const std::string& ruta) {
                                    ", que no es un número finito: " + Coordenadas(v.x, v.y, v.z));
 }
 
+// The objects that have faces, with their vertices as the file holds them (positions that
+// the library repeats for every face counted once): "Cube (8 vértices), Plane (121 vértices)".
+std::string ListaDePiezas(const Nube& nube) {
+    std::vector<std::set<std::tuple<double, double, double>>> vertices(nube.piezas.size());
+    for (std::size_t c = 0; c < nube.caras.size() && c < nube.piezaDeCara.size(); ++c)
+        for (uint32_t v : nube.caras[c]) {
+            const Punto& p = nube.origen[v];
+            vertices[nube.piezaDeCara[c]].insert({p.x, p.y, p.z});
+        }
+    std::string lista;
+    for (std::size_t p = 0; p < nube.piezas.size(); ++p) {
+        if (vertices[p].empty()) continue;
+        lista += (lista.empty() ? "" : ", ") + nube.piezas[p] + " (" +
+                 std::to_string(vertices[p].size()) + " vértices)";
+    }
+    return lista;
+}
+
+int PiezasConCaras(const Nube& nube) {
+    std::set<uint32_t> piezas(nube.piezaDeCara.begin(), nube.piezaDeCara.end());
+    return int(piezas.size());
+}
+
+// Only the faces of the object named, and the points they use.
+Nube SoloElObjeto(const Nube& nube, const std::string& nombre, const std::string& ruta) {
+    Nube solo;
+    std::vector<int64_t> nuevo(nube.puntos.size(), -1);
+    for (std::size_t c = 0; c < nube.caras.size() && c < nube.piezaDeCara.size(); ++c) {
+        if (nube.piezas[nube.piezaDeCara[c]] != nombre) continue;
+        std::vector<uint32_t> cara;
+        for (uint32_t v : nube.caras[c]) {
+            if (nuevo[v] < 0) {
+                nuevo[v] = int64_t(solo.puntos.size());
+                solo.puntos.push_back(nube.puntos[v]);
+                solo.origen.push_back(nube.origen[v]);
+            }
+            cara.push_back(uint32_t(nuevo[v]));
+        }
+        solo.caras.push_back(std::move(cara));
+        solo.piezaDeCara.push_back(0);
+    }
+    if (solo.caras.empty())
+        throw ErrorTerreno("no hay ningún objeto " + nombre + " con caras en " + ruta + ": tiene " +
+                           ListaDePiezas(nube));
+    solo.piezas = {nombre};
+    return solo;
+}
+
 Origen DeModelo(const OpcionesImportar& o) {
     Origen f;
-    const Nube fuente = LeerModelo(o.entrada, o.leerFuera);
+    const Nube leida = LeerModelo(o.entrada, o.leerFuera);
+    const Nube fuente = o.objeto ? SoloElObjeto(leida, *o.objeto, o.entrada) : leida;
     RechazarNoFinitos(fuente, o.entrada);
     char arriba = o.arriba.value_or(EjeArriba(fuente.puntos));
     std::string como = o.arriba ? "(--arriba)" : "(hallado en los datos)";
@@ -72,7 +123,16 @@ Origen DeModelo(const OpcionesImportar& o) {
             como = "(hallado en las caras)";
             girar();
         }
-        f.reticula = Rasterizar(nube, o.celdas, o.rellenar, f.muestreo);
+        try {
+            f.reticula = Rasterizar(nube, o.celdas, o.rellenar, f.muestreo);
+        } catch (const ErrorTerreno& e) {
+            // Several objects that are no ground together: the default cube of a scene, a
+            // second terrain.
+            if (PiezasConCaras(fuente) < 2) throw;
+            throw ErrorTerreno(std::string(e.what()) + "; " + o.entrada + " tiene " +
+                               std::to_string(PiezasConCaras(fuente)) + " objetos: " +
+                               ListaDePiezas(fuente) + " (--objeto NOMBRE toma uno)");
+        }
     }
     if (arriba == 'z')
         f.ejes = sentido > 0 ? "Z arriba " + como + ": X queda X, Z pasa a Y, Y pasa a -Z (un giro)"

@@ -6,12 +6,13 @@
 
 struct OpcionesImportar {
     std::string entrada, salida;
-    std::optional<char> arriba;   // 'y' or 'z'; found from the data when absent
-    std::optional<double> escala; // a uniform scale of every coordinate
-    std::optional<double> lado;   // the same scale given as the new cell side
-    std::optional<double> altura; // images: the height of the brightest value
-    std::optional<int> celdas;    // resample to at most N x N cells
-    bool leerFuera = false;       // a model's other files read from outside its folder too
+    std::optional<char> arriba;        // 'y' or 'z'; found from the data when absent
+    std::optional<double> escala;      // a uniform scale of every coordinate
+    std::optional<double> lado;        // the same scale given as the new cell side
+    std::optional<double> altura;      // images: the height of the brightest value
+    std::optional<int> celdas;         // resample to at most N x N cells
+    bool leerFuera = false;            // a model's other files read from outside its folder too
+    std::optional<std::string> objeto; // a model: only the object of this name
     bool rellenar = false; // a resampled source: lattice points outside it take the edge's height
 };
 

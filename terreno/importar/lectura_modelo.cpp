@@ -18,12 +18,27 @@ namespace {
 // triangulation, so that the source's own split of each cell can be told.
 constexpr unsigned kProcesos = aiProcess_PreTransformVertices | aiProcess_ValidateDataStructure;
 
+// The name of each mesh: its node's (the object's, in a modeller), else its own.
+void NombresDeNodos(const aiNode* nodo, const aiScene* escena, std::vector<std::string>& nombres,
+                    int profundidad = 0) {
+    if (nodo == nullptr || profundidad > 1000) return;
+    for (unsigned m = 0; m < nodo->mNumMeshes; ++m)
+        if (nodo->mMeshes[m] < nombres.size() && nombres[nodo->mMeshes[m]].empty())
+            nombres[nodo->mMeshes[m]] = nodo->mName.C_Str();
+    for (unsigned h = 0; h < nodo->mNumChildren; ++h)
+        NombresDeNodos(nodo->mChildren[h], escena, nombres, profundidad + 1);
+}
+
 Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Importer& lector) {
     if (escena == nullptr)
         throw ErrorTerreno("no se puede leer " + nombre + ": " + lector.GetErrorString());
     Nube nube;
+    std::vector<std::string> nombres(escena->mNumMeshes);
+    NombresDeNodos(escena->mRootNode, escena, nombres);
     for (unsigned m = 0; m < escena->mNumMeshes; ++m) {
         const aiMesh* malla = escena->mMeshes[m];
+        std::string nombre = nombres[m].empty() ? malla->mName.C_Str() : nombres[m];
+        nube.piezas.push_back(nombre.empty() ? "objeto " + std::to_string(m + 1) : nombre);
         const auto base = uint32_t(nube.puntos.size());
         for (unsigned v = 0; v < malla->mNumVertices; ++v) {
             const aiVector3D& p = malla->mVertices[v];
@@ -40,6 +55,7 @@ Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Im
                 esquinas.push_back(base + cara.mIndices[c]);
             }
             nube.caras.push_back(std::move(esquinas));
+            nube.piezaDeCara.push_back(m);
         }
     }
     if (nube.puntos.empty()) throw ErrorTerreno(nombre + " no contiene ninguna malla");
@@ -93,6 +109,8 @@ class SoloSuCarpeta : public Assimp::DefaultIOSystem {
 // The read itself, in the child process.
 Nube LeerEnEsteProceso(const std::string& ruta, bool fuera) {
     Assimp::Importer lector;
+    // One mesh a node, not merged by material: the objects keep their names.
+    lector.SetPropertyBool(AI_CONFIG_PP_PTV_KEEP_HIERARCHY, true);
     auto* archivos = new SoloSuCarpeta(ruta, fuera); // the importer owns and deletes it
     lector.SetIOHandler(archivos);
     const aiScene* escena = lector.ReadFile(ruta, kProcesos);

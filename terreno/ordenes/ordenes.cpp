@@ -89,6 +89,7 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o) {
         ->check(Real(-kMaximo, false, kMaximo));
     v->add_option("--celdas", o.celdas, "remuestrea (bilineal) a N x N celdas como mucho")
         ->check(Entero(1, 100000));
+    v->add_option("--objeto", o.objeto, "un modelo de varios objetos: solo el de este nombre");
     v->add_flag("--rellenar", o.rellenar,
                 "una fuente que no es una rejilla: los puntos fuera de ella toman la altura del "
                 "borde más cercano");

@@ -29,6 +29,8 @@ TEST(Aislamiento, LaNubeVuelveEntera) {
         nube.origen.push_back({double(i), 2.0 * i, -3.0 * i});
     }
     nube.caras = {{0, 1, 2}, {3, 4, 5, 6}, {}, {999, 0, 500}};
+    nube.piezas = {"Plane", "", std::string("con\0nulo", 8)};
+    nube.piezaDeCara = {0, 2, 1, 0};
     Nube vuelta = LeerAparte("m.obj", kLimites, [&] { return nube; });
     ASSERT_EQ(vuelta.puntos.size(), nube.puntos.size());
     for (std::size_t i = 0; i < nube.puntos.size(); ++i) {
@@ -37,6 +39,8 @@ TEST(Aislamiento, LaNubeVuelveEntera) {
         EXPECT_EQ(vuelta.origen[i].y, nube.origen[i].y);
     }
     EXPECT_EQ(vuelta.caras, nube.caras);
+    EXPECT_EQ(vuelta.piezas, nube.piezas);
+    EXPECT_EQ(vuelta.piezaDeCara, nube.piezaDeCara);
 }
 
 TEST(Aislamiento, CadaFalloEnUnaLinea) {

@@ -780,6 +780,37 @@ TEST(Importar, LasPropuestasDeLosErroresFuncionan) {
     EXPECT_NE(corrida.salida.find("g.c creado Ok!"), std::string::npos);
 }
 
+// A scene of several objects that are no ground together (the default cube left on a
+// terrain) is refused naming them; --objeto takes one.
+TEST(Importar, VariosObjetos) {
+    const Rejilla terreno = Relieve(6, 6, 10);
+    std::string obj = ObjDe(terreno, {}); // its object is "terreno"
+    // A cube of side 20 standing on the terrain's middle: 8 vertices after the terrain's 49.
+    obj += "o Cubo\n";
+    for (int v = 0; v < 8; ++v)
+        obj += "v " + std::to_string(20 + 20 * (v & 1)) + " " + std::to_string(20 * (v >> 2 & 1)) +
+               " " + std::to_string(-20 - 20 * (v >> 1 & 1)) + "\n";
+    for (const char* cara : {"1 2 4 3", "5 7 8 6", "1 5 6 2", "3 4 8 7", "1 3 7 5", "2 6 8 4"}) {
+        std::istringstream indices(cara);
+        obj += "f";
+        for (int i; indices >> i;) obj += " " + std::to_string(49 + i);
+        obj += "\n";
+    }
+    Carpeta carpeta;
+    carpeta.Escribir("t.obj", obj);
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply"});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_NE(r.errores.find("; t.obj tiene 2 objetos: terreno (49 vértices), Cubo (8 vértices) "
+                             "(--objeto NOMBRE toma uno)\n"),
+              std::string::npos)
+        << r.errores;
+    r = EjecutarDelProyecto(carpeta, kTerreno,
+                            {"importar", "t.obj", "-o", "m.ply", "--objeto", "Nada"});
+    EXPECT_EQ(r.errores, "ruvek-terreno: no hay ningún objeto Nada con caras en t.obj: tiene "
+                         "terreno (49 vértices), Cubo (8 vértices)\n");
+    IdaYVuelta(carpeta, "t.obj", terreno, {"--objeto", "terreno"});
+}
+
 // Every refusal gives all its advice at once: the options it names make the next run work.
 TEST(Importar, UnaSolaVueltaConLoQueSePropone) {
     // A side of 5 with cells centred on the axes: their centroids straddle X = 0 and Z = 0.
