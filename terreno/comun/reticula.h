@@ -17,6 +17,9 @@ struct Nube {
     std::vector<Punto> puntos;
     std::vector<Punto> origen;
     std::vector<std::vector<uint32_t>> caras;
+    // The source's units, as the summary names them ("metros (glTF)"); the points are in
+    // metres where the file says its units.
+    std::string unidades;
     // The source's objects by name, where it has them, and each face's object.
     std::vector<std::string> piezas;
     std::vector<uint32_t> piezaDeCara;

@@ -108,6 +108,9 @@ std::vector<char> Serializar(const Nube& nube) {
     }
     Poner(b, &deCara, sizeof deCara);
     Poner(b, nube.piezaDeCara.data(), deCara * sizeof(uint32_t));
+    const uint32_t unidades = uint32_t(nube.unidades.size());
+    Poner(b, &unidades, sizeof unidades);
+    Poner(b, nube.unidades.data(), unidades);
     return b;
 }
 
@@ -168,6 +171,10 @@ Nube Deserializar(const std::vector<char>& b) {
     l.Copiar(nube.piezaDeCara.data(), deCara * sizeof(uint32_t));
     for (uint32_t p : nube.piezaDeCara)
         if (p >= piezas) throw std::runtime_error("corto");
+    const uint32_t unidades = l.Tomar<uint32_t>();
+    if (unidades > l.Resto()) throw std::runtime_error("corto");
+    nube.unidades.resize(unidades);
+    l.Copiar(nube.unidades.data(), unidades);
     return nube;
 }
 

@@ -26,6 +26,7 @@ struct Origen {
     Ajuste ajuste;
     std::string ejes;          // how the source's axes became the tool's
     bool remuestreada = false; // the source is not a lattice: it was sampled onto one
+    std::string unidades;      // the source's, where it says them
     Muestreo muestreo;         // what resampling it did
 };
 
@@ -98,6 +99,7 @@ Origen DeModelo(const OpcionesImportar& o) {
     Origen f;
     const Nube leida = LeerModelo(o.entrada, o.leerFuera);
     const Nube fuente = o.objeto ? SoloElObjeto(leida, *o.objeto, o.entrada) : leida;
+    f.unidades = leida.unidades;
     RechazarNoFinitos(fuente, o.entrada);
     char arriba = o.arriba.value_or(EjeArriba(fuente.puntos));
     std::string como = o.arriba ? "(--arriba)" : "(hallado en los datos)";
@@ -184,6 +186,7 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
     std::string texto;
     texto += "fuente: " + o.entrada + "\n";
     texto += "ejes: " + f.ejes + "\n";
+    if (!f.unidades.empty()) texto += "unidades: " + f.unidades + "\n";
     if (f.remuestreada) texto += Remuestreo(f, escala);
     texto += "rejilla: " + std::to_string(r.celdasX) + " x " + std::to_string(r.celdasZ) +
              " celdas de lado " + Cifra(r.lado) + " (escala " + Cifra(escala) + ")\n";

@@ -4,6 +4,8 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -27,6 +29,37 @@ void NombresDeNodos(const aiNode* nodo, const aiScene* escena, std::vector<std::
             nombres[nodo->mMeshes[m]] = nodo->mName.C_Str();
     for (unsigned h = 0; h < nodo->mNumChildren; ++h)
         NombresDeNodos(nodo->mChildren[h], escena, nombres, profundidad + 1);
+}
+
+// A name's extension in lower case.
+std::string ExtensionDe(const std::string& ruta) {
+    std::string e = std::filesystem::path(ruta).extension().string();
+    for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+}
+
+// The source's units. An FBX file's are UnitScaleFactor centimetres, which the library leaves
+// as they are: they are brought to metres here (a modeller in metres writes centimetres with a
+// factor of 1, so its terrain would otherwise be 100 times too large). The library brings a
+// Collada file's <unit> to metres itself; glTF is in metres by its definition.
+void AMetros(const aiScene* escena, const std::string& ruta, Nube& nube) {
+    const std::string extension = ExtensionDe(ruta);
+    if (extension == ".fbx") {
+        double factor = 1;
+        float enFloat = 1;
+        if (escena->mMetaData != nullptr && !escena->mMetaData->Get("UnitScaleFactor", factor) &&
+            escena->mMetaData->Get("UnitScaleFactor", enFloat))
+            factor = enFloat;
+        if (!(factor > 0) || !std::isfinite(factor)) factor = 1;
+        const double aMetros = factor / 100;
+        for (Punto& p : nube.puntos) p = {p.x * aMetros, p.y * aMetros, p.z * aMetros};
+        nube.unidades = "FBX en unidades de " + Cifra(factor) + " cm (UnitScaleFactor), por " +
+                        Cifra(aMetros) + " a metros";
+    } else if (extension == ".dae") {
+        nube.unidades = "metros (Collada, su <unit> aplicada)";
+    } else if (extension == ".gltf" || extension == ".glb") {
+        nube.unidades = "metros (glTF)";
+    }
 }
 
 Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Importer& lector) {
@@ -60,6 +93,7 @@ Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Im
     }
     if (nube.puntos.empty()) throw ErrorTerreno(nombre + " no contiene ninguna malla");
     nube.origen = nube.puntos;
+    AMetros(escena, nombre, nube);
     return nube;
 }
 

@@ -81,6 +81,9 @@ struct Fuente {
     FormaObj forma;
     std::string exportar; // the library's exporter id, or empty for the OBJ itself
     std::string extension;
+    // The file's coordinates are the grid's times this: FBX counts in centimetres (the
+    // library's exporter writes a UnitScaleFactor of 1), which the import brings to metres.
+    double unidades = 1;
 };
 
 TEST(Importar, CadaFormatoDeModeloVuelveConSusAlturas) {
@@ -97,20 +100,33 @@ TEST(Importar, CadaFormatoDeModeloVuelveConSusAlturas) {
         {"PLY texto", Relieve(6, 6, 10), {true, false, false, 0}, "ply", "ply"},
         {"glTF", Relieve(6, 6, 10), {}, "gltf2", "gltf"},
         {"GLB", Relieve(6, 6, 10), {false, true, false, 0}, "glb2", "glb"},
-        {"FBX", Relieve(6, 6, 10), {}, "fbxa", "fbx"},
+        {"FBX", Relieve(6, 6, 10), {}, "fbxa", "fbx", 100},
         {"3DS", Relieve(6, 6, 10), {}, "3ds", "3ds"},
         {"Collada", Relieve(6, 6, 10), {true, false, false, 0}, "collada", "dae"},
     };
     for (const Fuente& f : fuentes) {
         SCOPED_TRACE(f.nombre);
         Carpeta carpeta;
-        carpeta.Escribir("fuente.obj", ObjDe(f.rejilla, f.forma));
+        carpeta.Escribir("fuente.obj", ObjDe(Escalada(f.rejilla, f.unidades), f.forma));
         std::string archivo = "fuente.obj";
         if (!f.exportar.empty()) {
             archivo = "terreno." + f.extension;
             ASSERT_TRUE(Exportar(carpeta, "fuente.obj", archivo, f.exportar));
         }
         IdaYVuelta(carpeta, archivo, f.rejilla);
+        // The summary names the units where the format has them.
+        const std::map<std::string, std::string> unidades = {
+            {"gltf", "unidades: metros (glTF)\n"},
+            {"glb", "unidades: metros (glTF)\n"},
+            {"fbx", "unidades: FBX en unidades de 1 cm (UnitScaleFactor), por 0.01 a metros\n"},
+            {"dae", "unidades: metros (Collada, su <unit> aplicada)\n"}};
+        const std::string resumen =
+            EjecutarDelProyecto(carpeta, kTerreno, {"importar", archivo, "-o", "m.ply"}).salida;
+        const auto u = unidades.find(f.extension);
+        if (u != unidades.end())
+            EXPECT_NE(resumen.find(u->second), std::string::npos) << resumen;
+        else
+            EXPECT_EQ(resumen.find("unidades:"), std::string::npos) << resumen;
     }
 }
 
