@@ -27,6 +27,7 @@ struct Origen {
     std::string ejes;          // how the source's axes became the tool's
     bool remuestreada = false; // the source is not a lattice: it was sampled onto one
     std::string unidades;      // the source's, where it says them
+    std::size_t cuadros = 0;   // faces of four corners in the source
     Muestreo muestreo;         // what resampling it did
 };
 
@@ -100,6 +101,7 @@ Origen DeModelo(const OpcionesImportar& o) {
     const Nube leida = LeerModelo(o.entrada, o.leerFuera);
     const Nube fuente = o.objeto ? SoloElObjeto(leida, *o.objeto, o.entrada) : leida;
     f.unidades = leida.unidades;
+    for (const auto& cara : fuente.caras) f.cuadros += cara.size() == 4;
     RechazarNoFinitos(fuente, o.entrada);
     char arriba = o.arriba.value_or(EjeArriba(fuente.puntos));
     std::string como = o.arriba ? "(--arriba)" : "(hallado en los datos)";
@@ -207,6 +209,12 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
             "vértices repetidos fundidos: " + std::to_string(f.ajuste.puntosFundidos) +
             ", caras degeneradas ignoradas: " + std::to_string(f.ajuste.triangulosDegenerados) +
             "\n";
+    if (f.cuadros > 0)
+        texto += "cuadros: " + std::to_string(f.cuadros) +
+                 " caras de cuatro esquinas; el juego parte cada celda por la diagonal de "
+                 "(x0 + lado, z0) a (x0, z0 - lado): triangule el modelo que se ve igual (en "
+                 "Blender, el modificador Triangulate con Fixed Alternate sobre la rejilla sin "
+                 "girar) para que lo que se ve y lo que choca coincidan\n";
     texto += "escrito: " + o.salida + "\n";
     std::string base = std::filesystem::path(o.salida).replace_extension(".c").string();
     std::string lado = LadoParaRuvek(r);

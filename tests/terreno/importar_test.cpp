@@ -286,6 +286,23 @@ TEST(Importar, ElContornoSeRellenaSiSePide) {
         << r.salida;
 }
 
+// A source of quads is told which diagonal the game's surface takes, and how to split the
+// model that is seen the same way.
+TEST(Importar, LosCuadrosDicenSuDiagonal) {
+    Carpeta carpeta;
+    carpeta.Escribir("q.obj", ObjDe(Relieve(5, 4, 10), {false, false, true, 0}));
+    carpeta.Escribir("t.obj", ObjDe(Relieve(5, 4, 10), {}));
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "q.obj", "-o", "m.ply"});
+    EXPECT_NE(r.salida.find("\ncuadros: 20 caras de cuatro esquinas; el juego parte cada celda "
+                            "por la diagonal de (x0 + lado, z0) a (x0, z0 - lado): triangule "
+                            "el modelo que se ve igual (en Blender, el modificador Triangulate "
+                            "con Fixed Alternate sobre la rejilla sin girar)"),
+              std::string::npos)
+        << r.salida;
+    r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply"});
+    EXPECT_EQ(r.salida.find("cuadros:"), std::string::npos) << r.salida;
+}
+
 TEST(Importar, LosCambiosDeDiagonalSeCuentan) {
     Carpeta carpeta;
     carpeta.Escribir("t.obj", ObjDe(Relieve(5, 4, 10), {false, true, false, 0}));
