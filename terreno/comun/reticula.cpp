@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <tuple>
 
@@ -76,6 +77,49 @@ double Espaciado(const std::vector<double>& coordenadas, const char* eje, double
 }
 
 } // namespace
+
+Nube SinRepetidos(const Nube& nube) {
+    // An open-addressing table of the positions' bits: one pass over millions of points,
+    // where a sort took most of the import's own time.
+    auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return v == 0 ? 0 : b; // -0 and 0 are one position
+    };
+    std::size_t tamano = 16;
+    while (tamano < 2 * nube.puntos.size()) tamano *= 2;
+    std::vector<uint32_t> tabla(tamano, UINT32_MAX);
+    Nube sin;
+    std::vector<uint32_t> nuevo(nube.puntos.size());
+    for (std::size_t p = 0; p < nube.puntos.size(); ++p) {
+        const Punto& q = nube.puntos[p];
+        const uint64_t x = bits(q.x), y = bits(q.y), z = bits(q.z);
+        uint64_t h =
+            (x * 0x9E3779B97F4A7C15ULL) ^ (y * 0xC2B2AE3D27D4EB4FULL) ^ (z * 0x165667B19E3779F9ULL);
+        h ^= h >> 29;
+        for (std::size_t i = h & (tamano - 1);; i = (i + 1) & (tamano - 1)) {
+            if (tabla[i] == UINT32_MAX) {
+                tabla[i] = uint32_t(sin.puntos.size());
+                sin.puntos.push_back(q);
+                sin.origen.push_back(nube.origen[p]);
+                nuevo[p] = tabla[i];
+                break;
+            }
+            const Punto& r = sin.puntos[tabla[i]];
+            if (bits(r.x) == x && bits(r.y) == y && bits(r.z) == z) {
+                nuevo[p] = tabla[i];
+                break;
+            }
+        }
+    }
+    sin.caras = nube.caras;
+    for (auto& cara : sin.caras)
+        for (uint32_t& v : cara) v = nuevo.at(v);
+    sin.piezas = nube.piezas;
+    sin.piezaDeCara = nube.piezaDeCara;
+    sin.unidades = nube.unidades;
+    return sin;
+}
 
 bool Marco::PuntoDe(double x, double z, int* i, int* k) const {
     const double tolerancia = kToleranciaReticula * lado;
@@ -261,9 +305,14 @@ char EjeArriba(const std::vector<Punto>& puntosFuente) {
     double eps = std::max(1e-6 * extension, 1e-30);
     double distintos[3];
     for (int e = 0; e < 3; ++e) distintos[e] = double(Agrupar(ejes[e], eps).size());
-    std::set<std::tuple<int64_t, int64_t, int64_t>> unicos;
+    // Sorted and made unique rather than put in a tree: a tenth of the time on millions.
+    std::vector<std::tuple<int64_t, int64_t, int64_t>> unicos;
+    unicos.reserve(puntosFuente.size());
     for (const Punto& p : puntosFuente)
-        unicos.insert({std::llround(p.x / eps), std::llround(p.y / eps), std::llround(p.z / eps)});
+        unicos.push_back(
+            {std::llround(p.x / eps), std::llround(p.y / eps), std::llround(p.z / eps)});
+    std::sort(unicos.begin(), unicos.end());
+    unicos.erase(std::unique(unicos.begin(), unicos.end()), unicos.end());
     // On a lattice, the two ground axes have as many values between them as there are points.
     auto lejania = [&](int u, int v) {
         if (distintos[u] < 2 || distintos[v] < 2) return 1e300;

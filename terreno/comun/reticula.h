@@ -25,6 +25,11 @@ struct Nube {
     std::vector<uint32_t> piezaDeCara;
 };
 
+// The cloud with each position once: the model library repeats a vertex for every face that
+// uses it in some formats (OBJ, glTF), millions of copies on a large terrain. The faces are
+// remapped, their objects kept.
+Nube SinRepetidos(const Nube& nube);
+
 // The frame of a lattice of square cells: column i at X = origenX + i * lado, row k at
 // Z = origenZ - k * lado (from the largest Z down).
 struct Marco {

@@ -168,5 +168,7 @@ Nube LeerModelo(const std::string& ruta, bool fuera) {
     std::error_code error;
     const auto bytes = std::filesystem::file_size(ruta, error);
     return LeerAparte(ruta, LimitesPara(error ? 0 : bytes),
-                      [&] { return LeerEnEsteProceso(ruta, fuera); });
+                      // Each position once before it crosses the pipe: a sixth of the bytes
+                      // of an OBJ or glTF, whose corners the library repeats.
+                      [&] { return SinRepetidos(LeerEnEsteProceso(ruta, fuera)); });
 }

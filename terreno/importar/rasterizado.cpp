@@ -84,15 +84,25 @@ int Rellenar(Reticula& r, std::vector<bool>& cubierto) {
     return rellenos;
 }
 
-void Diferencias(const Nube& nube, const std::vector<bool>& usado, const Reticula& r, Muestreo& m) {
+// The points the faces use, each position once, sorted and made unique rather than put in a
+// tree (a tenth of the time on millions).
+std::vector<Punto> PuntosDistintos(const Nube& nube, const std::vector<bool>& usado) {
+    std::vector<std::tuple<double, double, double>> t;
+    for (std::size_t p = 0; p < nube.puntos.size(); ++p)
+        if (usado[p]) t.push_back({nube.puntos[p].x, nube.puntos[p].y, nube.puntos[p].z});
+    std::sort(t.begin(), t.end());
+    t.erase(std::unique(t.begin(), t.end()), t.end());
+    std::vector<Punto> puntos;
+    puntos.reserve(t.size());
+    for (const auto& [x, y, z] : t) puntos.push_back({x, y, z});
+    return puntos;
+}
+
+void Diferencias(const std::vector<Punto>& distintos, const Reticula& r, Muestreo& m) {
     const double margen = 1e-9 * r.lado * (r.celdasX + r.celdasZ);
     double suma = 0;
     std::size_t dentro = 0;
-    std::set<std::tuple<double, double, double>> vistos;
-    for (std::size_t p = 0; p < nube.puntos.size(); ++p) {
-        if (!usado[p]) continue;
-        const Punto& q = nube.puntos[p];
-        if (!vistos.insert({q.x, q.y, q.z}).second) continue;
+    for (const Punto& q : distintos) {
         if (q.x < r.X(0) - margen || q.x > r.X(r.celdasX) + margen || q.z > r.Z(0) + margen ||
             q.z < r.Z(r.celdasZ) - margen) {
             ++m.verticesFuera;
@@ -135,13 +145,8 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
     // The vertices as the user's file holds them: the model library repeats a vertex for every
     // face that uses it in some formats.
     Extension e;
-    std::set<std::tuple<double, double, double>> distintos;
-    for (std::size_t p = 0; p < nube.puntos.size(); ++p)
-        if (usado[p]) {
-            const Punto& q = nube.puntos[p];
-            e.Anadir(q);
-            distintos.insert({q.x, q.y, q.z});
-        }
+    const std::vector<Punto> distintos = PuntosDistintos(nube, usado);
+    for (const Punto& q : distintos) e.Anadir(q);
     m.verticesFuente = distintos.size();
     const auto triangulos = Triangulos(nube);
     m.triangulosFuente = triangulos.size();
@@ -221,6 +226,6 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
                         " (ejes de ruvek): un hueco, o un contorno que no es un rectángulo; "
                         "--rellenar le da la altura del borde más cercano");
     }
-    Diferencias(nube, usado, r, m);
+    Diferencias(distintos, r, m);
     return r;
 }
