@@ -118,6 +118,8 @@ Nube SinRepetidos(const Nube& nube) {
     sin.piezas = nube.piezas;
     sin.piezaDeCara = nube.piezaDeCara;
     sin.unidades = nube.unidades;
+    sin.conNormales = nube.conNormales;
+    sin.sumaDeNormales = nube.sumaDeNormales;
     return sin;
 }
 

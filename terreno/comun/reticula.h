@@ -20,6 +20,9 @@ struct Nube {
     // The source's units, as the summary names them ("metros (glTF)"); the points are in
     // metres where the file says its units.
     std::string unidades;
+    // The sum of the file's own vertex normals, in the source's axes, where it has them.
+    bool conNormales = false;
+    Punto sumaDeNormales{0, 0, 0};
     // The source's objects by name, where it has them, and each face's object.
     std::vector<std::string> piezas;
     std::vector<uint32_t> piezaDeCara;

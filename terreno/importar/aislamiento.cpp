@@ -111,6 +111,9 @@ std::vector<char> Serializar(const Nube& nube) {
     const uint32_t unidades = uint32_t(nube.unidades.size());
     Poner(b, &unidades, sizeof unidades);
     Poner(b, nube.unidades.data(), unidades);
+    const uint8_t conNormales = nube.conNormales;
+    Poner(b, &conNormales, sizeof conNormales);
+    Poner(b, &nube.sumaDeNormales, sizeof(Punto));
     return b;
 }
 
@@ -175,6 +178,8 @@ Nube Deserializar(const std::vector<char>& b) {
     if (unidades > l.Resto()) throw std::runtime_error("corto");
     nube.unidades.resize(unidades);
     l.Copiar(nube.unidades.data(), unidades);
+    nube.conNormales = l.Tomar<uint8_t>() != 0;
+    nube.sumaDeNormales = l.Tomar<Punto>();
     return nube;
 }
 

@@ -103,15 +103,30 @@ Origen DeModelo(const OpcionesImportar& o) {
     f.unidades = leida.unidades;
     for (const auto& cara : fuente.caras) f.cuadros += cara.size() == 4;
     RechazarNoFinitos(fuente, o.entrada);
-    char arriba = o.arriba.value_or(EjeArriba(fuente.puntos));
+    char arriba = o.arriba ? o.arriba->back() : EjeArriba(fuente.puntos);
     std::string como = o.arriba ? "(--arriba)" : "(hallado en los datos)";
     int sentido = 1;
+    std::string aviso; // the faces and the normals disagree
     Nube nube = fuente;
-    // The source in the tool's frame, up along arriba; the faces tell which way the axis
-    // points, and --arriba names the positive one.
+    // The source in the tool's frame, up along arriba. Which way the axis points: --arriba's
+    // sign (none is +), else the file's own normals, else the faces' winding.
     auto girar = [&] {
         nube.puntos = AlMarcoDeRuvek(fuente.puntos, arriba);
-        sentido = o.arriba ? 1 : SentidoDeLasCaras(nube);
+        aviso.clear();
+        if (o.arriba) {
+            sentido = o.arriba->front() == '-' ? -1 : 1;
+        } else {
+            sentido = SentidoDeLasCaras(nube);
+            const double n = arriba == 'z' ? fuente.sumaDeNormales.z : fuente.sumaDeNormales.y;
+            const int porNormales = n > 0 ? 1 : n < 0 ? -1 : 0;
+            if (fuente.conNormales && porNormales != 0 && porNormales != sentido) {
+                aviso = std::string("; las caras miran hacia ") + (sentido > 0 ? "+" : "-") +
+                        char(std::toupper(arriba)) + " pero las normales del archivo hacia " +
+                        (porNormales > 0 ? "+" : "-") + char(std::toupper(arriba)) +
+                        ": se siguen las normales";
+                sentido = porNormales;
+            }
+        }
         if (sentido < 0) nube.puntos = AlMarcoDeRuvek(nube.puntos, 'y', -1);
     };
     girar();
@@ -138,14 +153,19 @@ Origen DeModelo(const OpcionesImportar& o) {
                                ListaDePiezas(fuente) + " (--objeto NOMBRE toma uno)");
         }
     }
+    const std::string porque =
+        o.arriba ? "(--arriba)"
+                 : "(las caras miran hacia -" + std::string(1, char(std::toupper(arriba))) + ")";
     if (arriba == 'z')
         f.ejes = sentido > 0 ? "Z arriba " + como + ": X queda X, Z pasa a Y, Y pasa a -Z (un giro)"
-                             : "-Z arriba (las caras miran hacia -Z): X queda X, Z pasa a -Y, "
-                               "Y pasa a Z (un giro)";
+                             : "-Z arriba " + (aviso.empty() ? porque : como) +
+                                   ": X queda X, Z pasa a -Y, Y pasa a Z (un giro)";
     else
         f.ejes = sentido > 0 ? "Y arriba " + como + ": los ejes quedan como están"
-                             : "-Y arriba (las caras miran hacia -Y): X queda X, Y pasa a -Y, "
-                               "Z pasa a -Z (un giro de 180 grados sobre X)";
+                             : "-Y arriba " + (aviso.empty() ? porque : como) +
+                                   ": X queda X, Y pasa a -Y, Z pasa a -Z (un giro de 180 grados "
+                                   "sobre X)";
+    f.ejes += aviso;
     return f;
 }
 

@@ -6,7 +6,7 @@
 
 struct OpcionesImportar {
     std::string entrada, salida;
-    std::optional<char> arriba;        // 'y' or 'z'; found from the data when absent
+    std::optional<std::string> arriba; // y, z, +y, -y, +z, -z; found from the data when absent
     std::optional<double> escala;      // a uniform scale of every coordinate
     std::optional<double> lado;        // the same scale given as the new cell side
     std::optional<double> altura;      // images: the height of the brightest value

@@ -10,9 +10,9 @@
 #include "comun/reticula.h"
 
 // Every mesh of the scene, with its nodes' transforms applied, in the source's own axes (the
-// positions in both puntos and origen), each position once. Faces keep their corners: quads stay quads. Throws
-// ErrorTerreno when the file cannot be read or holds no mesh. The other files a model names
-// are read from its own folder and below only, unless fuera.
+// positions in both puntos and origen), each position once. Faces keep their corners: quads stay
+// quads. Throws ErrorTerreno when the file cannot be read or holds no mesh. The other files a model
+// names are read from its own folder and below only, unless fuera.
 Nube LeerModelo(const std::string& ruta, bool fuera = false);
 
 // A grey image (or the first channel of a colour one), 8 or 16 bits: pixel (column i, row k)

@@ -77,6 +77,17 @@ Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Im
             const aiVector3D& p = malla->mVertices[v];
             nube.puntos.push_back({p.x, p.y, p.z});
         }
+        // The file's own normals tell which way is up better than the faces' winding.
+        if (malla->mNormals != nullptr) {
+            nube.conNormales = true;
+            for (unsigned v = 0; v < malla->mNumVertices; ++v) {
+                const aiVector3D& n = malla->mNormals[v];
+                if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z)) continue;
+                nube.sumaDeNormales.x += n.x;
+                nube.sumaDeNormales.y += n.y;
+                nube.sumaDeNormales.z += n.z;
+            }
+        }
         for (unsigned f = 0; f < malla->mNumFaces; ++f) {
             const aiFace& cara = malla->mFaces[f];
             if (cara.mNumIndices < 3) continue; // points and lines make no surface

@@ -53,7 +53,9 @@ CLI::Validator Entero(long minimo, long maximo) {
 CLI::Validator Eje() {
     return CLI::Validator(
         [](std::string& t) -> std::string {
-            return t == "y" || t == "z" ? "" : "debe ser y o z (es " + t + ")";
+            for (const char* eje : {"y", "z", "+y", "-y", "+z", "-z"})
+                if (t == eje) return "";
+            return "debe ser y, z, +y, -y, +z o -z (es " + t + ")";
         },
         "");
 }
@@ -76,7 +78,9 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o) {
                         "alturas PNG/PGM) en una malla de texto que ruvek ordena bien");
     v->add_option("ENTRADA", o.entrada, "archivo del terreno")->required();
     v->add_option("-o,--salida", o.salida, "malla de texto que se escribe")->required();
-    v->add_option("--arriba", o.arriba, "eje vertical de la fuente (hallado en los datos si falta)")
+    v->add_option("--arriba", o.arriba,
+                  "eje vertical de la fuente, y o z, con su sentido (+y, -z...; hallado en los "
+                  "datos si falta)")
         ->check(Eje());
     auto* escala = v->add_option("--escala", o.escala, "multiplica todas las coordenadas")
                        ->check(Real(0, true, kMaximo));

@@ -24,7 +24,8 @@ void ComprobarVerbo(Ordenes& o) {
     Exigir(Dentro(i.escala, 0, 1e6, true) && Dentro(i.lado, 0, 1e6, true));
     Exigir(Dentro(i.altura, -1e6, 1e6, false));
     Exigir(!i.celdas || (*i.celdas >= 1 && *i.celdas <= 100000));
-    Exigir(!i.arriba || *i.arriba == 'y' || *i.arriba == 'z');
+    Exigir(!i.arriba || *i.arriba == "y" || *i.arriba == "z" || *i.arriba == "+y" ||
+           *i.arriba == "-y" || *i.arriba == "+z" || *i.arriba == "-z");
     Exigir(!(i.escala && i.lado));
     if (o.verbo == "vista") FormatoDeVista(o.vista);
 }

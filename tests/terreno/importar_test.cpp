@@ -286,6 +286,42 @@ TEST(Importar, ElContornoSeRellenaSiSePide) {
         << r.salida;
 }
 
+// The file's own normals say which way is up when its faces' winding says otherwise (a
+// loader's face order, an exporter's); --arriba with a sign overrides both.
+TEST(Importar, ArribaPorLasNormales) {
+    const Rejilla r = Relieve(5, 5, 10);
+    // Every face wound the other way, every vertex's normal straight up.
+    std::istringstream lineas(ObjDe(r, {}));
+    std::string obj = "vn 0 1 0\n";
+    for (std::string linea; std::getline(lineas, linea);) {
+        if (linea.rfind("f ", 0) != 0) {
+            obj += linea + "\n";
+            continue;
+        }
+        std::istringstream v(linea.substr(2));
+        std::vector<std::string> esquinas;
+        for (std::string e; v >> e;) esquinas.insert(esquinas.begin(), e + "//1");
+        obj += "f";
+        for (const std::string& e : esquinas) obj += " " + e;
+        obj += "\n";
+    }
+    Carpeta carpeta;
+    carpeta.Escribir("t.obj", obj);
+    Resultado resumen =
+        EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply"});
+    EXPECT_NE(resumen.salida.find("ejes: Y arriba (hallado en los datos): los ejes quedan como "
+                                  "están; las caras miran hacia -Y pero las normales del archivo "
+                                  "hacia +Y: se siguen las normales\n"),
+              std::string::npos)
+        << resumen.salida;
+    IdaYVuelta(carpeta, "t.obj", r);
+    resumen = EjecutarDelProyecto(carpeta, kTerreno,
+                                  {"importar", "t.obj", "-o", "m.ply", "--arriba", "-y"});
+    EXPECT_NE(resumen.salida.find("ejes: -Y arriba (--arriba): X queda X, Y pasa a -Y"),
+              std::string::npos)
+        << resumen.salida;
+}
+
 // A source of quads is told which diagonal the game's surface takes, and how to split the
 // model that is seen the same way.
 TEST(Importar, LosCuadrosDicenSuDiagonal) {
@@ -728,7 +764,7 @@ TEST(Importar, EntradasRechazadas) {
         {"--arriba x",
          obj(ObjDe(base, {})),
          {"importar", "t.obj", "-o", "m.ply", "--arriba", "x"},
-         "--arriba: debe ser y o z (es x)",
+         "--arriba: debe ser y, z, +y, -y, +z o -z (es x)",
          2},
         {"sin verbo", [](const Carpeta&) {}, {}, "falta el verbo: importar, revisar o vista", 2},
         {"--lado nan",
