@@ -27,13 +27,17 @@ struct Origen {
     std::string ejes;          // how the source's axes became the tool's
     bool remuestreada = false; // the source is not a lattice: it was sampled onto one
     std::string unidades;      // the source's, where it says them
+    std::string formato;       // what a raw heightmap was read as
     std::size_t cuadros = 0;   // faces of four corners in the source
     Muestreo muestreo;         // what resampling it did
 };
 
 Origen DeImagen(const OpcionesImportar& o) {
     Origen f;
-    f.reticula = LeerImagen(o.entrada, 1.0, o.altura);
+    if (EsRaw(o.entrada))
+        f.reticula = LeerRaw(o.entrada, o.tamano, o.mayorPrimero, o.altura, &f.formato);
+    else
+        f.reticula = LeerImagen(o.entrada, 1.0, o.altura);
     f.ejes = "imagen: columnas hacia +X, filas hacia -Z, brillo hacia +Y";
     return f;
 }
@@ -209,6 +213,7 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
     texto += "fuente: " + o.entrada + "\n";
     texto += "ejes: " + f.ejes + "\n";
     if (!f.unidades.empty()) texto += "unidades: " + f.unidades + "\n";
+    if (!f.formato.empty()) texto += "formato: " + f.formato + "\n";
     if (f.remuestreada) texto += Remuestreo(f, escala);
     texto += "rejilla: " + std::to_string(r.celdasX) + " x " + std::to_string(r.celdasZ) +
              " celdas de lado " + Cifra(r.lado) + " (escala " + Cifra(escala) + ")\n";
@@ -313,7 +318,7 @@ void Importar(const OpcionesImportar& o) {
         throw ErrorTerreno("no se puede abrir " + o.entrada +
                            (std::filesystem::is_directory(estado) ? ": es una carpeta"
                                                                   : ": no es un archivo normal"));
-    const bool imagen = EsImagen(o.entrada);
+    const bool imagen = EsImagen(o.entrada) || EsRaw(o.entrada);
     Origen f = imagen ? DeImagen(o) : DeModelo(o);
     Reticula r = o.celdas ? Remuestrear(f.reticula, *o.celdas) : f.reticula;
 

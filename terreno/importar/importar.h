@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 struct OpcionesImportar {
     std::string entrada, salida;
@@ -13,6 +14,8 @@ struct OpcionesImportar {
     std::optional<int> celdas;         // resample to at most N x N cells
     bool leerFuera = false;            // a model's other files read from outside its folder too
     std::optional<std::string> objeto; // a model: only the object of this name
+    std::optional<std::pair<int, int>> tamano; // a raw heightmap's samples, across and down
+    bool mayorPrimero = false;                 // a raw heightmap's 16-bit byte order
     bool rellenar = false; // a resampled source: lattice points outside it take the edge's height
 };
 

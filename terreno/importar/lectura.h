@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "comun/reticula.h"
 
@@ -22,6 +23,14 @@ Nube LeerModelo(const std::string& ruta, bool fuera = false);
 // at altura when it is given. The format is told by the file's first bytes, TGA (which has no
 // signature) by its name; any other file is refused.
 Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> altura);
+
+// A raw heightmap (.raw, .r16): ancho x alto samples of 8 or 16 bits row by row (the depth
+// from the file's length), 16-bit ones least significant byte first unless mayorPrimero; a
+// square is found from the length when the size is not given. The brightest value stands at
+// altura (100); *como gets what was read, for the summary.
+Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tamano,
+                 bool mayorPrimero, std::optional<double> altura, std::string* como);
+bool EsRaw(const std::string& ruta);
 
 // True for the names read as images: .png, .pgm, .ppm, .pnm, .jpg, .jpeg, .bmp, .gif, .psd,
 // .hdr, .tga.

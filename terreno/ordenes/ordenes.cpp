@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -50,6 +51,27 @@ CLI::Validator Entero(long minimo, long maximo) {
         "");
 }
 
+// ANCHOxALTO, each from 2 to 16384.
+bool LeerTamano(const std::string& t, std::pair<int, int>* tamano) {
+    int a = 0, b = 0, n = 0;
+    if (std::sscanf(t.c_str(), "%5d%*[xX]%5d%n", &a, &b, &n) != 2 || std::size_t(n) != t.size())
+        return false;
+    if (a < 2 || b < 2 || a > 16384 || b > 16384) return false;
+    *tamano = {a, b};
+    return true;
+}
+
+CLI::Validator Tamano() {
+    return CLI::Validator(
+        [](std::string& t) -> std::string {
+            std::pair<int, int> tamano;
+            return LeerTamano(t, &tamano)
+                       ? ""
+                       : "debe ser ANCHOxALTO, cada uno de 2 a 16384 (es " + t + ")";
+        },
+        "");
+}
+
 CLI::Validator Eje() {
     return CLI::Validator(
         [](std::string& t) -> std::string {
@@ -72,7 +94,7 @@ CLI::App* Verbo(CLI::App& app, const std::string& nombre, const std::string& des
     return v;
 }
 
-void VerboImportar(CLI::App& app, OpcionesImportar& o) {
+void VerboImportar(CLI::App& app, OpcionesImportar& o, std::optional<std::string>& tamano) {
     CLI::App* v = Verbo(app, "importar",
                         "Convierte un terreno (OBJ, PLY, glTF, FBX, 3DS, Collada, o un mapa de "
                         "alturas PNG/PGM) en una malla de texto que ruvek ordena bien");
@@ -94,6 +116,10 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o) {
     v->add_option("--celdas", o.celdas, "remuestrea (bilineal) a N x N celdas como mucho")
         ->check(Entero(1, 100000));
     v->add_option("--objeto", o.objeto, "un modelo de varios objetos: solo el de este nombre");
+    v->add_option("--tamano", tamano, "un mapa RAW: ANCHOxALTO muestras (hallado si es cuadrado)")
+        ->check(Tamano());
+    v->add_flag("--mayor-primero", o.mayorPrimero,
+                "un mapa RAW de 16 bits: el byte mayor primero (si falta, el menor)");
     v->add_flag("--rellenar", o.rellenar,
                 "una fuente que no es una rejilla: los puntos fuera de ella toman la altura del "
                 "borde más cercano");
@@ -183,7 +209,7 @@ Ordenes LeerOrdenes(int argc, const char* const* argv) {
     CLI::App app{"Terrenos para RUVEK SURFACE 3D: importar, revisar y ver mallas", "ruvek-terreno"};
     EnEspanol(app);
     app.require_subcommand(1);
-    VerboImportar(app, o.importar);
+    VerboImportar(app, o.importar, o.tamano);
     VerboRevisar(app, o.revisar);
     VerboVista(app, o.vista);
     try {
@@ -202,6 +228,11 @@ Ordenes LeerOrdenes(int argc, const char* const* argv) {
     }
     for (const char* verbo : {"importar", "revisar", "vista"})
         if (app.got_subcommand(verbo)) o.verbo = verbo;
+    if (o.tamano) {
+        std::pair<int, int> tamano;
+        LeerTamano(*o.tamano, &tamano); // the validator has checked it
+        o.importar.tamano = tamano;
+    }
     return o;
 }
 

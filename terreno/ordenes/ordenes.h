@@ -22,6 +22,7 @@ struct OpcionesVista {
 struct Ordenes {
     std::string verbo; // "importar", "revisar" or "vista"; empty when the line ends the run
     OpcionesImportar importar;
+    std::optional<std::string> tamano; // importar --tamano as given
     OpcionesRevisar revisar;
     OpcionesVista vista;
     // When verbo is empty: what to print on stdout (help, version) or on stderr (the error,

@@ -424,6 +424,76 @@ TEST(Importar, MapasDeAlturas) {
     }
 }
 
+// Raw heightmaps: 8 or 16 bits by the file's length, the size given or found for a square,
+// 16-bit samples least significant byte first unless --mayor-primero.
+TEST(Importar, MapasRaw) {
+    const struct {
+        std::string nombre;
+        int ancho, alto, bytes;
+        bool mayorPrimero;
+        std::vector<std::string> opciones;
+        std::string formato;
+    } casos[] = {
+        {"m.r16",
+         9,
+         7,
+         2,
+         false,
+         {"--tamano", "9x7"},
+         "formato: RAW de 9 x 7 muestras de 16 bits, byte menor primero (--mayor-primero para el "
+         "otro)\n"},
+        {"m.raw",
+         8,
+         8,
+         2,
+         true,
+         {"--mayor-primero"},
+         "formato: RAW de 8 x 8 muestras de 16 bits (tamaño hallado), byte mayor primero "
+         "(--mayor-primero)\n"},
+        {"o.raw",
+         6,
+         5,
+         1,
+         false,
+         {"--tamano", "6x5", "--altura", "30"},
+         "formato: RAW de 6 x 5 muestras de 8 bits\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const int maximo = c.bytes == 2 ? 65535 : 255;
+        std::vector<int> muestras;
+        std::string datos;
+        for (int p = 0; p < c.ancho * c.alto; ++p) {
+            const int i = p % c.ancho, k = p / c.ancho;
+            const int m = int(maximo * (0.5 + 0.45 * std::sin(i * 0.3 + k * 0.2)));
+            muestras.push_back(m);
+            if (c.bytes == 1)
+                datos += char(m);
+            else if (c.mayorPrimero)
+                datos += std::string{char(m >> 8), char(m & 0xFF)};
+            else
+                datos += std::string{char(m & 0xFF), char(m >> 8)};
+        }
+        Carpeta carpeta;
+        carpeta.Escribir(c.nombre, datos);
+        std::vector<std::string> argumentos = {"importar", c.nombre, "-o", "m.ply"};
+        argumentos.insert(argumentos.end(), c.opciones.begin(), c.opciones.end());
+        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+        ASSERT_EQ(r.estado, 0) << r.errores;
+        EXPECT_NE(r.salida.find(c.formato), std::string::npos) << r.salida;
+        const double altura = c.opciones.back() == "30" ? 30 : 100;
+        Rejilla esperada;
+        esperada.celdasX = c.ancho - 1;
+        esperada.celdasZ = c.alto - 1;
+        esperada.lado = 10;
+        esperada.altura = [&, c](double x, double z) {
+            int i = int(std::lround(x / 10)), k = int(std::lround(-z / 10));
+            return muestras[std::size_t(k) * c.ancho + i] / double(maximo) * altura;
+        };
+        IdaYVuelta(carpeta, c.nombre, esperada, c.opciones);
+    }
+}
+
 // --celdas keeps the terrain's extent, for an image as for a mesh: its cells grow.
 TEST(Importar, LasCeldasGuardanLaExtension) {
     Carpeta carpeta;

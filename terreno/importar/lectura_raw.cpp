@@ -1,0 +1,89 @@
+// Raw heightmaps (.raw, .r16): samples with no header, row by row, 8 or 16 bits; the size is
+// given (--tamano), or a square one is found from the file's length.
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "comun/error.h"
+#include "importar/importar.h"
+#include "importar/lectura.h"
+
+namespace {
+
+// The largest raw map read: far beyond any grid the tables hold, even resampled.
+constexpr std::uintmax_t kMayorRaw = std::uintmax_t(1) << 28;
+
+std::string Dimensiones(long ancho, long alto) {
+    return std::to_string(ancho) + " x " + std::to_string(alto);
+}
+
+} // namespace
+
+Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tamano,
+                 bool mayorPrimero, std::optional<double> altura, std::string* como) {
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(ruta, error);
+    if (error) throw ErrorTerreno("no se puede abrir " + ruta);
+    if (bytes > kMayorRaw) throw ErrorTerreno("la imagen " + ruta + " es demasiado grande");
+    long ancho = 0, alto = 0;
+    int porMuestra = 0;
+    if (tamano) {
+        ancho = tamano->first, alto = tamano->second;
+        const std::uintmax_t muestras = std::uintmax_t(ancho) * std::uintmax_t(alto);
+        porMuestra = bytes == muestras ? 1 : bytes == 2 * muestras ? 2 : 0;
+        if (porMuestra == 0)
+            throw ErrorTerreno("la imagen " + ruta + " tiene " + std::to_string(bytes) +
+                               " bytes, y " + Dimensiones(ancho, alto) + " muestras de 8 o 16 " +
+                               "bits son " + std::to_string(muestras) + " o " +
+                               std::to_string(2 * muestras) + " (--tamano ANCHOxALTO)");
+    } else {
+        // A square of 16-bit samples, the usual form of an engine's heightmap, else of 8.
+        for (int b : {2, 1}) {
+            const long lado = std::lround(std::sqrt(double(bytes / b)));
+            if (lado >= 2 && std::uintmax_t(lado) * std::uintmax_t(lado) * b == bytes) {
+                ancho = alto = lado, porMuestra = b;
+                break;
+            }
+        }
+        if (porMuestra == 0)
+            throw ErrorTerreno("la imagen " + ruta + " tiene " + std::to_string(bytes) +
+                               " bytes, que no son un cuadrado de muestras de 8 o 16 bits: "
+                               "--tamano ANCHOxALTO da su tamaño");
+    }
+    if (ancho < 2 || alto < 2)
+        throw ErrorTerreno("la imagen " + ruta + " es de " + Dimensiones(ancho, alto) +
+                           " píxeles: hacen falta al menos 2 x 2");
+    std::ifstream archivo(ruta, std::ios::binary);
+    std::vector<unsigned char> datos((std::istreambuf_iterator<char>(archivo)),
+                                     std::istreambuf_iterator<char>());
+    if (datos.size() != bytes) throw ErrorTerreno("no se puede leer " + ruta);
+    const double maximo = porMuestra == 2 ? 65535.0 : 255.0;
+    const double alto_ = altura.value_or(kAlturaImagen);
+    Reticula r;
+    r.celdasX = int(ancho - 1);
+    r.celdasZ = int(alto - 1);
+    r.lado = 1.0;
+    r.alturas.resize(std::size_t(ancho) * std::size_t(alto));
+    for (std::size_t p = 0; p < r.alturas.size(); ++p) {
+        unsigned v = datos[p * porMuestra];
+        if (porMuestra == 2)
+            v = mayorPrimero ? (v << 8) | datos[2 * p + 1] : v | (unsigned(datos[2 * p + 1]) << 8);
+        r.alturas[p] = v / maximo * alto_;
+    }
+    *como = "RAW de " + Dimensiones(ancho, alto) + " muestras de " +
+            std::to_string(8 * porMuestra) + " bits" + (tamano ? "" : " (tamaño hallado)") +
+            (porMuestra == 2 ? mayorPrimero ? ", byte mayor primero (--mayor-primero)"
+                                            : ", byte menor primero (--mayor-primero para el otro)"
+                             : "");
+    return r;
+}
+
+bool EsRaw(const std::string& ruta) {
+    std::string e = std::filesystem::path(ruta).extension().string();
+    for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return e == ".raw" || e == ".r16";
+}
