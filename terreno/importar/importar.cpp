@@ -15,6 +15,7 @@
 #include "comun/malla_texto.h"
 #include "comun/orden.h"
 #include "comun/reticula.h"
+#include "importar/giro.h"
 #include "importar/lectura.h"
 #include "importar/rasterizado.h"
 #include "importar/remuestreo.h"
@@ -24,12 +25,13 @@ namespace {
 struct Origen {
     Reticula reticula;
     Ajuste ajuste;
-    std::string ejes;          // how the source's axes became the tool's
-    bool remuestreada = false; // the source is not a lattice: it was sampled onto one
-    std::string unidades;      // the source's, where it says them
-    std::string formato;       // what a raw heightmap was read as
-    std::size_t cuadros = 0;   // faces of four corners in the source
-    Muestreo muestreo;         // what resampling it did
+    std::string ejes;           // how the source's axes became the tool's
+    bool remuestreada = false;  // the source is not a lattice: it was sampled onto one
+    std::string unidades;       // the source's, where it says them
+    std::string formato;        // what a raw heightmap was read as
+    std::optional<double> giro; // the turn about the up axis undone, in radians
+    std::size_t cuadros = 0;    // faces of four corners in the source
+    Muestreo muestreo;          // what resampling it did
 };
 
 Origen DeImagen(const OpcionesImportar& o) {
@@ -137,15 +139,31 @@ Origen DeModelo(const OpcionesImportar& o) {
     try {
         f.reticula = AjustarReticula(nube, f.ajuste);
     } catch (const ErrorTerreno&) {
-        // Not a lattice: a surface of faces is sampled onto one, its up axis from its faces.
         if (fuente.caras.empty()) throw;
-        f.remuestreada = true;
-        f.ajuste = Ajuste{};
+        // A surface that is not a lattice as it stands tells its up axis by its faces.
         if (!o.arriba && EjeDeLasCaras(fuente) != arriba) {
             arriba = EjeDeLasCaras(fuente);
             como = "(hallado en las caras)";
             girar();
         }
+        // A lattice turned about the up axis is turned back, when that makes it one.
+        for (double giro : GirosPosibles(nube)) {
+            Nube girada = nube;
+            girada.puntos = GirarSobreY(nube.puntos, -giro);
+            try {
+                Ajuste ajuste;
+                f.reticula = AjustarReticula(girada, ajuste);
+                f.ajuste = ajuste;
+                f.giro = giro;
+                break;
+            } catch (const ErrorTerreno&) {
+            }
+        }
+    }
+    if (f.reticula.alturas.empty()) {
+        // Not a lattice: a surface of faces is sampled onto one, its up axis from its faces.
+        f.remuestreada = true;
+        f.ajuste = Ajuste{};
         try {
             f.reticula = Rasterizar(nube, o.celdas, o.rellenar, f.muestreo);
         } catch (const ErrorTerreno& e) {
@@ -214,6 +232,11 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
     texto += "ejes: " + f.ejes + "\n";
     if (!f.unidades.empty()) texto += "unidades: " + f.unidades + "\n";
     if (!f.formato.empty()) texto += "formato: " + f.formato + "\n";
+    if (f.giro)
+        // To a hundredth of a degree: the file's floats give no more.
+        texto += "giro: la rejilla estaba girada " +
+                 Cifra(std::round(*f.giro * 18000 / 3.14159265358979323846) / 100) +
+                 " grados sobre el eje vertical (de +X hacia +Z); se ha girado de vuelta\n";
     if (f.remuestreada) texto += Remuestreo(f, escala);
     texto += "rejilla: " + std::to_string(r.celdasX) + " x " + std::to_string(r.celdasZ) +
              " celdas de lado " + Cifra(r.lado) + " (escala " + Cifra(escala) + ")\n";

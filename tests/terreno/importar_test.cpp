@@ -195,6 +195,13 @@ std::string ObjIrregular(const Irregular& f, const std::function<double(double, 
     return texto;
 }
 
+// A number as the summary prints it: nine significant digits.
+std::string Cifra9(double v) {
+    char texto[40];
+    std::snprintf(texto, sizeof texto, "%.9g", v);
+    return texto;
+}
+
 // A number the summary gives after texto.
 double NumeroTras(const std::string& salida, const std::string& texto) {
     const std::size_t p = salida.find(texto);
@@ -320,6 +327,38 @@ TEST(Importar, ArribaPorLasNormales) {
     EXPECT_NE(resumen.salida.find("ejes: -Y arriba (--arriba): X queda X, Y pasa a -Y"),
               std::string::npos)
         << resumen.salida;
+}
+
+// A lattice turned about the up axis is recognised, turned back and imported exactly.
+TEST(Importar, UnaRejillaGirada) {
+    const Rejilla r = Relieve(8, 6, 10);
+    for (double grados : {30.0, -12.5, 44.0}) {
+        SCOPED_TRACE(grados);
+        const double a = grados * 3.14159265358979323846 / 180;
+        std::istringstream lineas(ObjDe(r, {}));
+        std::string obj;
+        for (std::string linea; std::getline(lineas, linea);) {
+            double x, y, z;
+            if (std::sscanf(linea.c_str(), "v %lf %lf %lf", &x, &y, &z) == 3) {
+                char texto[120];
+                std::snprintf(texto, sizeof texto, "v %.17g %.17g %.17g",
+                              x * std::cos(a) - z * std::sin(a), y,
+                              x * std::sin(a) + z * std::cos(a));
+                linea = texto;
+            }
+            obj += linea + "\n";
+        }
+        Carpeta carpeta;
+        carpeta.Escribir("t.obj", obj);
+        Resultado resumen =
+            EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply"});
+        ASSERT_EQ(resumen.estado, 0) << resumen.errores;
+        EXPECT_NE(resumen.salida.find("giro: la rejilla estaba girada " + Cifra9(grados) +
+                                      " grados sobre el eje vertical"),
+                  std::string::npos)
+            << resumen.salida;
+        IdaYVuelta(carpeta, "t.obj", r);
+    }
 }
 
 // A source of quads is told which diagonal the game's surface takes, and how to split the

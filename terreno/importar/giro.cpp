@@ -1,0 +1,37 @@
+// The turn of a lattice about the up axis, from the directions of its faces' edges.
+#include "importar/giro.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+} // namespace
+
+std::vector<double> GirosPosibles(const Nube& nube) {
+    // The mean of eight times each edge's direction: a cell's sides (at the turn, and 90
+    // degrees on) and its diagonal (45 degrees on) all land on eight times the turn.
+    double c = 0, s = 0, total = 0;
+    for (const auto& cara : nube.caras)
+        for (std::size_t e = 0; e < cara.size(); ++e) {
+            const Punto& a = nube.puntos[cara[e]];
+            const Punto& b = nube.puntos[cara[(e + 1) % cara.size()]];
+            const double dx = b.x - a.x, dz = b.z - a.z;
+            if (dx == 0 && dz == 0) continue;
+            const double angulo = 8 * std::atan2(dz, dx);
+            c += std::cos(angulo), s += std::sin(angulo), total += 1;
+        }
+    if (total == 0 || std::hypot(c, s) < 0.98 * total) return {};
+    const double giro = std::atan2(s, c) / 8; // within 22.5 degrees of the axes
+    if (std::fabs(giro) < 1e-9) return {};
+    return {giro, giro > 0 ? giro - kPi / 4 : giro + kPi / 4};
+}
+
+std::vector<Punto> GirarSobreY(const std::vector<Punto>& puntos, double angulo) {
+    const double c = std::cos(angulo), s = std::sin(angulo);
+    std::vector<Punto> girados;
+    girados.reserve(puntos.size());
+    for (const Punto& p : puntos) girados.push_back({p.x * c - p.z * s, p.y, p.x * s + p.z * c});
+    return girados;
+}
