@@ -104,7 +104,8 @@ Nube SoloElObjeto(const Nube& nube, const std::string& nombre, const std::string
 
 Origen DeModelo(const OpcionesImportar& o) {
     Origen f;
-    const Nube leida = LeerModelo(o.entrada, o.leerFuera);
+    const Nube leida = EsDem(o.entrada) ? LeerDem(o.entrada, o.rellenar, &f.formato)
+                                        : LeerModelo(o.entrada, o.leerFuera);
     const Nube fuente = o.objeto ? SoloElObjeto(leida, *o.objeto, o.entrada) : leida;
     f.unidades = leida.unidades;
     for (const auto& cara : fuente.caras) f.cuadros += cara.size() == 4;

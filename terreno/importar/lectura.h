@@ -32,6 +32,14 @@ Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tam
                  bool mayorPrimero, std::optional<double> altura, std::string* como);
 bool EsRaw(const std::string& ruta);
 
+// An elevation raster through GDAL (GeoTIFF, ESRI ASCII grid, SRTM .hgt, Terragen, USGS DEM,
+// ...), read in a child process: a point a cell at its centre, in metres east and north as a
+// Z-up model's (a raster in degrees converted at its middle latitude), two faces a cell. A
+// cell without data is an error, or with rellenar left out for the sampling to fill; *como
+// gets what was read, for the summary.
+Nube LeerDem(const std::string& ruta, bool rellenar, std::string* como);
+bool EsDem(const std::string& ruta);
+
 // True for the names read as images: .png, .pgm, .ppm, .pnm, .jpg, .jpeg, .bmp, .gif, .psd,
 // .hdr, .tga.
 bool EsImagen(const std::string& ruta);

@@ -1,0 +1,159 @@
+// Elevation rasters (GeoTIFF, ESRI ASCII grids, SRTM .hgt, Terragen and the other DEM formats
+// of GDAL) read in the model read's child process, as a lattice of points with two faces a
+// cell: cells that are not square in metres (a raster in degrees) are then sampled like any
+// surface that is not a lattice, and a cell without data is a hole.
+#include <cpl_conv.h>
+#include <gdal.h>
+#include <ogr_srs_api.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comun/error.h"
+#include "importar/aislamiento.h"
+#include "importar/lectura.h"
+
+namespace {
+
+// The raster drivers of elevation data: no virtual rasters (which name other files anywhere),
+// no network.
+const char* const kControladores[] = {
+    "GTiff", "COG",      "AAIGrid", "GRASSASCIIGrid", "SRTMHGT", "USGSDEM", "EHdr", "ENVI",
+    "HFA",   "Terragen", "BT",      "GSAG",           "GSBG",    "GS7BG",   nullptr};
+
+constexpr double kMetrosPorGrado = 111320.0; // along a meridian, and along the equator
+
+struct Cerrar {
+    void operator()(GDALDatasetH d) const { GDALClose(d); }
+};
+
+Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::string* como) {
+    GDALAllRegister();
+    CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
+    CPLSetConfigOption("CPL_LOG", "/dev/null");
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    std::unique_ptr<void, Cerrar> datos(GDALOpenEx(ruta.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY,
+                                                   kControladores, nullptr, nullptr));
+    if (!datos)
+        throw ErrorTerreno("no se puede leer " + ruta + ": " +
+                           (CPLGetLastErrorMsg()[0] ? CPLGetLastErrorMsg()
+                                                    : "no es un ráster de alturas que se lea"));
+    const int ancho = GDALGetRasterXSize(datos.get()), alto = GDALGetRasterYSize(datos.get());
+    if (GDALGetRasterCount(datos.get()) < 1 || ancho < 2 || alto < 2)
+        throw ErrorTerreno("el ráster " + ruta + " es de " + std::to_string(ancho) + " x " +
+                           std::to_string(alto) + " celdas: hacen falta al menos 2 x 2");
+    if (double(ancho) * alto > double(1 << 24))
+        throw ErrorTerreno("el ráster " + ruta + " es demasiado grande: " + std::to_string(ancho) +
+                           " x " + std::to_string(alto) + " celdas");
+    GDALRasterBandH banda = GDALGetRasterBand(datos.get(), 1);
+    std::vector<double> h(std::size_t(ancho) * alto);
+    if (GDALRasterIO(banda, GF_Read, 0, 0, ancho, alto, h.data(), ancho, alto, GDT_Float64, 0, 0) !=
+        CE_None)
+        throw ErrorTerreno("no se puede leer " + ruta + ": " + CPLGetLastErrorMsg());
+    int conNulo = 0;
+    const double nulo = GDALGetRasterNoDataValue(banda, &conNulo);
+    double geo[6] = {0, 1, 0, double(alto), 0, -1};
+    const bool georreferenciado = GDALGetGeoTransform(datos.get(), geo) == CE_None;
+    if (geo[2] != 0 || geo[4] != 0)
+        throw ErrorTerreno("el ráster " + ruta +
+                           " está girado sobre el suelo (su "
+                           "geotransformación no es de ejes)");
+    // Degrees become metres at the raster's middle latitude; the vertical unit as the band
+    // says it.
+    const char* wkt = GDALGetProjectionRef(datos.get());
+    OGRSpatialReferenceH sistema = wkt && *wkt ? OSRNewSpatialReference(wkt) : nullptr;
+    const bool conSistema = sistema != nullptr;
+    const bool enGrados = conSistema && OSRIsGeographic(sistema);
+    double metros = sistema != nullptr && !enGrados ? OSRGetLinearUnits(sistema, nullptr) : 1.0;
+    if (sistema) OSRDestroySpatialReference(sistema);
+    const double latitud = geo[3] + geo[5] * alto / 2;
+    const double mx = enGrados ? kMetrosPorGrado * std::cos(latitud * M_PI / 180) : metros;
+    const double mz = enGrados ? kMetrosPorGrado : metros;
+    const std::string unidad = GDALGetRasterUnitType(banda);
+    const double vertical =
+        unidad == "ft" || unidad == "foot" || unidad == "US survey foot" ? 0.3048 : 1.0;
+    Nube nube;
+    std::vector<int64_t> indice(h.size(), -1);
+    int nulos = 0;
+    for (int k = 0; k < alto; ++k)
+        for (int i = 0; i < ancho; ++i) {
+            const double v = h[std::size_t(k) * ancho + i];
+            if ((conNulo && (v == nulo || (std::isnan(nulo) && std::isnan(v)))) ||
+                !std::isfinite(v)) {
+                ++nulos;
+                continue;
+            }
+            // Source axes as a Z-up model's: east, north, up; from the raster's north-west
+            // corner, where a map's coordinates (hundreds of kilometres) would leave the floats
+            // of the written file no precision.
+            const double este = (i + 0.5) * geo[1] * mx;
+            const double norte = (k + 0.5) * geo[5] * mz;
+            indice[std::size_t(k) * ancho + i] = int64_t(nube.puntos.size());
+            nube.puntos.push_back({este, norte, v * vertical});
+        }
+    if (nube.puntos.empty()) throw ErrorTerreno("el ráster " + ruta + " no tiene ningún dato");
+    // Two faces a cell whose four corners hold data, wound counter-clockwise seen from above,
+    // split along the diagonal the grid order uses (north-west to south-east).
+    for (int k = 0; k + 1 < alto; ++k)
+        for (int i = 0; i + 1 < ancho; ++i) {
+            const int64_t a = indice[std::size_t(k) * ancho + i],
+                          b = indice[std::size_t(k) * ancho + i + 1],
+                          c = indice[std::size_t(k + 1) * ancho + i],
+                          d = indice[std::size_t(k + 1) * ancho + i + 1];
+            if (a < 0 || b < 0 || c < 0 || d < 0) continue;
+            nube.caras.push_back({uint32_t(a), uint32_t(c), uint32_t(d)});
+            nube.caras.push_back({uint32_t(a), uint32_t(d), uint32_t(b)});
+        }
+    if (nulos > 0 && !rellenar)
+        throw ErrorTerreno("el ráster " + ruta + " tiene " + std::to_string(nulos) +
+                           " celdas sin dato (nodata): --rellenar les da la altura del borde "
+                           "más cercano");
+    nube.origen = nube.puntos;
+    *como = std::string("ráster de GDAL (") +
+            GDALGetDriverShortName(GDALGetDatasetDriver(datos.get())) + "), " +
+            std::to_string(ancho) + " x " + std::to_string(alto) + " celdas" +
+            (!georreferenciado ? ", sin georreferencia: celdas de 1"
+             : !conSistema
+                 ? ", sin sistema de referencia: celdas de " + Cifra(geo[1]) + " en sus unidades"
+             : enGrados    ? ", en grados: a metros en la latitud " + Cifra(latitud)
+             : metros != 1 ? ", unidades de " + Cifra(metros) + " m"
+                           : ", en metros") +
+            (georreferenciado ? "; su esquina noroeste (" + Cifra(geo[0]) + ", " + Cifra(geo[3]) +
+                                    ") en el origen"
+                              : "") +
+            (vertical != 1 ? ", alturas en pies" : "") +
+            (nulos > 0 ? ", " + std::to_string(nulos) + " celdas sin dato rellenadas" : "");
+    return nube;
+}
+
+} // namespace
+
+bool EsDem(const std::string& ruta) {
+    std::string e = std::filesystem::path(ruta).extension().string();
+    for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* d :
+         {".tif", ".tiff", ".asc", ".hgt", ".dem", ".bil", ".img", ".ter", ".bt", ".grd", ".flt"})
+        if (e == d) return true;
+    return false;
+}
+
+Nube LeerDem(const std::string& ruta, bool rellenar, std::string* como) {
+    // A path GDAL would take for a network or archive address is not a file of the user's.
+    if (ruta.rfind("/vsi", 0) == 0) throw ErrorTerreno("no se puede abrir " + ruta);
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(ruta, error);
+    Nube nube = LeerAparte(ruta, LimitesPara(error ? 0 : bytes), [&] {
+        std::string texto;
+        Nube n = LeerEnEsteProceso(ruta, rellenar, &texto);
+        n.unidades = texto;
+        return n;
+    });
+    *como = nube.unidades;
+    nube.unidades.clear();
+    return nube;
+}

@@ -1,0 +1,132 @@
+// ruvek-terreno importar on elevation rasters written by GDAL itself: a projected GeoTIFF comes
+// back exact, cell for cell; an SRTM tile in degrees is sampled in metres; cells without data
+// are refused or filled.
+#include <gtest/gtest.h>
+
+#include <cpl_conv.h>
+#include <gdal.h>
+#include <ogr_srs_api.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "comun/ejecutar.h"
+#include "fuentes.h"
+#include "malla_rejilla.h"
+
+namespace {
+
+const std::string kTerreno = RUVEK_TERRENO_BIN;
+
+std::vector<double> Alturas(int ancho, int alto) {
+    std::vector<double> h;
+    for (int k = 0; k < alto; ++k)
+        for (int i = 0; i < ancho; ++i)
+            h.push_back(100 + 40 * std::sin(i * 0.21) * std::cos(k * 0.17));
+    return h;
+}
+
+// A raster through GDAL's own driver: north-west corner (este, norte), cells of paso in the
+// reference system of EPSG code epsg, band 1 of Float32 or Int16, nodata where given.
+void Escribir(const std::string& ruta, const char* controlador, int ancho, int alto,
+              const std::vector<double>& h, double este, double norte, double paso, int epsg,
+              GDALDataType tipo, const double* nulo = nullptr) {
+    GDALAllRegister();
+    GDALDatasetH memoria =
+        GDALCreate(GDALGetDriverByName("MEM"), "", ancho, alto, 1, tipo, nullptr);
+    double geo[6] = {este, paso, 0, norte, 0, -paso};
+    GDALSetGeoTransform(memoria, geo);
+    OGRSpatialReferenceH sistema = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(sistema, epsg);
+    char* wkt = nullptr;
+    OSRExportToWkt(sistema, &wkt);
+    GDALSetProjection(memoria, wkt);
+    CPLFree(wkt);
+    OSRDestroySpatialReference(sistema);
+    GDALRasterBandH banda = GDALGetRasterBand(memoria, 1);
+    if (nulo) GDALSetRasterNoDataValue(banda, *nulo);
+    std::vector<double> datos = h;
+    ASSERT_EQ(GDALRasterIO(banda, GF_Write, 0, 0, ancho, alto, datos.data(), ancho, alto,
+                           GDT_Float64, 0, 0),
+              CE_None);
+    GDALDatasetH copia = GDALCreateCopy(GDALGetDriverByName(controlador), ruta.c_str(), memoria,
+                                        FALSE, nullptr, nullptr, nullptr);
+    ASSERT_NE(copia, nullptr) << CPLGetLastErrorMsg();
+    GDALClose(copia);
+    GDALClose(memoria);
+}
+
+// A GeoTIFF in UTM metres comes back exactly, its north-west corner at the origin.
+TEST(Rasteres, UnGeoTiffProyectadoVuelveExacto) {
+    const int ancho = 30, alto = 24;
+    const std::vector<double> h = Alturas(ancho, alto);
+    for (const char* controlador : {"GTiff", "AAIGrid"}) {
+        SCOPED_TRACE(controlador);
+        Carpeta carpeta;
+        const std::string nombre = std::string("d.") + (controlador[0] == 'G' ? "tif" : "asc");
+        Escribir(carpeta.Ruta() + "/" + nombre, controlador, ancho, alto, h, 500000, 4100000, 30,
+                 32630, GDT_Float32);
+        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", nombre, "-o", "m.ply"});
+        ASSERT_EQ(r.estado, 0) << r.errores;
+        EXPECT_NE(r.salida.find(std::string("formato: ráster de GDAL (") + controlador +
+                                "), 30 x 24 celdas, en metros; su esquina noroeste (500000, "
+                                "4100000) en el origen\n"),
+                  std::string::npos)
+            << r.salida;
+        Rejilla esperada;
+        esperada.celdasX = ancho - 1;
+        esperada.celdasZ = alto - 1;
+        esperada.lado = 30;
+        esperada.origenX = 15;
+        esperada.origenZ = 15 + (alto - 1) * 30.0;
+        esperada.altura = [&](double x, double z) {
+            const int i = int(std::lround((x - 15) / 30)), k = int(std::lround((z - 15) / 30));
+            return double(float(h[std::size_t(k) * ancho + i]));
+        };
+        // ruvek as the summary's last line says.
+        std::vector<std::string> deRuvek;
+        std::istringstream palabras(r.salida.substr(r.salida.find("siguiente: ruvek ") + 17));
+        for (std::string p; palabras >> p;) deRuvek.push_back(p);
+        Resultado corrida = Ejecutar(carpeta, deRuvek);
+        ASSERT_NE(corrida.salida.find("m.c creado Ok!"), std::string::npos) << corrida.salida;
+        EXPECT_EQ(AlturasFuera(carpeta, "m.c", esperada), 0);
+    }
+}
+
+// An SRTM tile is in degrees: its cells are not square in metres, and it is sampled.
+TEST(Rasteres, UnaHojaSrtmEnGradosSeRemuestrea) {
+    const int lado = 1201;
+    Carpeta carpeta;
+    Escribir(carpeta.Ruta() + "/N45E006.hgt", "SRTMHGT", lado, lado, Alturas(lado, lado),
+             6 - 0.5 / 1200, 46 + 0.5 / 1200, 1.0 / 1200, 4326, GDT_Int16);
+    Resultado r =
+        EjecutarDelProyecto(carpeta, kTerreno, {"importar", "N45E006.hgt", "-o", "m.ply"});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("formato: ráster de GDAL (SRTMHGT), 1201 x 1201 celdas, en grados: "
+                            "a metros en la latitud 45.5"),
+              std::string::npos)
+        << r.salida;
+    EXPECT_NE(r.salida.find("la fuente no es una rejilla: "), std::string::npos) << r.salida;
+}
+
+// Cells without data stop the import, naming how many, or are filled with --rellenar.
+TEST(Rasteres, CeldasSinDato) {
+    const int ancho = 20, alto = 16;
+    std::vector<double> h = Alturas(ancho, alto);
+    const double nulo = -9999;
+    h[5 * ancho + 7] = h[5 * ancho + 8] = nulo;
+    Carpeta carpeta;
+    Escribir(carpeta.Ruta() + "/d.tif", "GTiff", ancho, alto, h, 0, 0, 10, 32630, GDT_Float32,
+             &nulo);
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "d.tif", "-o", "m.ply"});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_EQ(r.errores, "ruvek-terreno: el ráster d.tif tiene 2 celdas sin dato (nodata): "
+                         "--rellenar les da la altura del borde más cercano\n");
+    r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "d.tif", "-o", "m.ply", "--rellenar"});
+    EXPECT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("2 celdas sin dato rellenadas"), std::string::npos) << r.salida;
+}
+
+} // namespace
