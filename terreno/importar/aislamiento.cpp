@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -214,8 +215,20 @@ void Limitar(int recurso, unsigned long long valor, unsigned long long margen = 
     setrlimit(recurso, &limite);
 }
 
+// The threads of this process. A child forked from a process of several has only one, but the
+// leak checker still counts the others and cannot scan their stacks: it would report what they
+// hold as lost, so it runs only in the child of a single thread.
+int Hilos() {
+    int hilos = 0;
+    std::error_code error;
+    for (auto i = std::filesystem::directory_iterator("/proc/self/task", error);
+         !error && i != std::filesystem::directory_iterator(); i.increment(error))
+        ++hilos;
+    return hilos;
+}
+
 [[noreturn]] void Hijo(int salida, const LimitesDeLectura& limites,
-                       const std::function<Nube()>& leer) {
+                       const std::function<Nube()>& leer, bool comprobarFugas) {
     SenalesPorDefecto();
     if (kConLimiteDeMemoria) Limitar(RLIMIT_AS, limites.memoria);
     Limitar(RLIMIT_CPU, limites.segundos, 2);
@@ -232,7 +245,7 @@ void Limitar(int recurso, unsigned long long valor, unsigned long long margen = 
     } catch (...) {
         _exit(kOtraExcepcion);
     }
-    if (HayFugas()) _exit(kFuga);
+    if (comprobarFugas && HayFugas()) _exit(kFuga);
     _exit(EscribirTodo(salida, mensaje) ? 0 : kTuboRoto);
 }
 
@@ -265,6 +278,7 @@ Nube LeerAparte(const std::string& ruta, const LimitesDeLectura& limites,
     int tubo[2];
     if (pipe(tubo) != 0) return leer();
     std::fflush(nullptr);
+    const bool unHilo = Hilos() == 1;
     const pid_t hijo = fork();
     if (hijo < 0) {
         close(tubo[0]);
@@ -273,7 +287,7 @@ Nube LeerAparte(const std::string& ruta, const LimitesDeLectura& limites,
     }
     if (hijo == 0) {
         close(tubo[0]);
-        Hijo(tubo[1], limites, leer);
+        Hijo(tubo[1], limites, leer, unHilo);
     }
     close(tubo[1]);
     const std::vector<char> recibido = LeerTodo(tubo[0]);

@@ -26,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
     try {
         Importar(o);
     } catch (const ErrorTerreno& e) {
-        if (std::string(e.what()).find(kFugaEnElLector) != std::string::npos) std::abort();
+        // The child's own leak, told by the start of the message: the rest may quote the
+        // file, and the fuzzer learns the program's strings.
+        const std::string fuga = "no se puede leer " + o.entrada + ": " + kFugaEnElLector;
+        if (std::string(e.what()).rfind(fuga, 0) == 0) std::abort();
     }
     return 0;
 }
