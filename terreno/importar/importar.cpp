@@ -30,6 +30,7 @@ struct Origen {
     std::string unidades;       // the source's, where it says them
     std::string formato;        // what a raw heightmap was read as
     std::optional<double> giro; // the turn about the up axis undone, in radians
+    std::string recorte;        // what --celdas left out or added, for the summary
     std::size_t cuadros = 0;    // faces of four corners in the source
     Muestreo muestreo;          // what resampling it did
 };
@@ -225,6 +226,26 @@ std::string Remuestreo(const Origen& f, double escala) {
     return texto;
 }
 
+// What resampling a lattice with --celdas left out or added along each side: the longer side
+// keeps its extent, the other gets the whole cells nearest it. escala: from the lattices' units
+// to the written ones.
+std::string Recorte(const Reticula& fuente, const Reticula& r, double escala) {
+    std::string texto;
+    auto lado = [&](const char* eje, int celdasFuente, int celdas) {
+        const double antes = celdasFuente * fuente.lado, despues = celdas * r.lado;
+        if (std::fabs(antes - despues) <= 1e-9 * antes) return;
+        texto += std::string("remuestreo: en ") + eje + " la rejilla cubre " +
+                 Cifra(despues * escala) + " de los " + Cifra(antes * escala) + " de la fuente" +
+                 (despues < antes ? ": se deja fuera una franja de " +
+                                        Cifra((antes - despues) * escala) + " en su final\n"
+                                  : ": su final se prolonga " + Cifra((despues - antes) * escala) +
+                                        " con la altura del borde\n");
+    };
+    lado("X", fuente.celdasX, r.celdasX);
+    lado("Z", fuente.celdasZ, r.celdasZ);
+    return texto;
+}
+
 void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, double escala) {
     auto [menor, mayor] = std::minmax_element(r.alturas.begin(), r.alturas.end());
     const int triangulos = 2 * r.celdasX * r.celdasZ;
@@ -247,8 +268,12 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
              Cifra(*mayor) + "\n";
     texto += "vértices " + std::to_string(r.alturas.size()) + ", normales " +
              std::to_string(triangulos) + ", triángulos " + std::to_string(triangulos) + "\n";
-    texto += "celdas partidas por la otra diagonal y rehechas: " +
-             std::to_string(f.ajuste.celdasCambiadas);
+    // After --celdas the count is of the source's cells, which the new lattice replaced.
+    const bool nuevas = r.celdasX != f.reticula.celdasX || r.celdasZ != f.reticula.celdasZ;
+    texto += f.recorte;
+    texto += std::string(nuevas ? "celdas de la fuente partidas por la otra diagonal"
+                                : "celdas partidas por la otra diagonal y rehechas") +
+             ": " + std::to_string(f.ajuste.celdasCambiadas);
     if (f.ajuste.celdasCambiadas > 0)
         texto += " (mayor diferencia de altura dentro de una celda: " +
                  Cifra(f.ajuste.mayorDiferencia * escala) + ")";
@@ -363,5 +388,6 @@ void Importar(const OpcionesImportar& o) {
                            " son demasiado pequeñas para los centroides enteros de ruvek: " +
                            LadoQueHaceFalta(final, f, r, imagen));
     EscribirAtomico(o.salida, texto);
+    if (!f.remuestreada) f.recorte = Recorte(f.reticula, r, final.lado / r.lado);
     Resumen(o, f, final, AlturasEscaladas(o, f, r, imagen));
 }

@@ -553,6 +553,16 @@ TEST(Importar, LasCeldasGuardanLaExtension) {
         EXPECT_EQ(extension({"--celdas", "8"}), "extensión: X de 0 a 320, Z de 0 a -320");
         EXPECT_EQ(extension({}), "extensión: X de 0 a 320, Z de 0 a -320");
     }
+    // A side that is no whole number of the new cells: what is left out is said.
+    std::vector<int> rectangulo(280 * 240, 90);
+    EscribirImagen(carpeta, "r.png", 280, 240, rectangulo);
+    const Resultado r = EjecutarDelProyecto(
+        carpeta, kTerreno, {"importar", "r.png", "-o", "m.ply", "--celdas", "158"});
+    EXPECT_NE(r.salida.find("\nremuestreo: en Z la rejilla cubre 2383.86076 de los 2390 de la "
+                            "fuente: se deja fuera una franja de 6.13924051 en su final\ncel"
+                            "das de la fuente partidas por la otra diagonal: 0\n"),
+              std::string::npos)
+        << r.salida;
 }
 
 // What the import writes but warns of, on standard error with the prefix, one line each.
