@@ -133,7 +133,8 @@ char EjeDeLasCaras(const Nube& fuente) {
 int CeldasParaFuente(std::size_t vertices, double anchoX, double anchoZ) {
     const double mayor = std::max(anchoX, anchoZ), menor = std::min(anchoX, anchoZ);
     // Points about as far apart as the source's vertices.
-    int n = std::max(1, int(std::ceil(std::sqrt(double(vertices) * mayor / menor))));
+    const double puntos = std::ceil(std::sqrt(double(vertices) * mayor / menor));
+    int n = int(std::clamp(puntos, 1.0, double(CapacidadesDelNucleo().vertices)));
     while (n > 1 && !Cabe(n, Otro(n, mayor, menor))) --n;
     return n;
 }
@@ -159,6 +160,18 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
     const bool xMayor = anchoX >= anchoZ;
     const double mayor = xMayor ? anchoX : anchoZ, menor = xMayor ? anchoZ : anchoX;
     const long otro = Otro(n, mayor, menor);
+    // Refused before anything is allocated for it: the lattice is for the tables.
+    if (!Cabe(n, otro)) {
+        int cabe = n;
+        while (cabe > 1 && !Cabe(cabe, Otro(cabe, mayor, menor))) --cabe;
+        throw ErrorTerreno("--celdas " + std::to_string(n) + " da una rejilla de " +
+                           std::to_string(xMayor ? n : otro) + " x " +
+                           std::to_string(xMayor ? otro : n) +
+                           " celdas, más de las que caben en las tablas de ruvek (" +
+                           std::to_string(CapacidadesDelNucleo().vertices) + " vértices, " +
+                           std::to_string(CapacidadesDelNucleo().poligonos) +
+                           " triángulos); --celdas " + std::to_string(cabe) + " cabe");
+    }
     Reticula r;
     r.lado = mayor / n;
     r.celdasX = int(xMayor ? n : otro);
@@ -184,10 +197,14 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
         // The lattice points within the face's ground bounds.
         const double fx0 = std::min({a.x, b.x, c.x}), fx1 = std::max({a.x, b.x, c.x});
         const double fz0 = std::min({a.z, b.z, c.z}), fz1 = std::max({a.z, b.z, c.z});
-        const int i0 = std::max(0, int(std::ceil((fx0 - r.origenX) / r.lado - 1e-9)));
-        const int i1 = std::min(r.celdasX, int(std::floor((fx1 - r.origenX) / r.lado + 1e-9)));
-        const int k0 = std::max(0, int(std::ceil((r.origenZ - fz1) / r.lado - 1e-9)));
-        const int k1 = std::min(r.celdasZ, int(std::floor((r.origenZ - fz0) / r.lado + 1e-9)));
+        // Clamped while still a double: a face far beyond the lattice has indices no int holds.
+        auto indice = [](double v, int celdas) { return int(std::clamp(v, -1.0, celdas + 1.0)); };
+        const int i0 = std::max(0, indice(std::ceil((fx0 - r.origenX) / r.lado - 1e-9), r.celdasX));
+        const int i1 =
+            std::min(r.celdasX, indice(std::floor((fx1 - r.origenX) / r.lado + 1e-9), r.celdasX));
+        const int k0 = std::max(0, indice(std::ceil((r.origenZ - fz1) / r.lado - 1e-9), r.celdasZ));
+        const int k1 =
+            std::min(r.celdasZ, indice(std::floor((r.origenZ - fz0) / r.lado + 1e-9), r.celdasZ));
         const double borde = -1e-9;
         for (int k = k0; k <= k1; ++k)
             for (int i = i0; i <= i1; ++i) {

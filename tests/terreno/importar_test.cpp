@@ -661,6 +661,12 @@ TEST(Importar, EntradasRechazadas) {
          "dos alturas en un punto del suelo (piezas que se solapan, un acantilado o un "
          "voladizo): ",
          1},
+        {"una fuente que no es rejilla, remuestreada a más celdas de las que caben",
+         obj("v 0 0 0\nv 10 0 0\nv 0 0 -12\nv 10 0 -12\nf 1 3 2\nf 2 3 4\n"),
+         {"importar", "t.obj", "-o", "m.ply", "--celdas", "1000"},
+         "--celdas 1000 da una rejilla de 833 x 1000 celdas, más de las que caben en las tablas "
+         "de ruvek (30000 vértices, 50000 triángulos); --celdas 173 cabe",
+         1},
         {"demasiadas celdas",
          obj(ObjDe(Relieve(200, 170, 10), {})),
          {"importar", "t.obj", "-o", "m.ply"},
