@@ -31,10 +31,12 @@ void ComprobarPly(const std::string& ruta, std::ifstream& archivo, unsigned long
     bool binario = false;
     unsigned long long necesarios = 0, fila = 0, filas = 0;
     std::string elemento;
-    // Sums and products saturate: a count beyond any file stays beyond it.
+    // Sums and products saturate: a count beyond any file stays beyond it. A row takes a byte
+    // at the least, properties or not: the library reads an element of no properties row by
+    // row all the same, billions of them from a few hundred bytes.
     auto cerrar = [&] {
         unsigned long long bytes;
-        if (__builtin_mul_overflow(filas, fila, &bytes) ||
+        if (__builtin_mul_overflow(filas, std::max(fila, 1ULL), &bytes) ||
             __builtin_add_overflow(necesarios, bytes, &necesarios))
             necesarios = ~0ULL;
     };

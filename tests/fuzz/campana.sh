@@ -10,22 +10,37 @@ shift 2
 raiz=$(cd "$(dirname "$0")/../.." && pwd)
 programas=$raiz/build/fuzz/tests/fuzz
 mkdir -p "$salida/hallazgos"
+salida=$(cd "$salida" && pwd)
 # The library's known leaks only; the model read's child allocates within what a sanitized
 # process can take instead of an address-space limit, which the sanitizers cannot run under.
 export LSAN_OPTIONS="suppressions=$raiz/tests/fuzz/fugas_biblioteca.supp:print_suppressions=0"
 export ASAN_OPTIONS="allocator_may_return_null=1:max_allocation_size_mb=2048:detect_leaks=1"
 
+# The dictionary of a target, as an option, where there is one.
 diccionario() {
     case $1 in
-    modelo_* | imagen_*) echo "$raiz/tests/fuzz/diccionarios/${1#*_}.dict" ;;
-    *) echo "$raiz/tests/fuzz/diccionarios/$1.dict" ;;
+    modelo_* | imagen_*) d="$raiz/tests/fuzz/diccionarios/${1#*_}.dict" ;;
+    *) d="$raiz/tests/fuzz/diccionarios/$1.dict" ;;
+    esac
+    [ -f "$d" ] && echo "-dict=$d"
+}
+
+# The model targets without libFuzzer's memory thread: the child of a process of one thread
+# checks its own leaks (see the model read's child), and its allocations are bounded above.
+limite() {
+    case $1 in
+    modelo_*) echo "-rss_limit_mb=0" ;;
+    *) echo "-rss_limit_mb=4096" ;;
     esac
 }
 
+# Run from the output folder: whatever a job writes where it runs stays there.
+cd "$salida"
 for objetivo in "$@"; do
     mkdir -p "$salida/$objetivo"
-    "$programas/fuzz_$objetivo" -dict="$(diccionario "$objetivo")" -max_total_time="$segundos" \
-        -timeout=300 -rss_limit_mb=4096 -print_final_stats=1 -close_fd_mask=3 \
+    # shellcheck disable=SC2046 # the options are words or nothing
+    "$programas/fuzz_$objetivo" $(diccionario "$objetivo") $(limite "$objetivo") \
+        -max_total_time="$segundos" -timeout=300 -print_final_stats=1 -close_fd_mask=3 \
         -artifact_prefix="$salida/hallazgos/$objetivo-" \
         "$salida/$objetivo" "$raiz/tests/fuzz/corpus/$objetivo" >"$salida/$objetivo.log" 2>&1 &
 done
