@@ -17,10 +17,16 @@ std::vector<double> GirosPosibles(const Nube& nube) {
         for (std::size_t e = 0; e < cara.size(); ++e) {
             const Punto& a = nube.puntos[cara[e]];
             const Punto& b = nube.puntos[cara[(e + 1) % cara.size()]];
-            const double dx = b.x - a.x, dz = b.z - a.z;
-            if (dx == 0 && dz == 0) continue;
-            const double angulo = 8 * std::atan2(dz, dx);
-            c += std::cos(angulo), s += std::sin(angulo), total += 1;
+            const double dx = b.x - a.x, dz = b.z - a.z, largo = std::hypot(dx, dz);
+            if (largo == 0) continue;
+            // The direction as a unit complex number to the 8th power: three squarings, where
+            // a sine and a cosine of each of millions of edges took longer than the rest.
+            double re = dx / largo, im = dz / largo;
+            for (int vez = 0; vez < 3; ++vez) {
+                const double r = re * re - im * im;
+                im = 2 * re * im, re = r;
+            }
+            c += re, s += im, total += 1;
         }
     if (total == 0 || std::hypot(c, s) < 0.98 * total) return {};
     const double giro = std::atan2(s, c) / 8; // within 22.5 degrees of the axes

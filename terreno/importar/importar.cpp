@@ -107,7 +107,10 @@ Origen DeModelo(const OpcionesImportar& o) {
     Origen f;
     const Nube leida = EsDem(o.entrada) ? LeerDem(o.entrada, o.rellenar, &f.formato)
                                         : LeerModelo(o.entrada, o.leerFuera);
-    const Nube fuente = o.objeto ? SoloElObjeto(leida, *o.objeto, o.entrada) : leida;
+    // No copy of a source of millions of faces unless one object is taken from it.
+    std::optional<Nube> solo;
+    if (o.objeto) solo = SoloElObjeto(leida, *o.objeto, o.entrada);
+    const Nube& fuente = solo ? *solo : leida;
     f.unidades = leida.unidades;
     for (const auto& cara : fuente.caras) f.cuadros += cara.size() == 4;
     RechazarNoFinitos(fuente, o.entrada);
@@ -143,22 +146,23 @@ Origen DeModelo(const OpcionesImportar& o) {
     } catch (const ErrorTerreno&) {
         if (fuente.caras.empty()) throw;
         // A surface that is not a lattice as it stands tells its up axis by its faces.
-        if (!o.arriba && EjeDeLasCaras(fuente) != arriba) {
-            arriba = EjeDeLasCaras(fuente);
+        if (const char porCaras = EjeDeLasCaras(fuente); !o.arriba && porCaras != arriba) {
+            arriba = porCaras;
             como = "(hallado en las caras)";
             girar();
         }
         // A lattice turned about the up axis is turned back, when that makes it one.
         for (double giro : GirosPosibles(nube)) {
-            Nube girada = nube;
-            girada.puntos = GirarSobreY(nube.puntos, -giro);
+            std::vector<Punto> antes = GirarSobreY(nube.puntos, -giro);
+            std::swap(antes, nube.puntos); // the faces stay as they are
             try {
                 Ajuste ajuste;
-                f.reticula = AjustarReticula(girada, ajuste);
+                f.reticula = AjustarReticula(nube, ajuste);
                 f.ajuste = ajuste;
                 f.giro = giro;
                 break;
             } catch (const ErrorTerreno&) {
+                nube.puntos = std::move(antes);
             }
         }
     }
