@@ -2,12 +2,7 @@
 #include "importar/giro.h"
 
 #include <cmath>
-
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-} // namespace
+#include <numbers>
 
 std::vector<double> GirosPosibles(const Nube& nube) {
     // The mean of eight times each edge's direction: a cell's sides (at the turn, and 90
@@ -31,7 +26,7 @@ std::vector<double> GirosPosibles(const Nube& nube) {
     if (total == 0 || std::hypot(c, s) < 0.98 * total) return {};
     const double giro = std::atan2(s, c) / 8; // within 22.5 degrees of the axes
     if (std::fabs(giro) < 1e-9) return {};
-    return {giro, giro > 0 ? giro - kPi / 4 : giro + kPi / 4};
+    return {giro, giro > 0 ? giro - std::numbers::pi / 4 : giro + std::numbers::pi / 4};
 }
 
 std::vector<Punto> GirarSobreY(const std::vector<Punto>& puntos, double angulo) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <numbers>
 #include <set>
 #include <tuple>
 
@@ -261,7 +262,7 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
     if (f.giro)
         // To a hundredth of a degree: the file's floats give no more.
         texto += "giro: la rejilla estaba girada " +
-                 Cifra(std::round(*f.giro * 18000 / 3.14159265358979323846) / 100) +
+                 Cifra(std::round(*f.giro * 18000 / std::numbers::pi) / 100) +
                  " grados sobre el eje vertical (de +X hacia +Z); se ha girado de vuelta\n";
     if (f.remuestreada) texto += Remuestreo(f, escala);
     texto += "rejilla: " + std::to_string(r.celdasX) + " x " + std::to_string(r.celdasZ) +

@@ -11,10 +11,12 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "comun/error.h"
+#include "comun/nombres.h"
 #include "importar/aislamiento.h"
 #include "importar/lectura.h"
 
@@ -72,7 +74,8 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::string* como
     double metros = sistema != nullptr && !enGrados ? OSRGetLinearUnits(sistema, nullptr) : 1.0;
     if (sistema) OSRDestroySpatialReference(sistema);
     const double latitud = geo[3] + geo[5] * alto / 2;
-    const double mx = enGrados ? kMetrosPorGrado * std::cos(latitud * M_PI / 180) : metros;
+    const double mx =
+        enGrados ? kMetrosPorGrado * std::cos(latitud * std::numbers::pi / 180) : metros;
     const double mz = enGrados ? kMetrosPorGrado : metros;
     const std::string unidad = GDALGetRasterUnitType(banda);
     const double vertical =
@@ -134,8 +137,7 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::string* como
 } // namespace
 
 bool EsDem(const std::string& ruta) {
-    std::string e = std::filesystem::path(ruta).extension().string();
-    for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string e = ExtensionEnMinusculas(ruta);
     for (const char* d :
          {".tif", ".tiff", ".asc", ".hgt", ".dem", ".bil", ".img", ".ter", ".bt", ".grd", ".flt"})
         if (e == d) return true;

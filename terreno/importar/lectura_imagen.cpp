@@ -12,6 +12,7 @@
 #include <stb_image.h>
 
 #include "comun/error.h"
+#include "comun/nombres.h"
 #include "importar/importar.h"
 #include "importar/lectura.h"
 
@@ -29,15 +30,6 @@ std::string MotivoStb() {
     return std::string("el archivo está dañado, cortado o en una variante que no se lee") +
            (motivo != nullptr && *motivo != '\0' ? " (stb_image: " + std::string(motivo) + ")"
                                                  : "");
-}
-
-// A name's extension in lower case, with its dot.
-std::string Extension(const std::string& ruta) {
-    std::string extension = ruta.substr(std::min(ruta.size(), ruta.find_last_of('.')));
-    if (extension.find('/') != std::string::npos) return "";
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return extension;
 }
 
 struct Liberar {
@@ -156,7 +148,7 @@ Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre,
     const double altura = alturaDada.value_or(kAlturaImagen);
     if (EsNetpbm(datos, std::size_t(longitud)))
         return DeNetpbm(datos, std::size_t(longitud), nombre, lado, altura);
-    if (!EsDeStb(datos, std::size_t(longitud), Extension(nombre) == ".tga"))
+    if (!EsDeStb(datos, std::size_t(longitud), ExtensionEnMinusculas(nombre) == ".tga"))
         throw ErrorTerreno("no se puede leer la imagen " + nombre +
                            ": no es PNG, JPEG, BMP, GIF, PSD, HDR, TGA (con nombre .tga) ni "
                            "Netpbm (P2, P3, P5 o P6)");
@@ -204,7 +196,7 @@ Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> 
 bool EsImagen(const std::string& ruta) {
     static const char* const kExtensiones[] = {".png", ".pgm", ".ppm", ".pnm", ".jpg", ".jpeg",
                                                ".bmp", ".gif", ".psd", ".hdr", ".tga"};
-    const std::string extension = Extension(ruta);
+    const std::string extension = ExtensionEnMinusculas(ruta);
     return std::any_of(std::begin(kExtensiones), std::end(kExtensiones),
                        [&](const char* e) { return extension == e; });
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "comun/error.h"
+#include "comun/nombres.h"
 #include "importar/aislamiento.h"
 #include "importar/cabeceras.h"
 #include "importar/lectura.h"
@@ -21,21 +22,13 @@ namespace {
 constexpr unsigned kProcesos = aiProcess_PreTransformVertices | aiProcess_ValidateDataStructure;
 
 // The name of each mesh: its node's (the object's, in a modeller), else its own.
-void NombresDeNodos(const aiNode* nodo, const aiScene* escena, std::vector<std::string>& nombres,
-                    int profundidad = 0) {
+void NombresDeNodos(const aiNode* nodo, std::vector<std::string>& nombres, int profundidad = 0) {
     if (nodo == nullptr || profundidad > 1000) return;
     for (unsigned m = 0; m < nodo->mNumMeshes; ++m)
         if (nodo->mMeshes[m] < nombres.size() && nombres[nodo->mMeshes[m]].empty())
             nombres[nodo->mMeshes[m]] = nodo->mName.C_Str();
     for (unsigned h = 0; h < nodo->mNumChildren; ++h)
-        NombresDeNodos(nodo->mChildren[h], escena, nombres, profundidad + 1);
-}
-
-// A name's extension in lower case.
-std::string ExtensionDe(const std::string& ruta) {
-    std::string e = std::filesystem::path(ruta).extension().string();
-    for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return e;
+        NombresDeNodos(nodo->mChildren[h], nombres, profundidad + 1);
 }
 
 // The source's units. An FBX file's are UnitScaleFactor centimetres, which the library leaves
@@ -43,7 +36,7 @@ std::string ExtensionDe(const std::string& ruta) {
 // factor of 1, so its terrain would otherwise be 100 times too large). The library brings a
 // Collada file's <unit> to metres itself; glTF is in metres by its definition.
 void AMetros(const aiScene* escena, const std::string& ruta, Nube& nube) {
-    const std::string extension = ExtensionDe(ruta);
+    const std::string extension = ExtensionEnMinusculas(ruta);
     if (extension == ".fbx") {
         double factor = 1;
         float enFloat = 1;
@@ -67,7 +60,7 @@ Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Im
         throw ErrorTerreno("no se puede leer " + nombre + ": " + lector.GetErrorString());
     Nube nube;
     std::vector<std::string> nombres(escena->mNumMeshes);
-    NombresDeNodos(escena->mRootNode, escena, nombres);
+    NombresDeNodos(escena->mRootNode, nombres);
     for (unsigned m = 0; m < escena->mNumMeshes; ++m) {
         const aiMesh* malla = escena->mMeshes[m];
         std::string nombre = nombres[m].empty() ? malla->mName.C_Str() : nombres[m];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comun/error.h"
+#include "comun/nombres.h"
 #include "importar/importar.h"
 #include "importar/lectura.h"
 
@@ -83,7 +84,6 @@ Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tam
 }
 
 bool EsRaw(const std::string& ruta) {
-    std::string e = std::filesystem::path(ruta).extension().string();
-    for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string e = ExtensionEnMinusculas(ruta);
     return e == ".raw" || e == ".r16";
 }

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "comun/error.h"
+#include "comun/nombres.h"
 
 namespace {
 
@@ -239,8 +240,7 @@ Ordenes LeerOrdenes(int argc, const char* const* argv) {
 // The picture's format from the output's extension; --svg says the same. An extension of
 // another format, or --svg with .png, is refused.
 std::string FormatoDeVista(OpcionesVista& o) {
-    std::string extension = std::filesystem::path(o.salida).extension().string();
-    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension = ExtensionEnMinusculas(o.salida);
     if (extension == ".svg") o.svg = true;
     if (extension == ".svg" || extension.empty()) return "";
     if (extension == ".png")
