@@ -16,6 +16,10 @@
 // names are read from its own folder and below only, unless fuera.
 Nube LeerModelo(const std::string& ruta, bool fuera = false);
 
+// A 3D Studio file's objects, their vertices as the file stores them (in world space) and their
+// faces; called by LeerModelo in its child process.
+Nube Leer3ds(const std::string& ruta);
+
 // A grey image (or the first channel of a colour one), 8 or 16 bits: pixel (column i, row k)
 // is the lattice point (i * lado, -k * lado), the top-left pixel the grid origin; the brightest
 // value the image format holds (255, 65535) stands at height altura. The samples of a

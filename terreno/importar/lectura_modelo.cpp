@@ -1,4 +1,5 @@
-// Model files through the Open Asset Import Library: OBJ, PLY, glTF, FBX, 3DS, Collada and more.
+// Model files through the Open Asset Import Library (OBJ, PLY, glTF, FBX, Collada and more) in a
+// child process; 3DS by the project's own reader in the same child.
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -174,5 +175,10 @@ Nube LeerModelo(const std::string& ruta, bool fuera) {
     return LeerAparte(ruta, LimitesPara(error ? 0 : bytes),
                       // Each position once before it crosses the pipe: a sixth of the bytes
                       // of an OBJ or glTF, whose corners the library repeats.
-                      [&] { return SinRepetidos(LeerEnEsteProceso(ruta, fuera)); });
+                      [&] {
+                          // 3DS is read here, not by the library: see lectura_3ds.cpp.
+                          if (ExtensionEnMinusculas(ruta) == ".3ds")
+                              return SinRepetidos(Leer3ds(ruta));
+                          return SinRepetidos(LeerEnEsteProceso(ruta, fuera));
+                      });
 }

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stb_image_write.h>
 #include <utility>
 #include <vector>
@@ -60,6 +62,92 @@ bool Exportar(const Carpeta& carpeta, const std::string& de, const std::string& 
     if (escena == nullptr) return false;
     Assimp::Exporter escritor;
     return escritor.Export(escena, formato, carpeta.Ruta() + "/" + a) == AI_SUCCESS;
+}
+
+namespace {
+
+struct Trozo3ds {
+    std::string bytes;
+    void U16(unsigned v) { bytes += char(v & 0xFF), bytes += char(v >> 8 & 0xFF); }
+    void U32(uint32_t v) { U16(v & 0xFFFF), U16(v >> 16); }
+    void F32(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        U32(bits);
+    }
+    // The chunk with its 6-byte header: id and the length, header included.
+    std::string Con(unsigned id) const {
+        Trozo3ds t;
+        t.U16(id), t.U32(uint32_t(bytes.size() + 6));
+        return t.bytes + bytes;
+    }
+};
+
+} // namespace
+
+void Escribir3ds(const Carpeta& carpeta, const std::string& nombre, const Rejilla& r,
+                 double escala) {
+    const int columnas = r.celdasX + 1;
+    Trozo3ds vertices, caras, matriz;
+    vertices.U16(unsigned(columnas * (r.celdasZ + 1)));
+    for (int k = 0; k <= r.celdasZ; ++k)
+        for (int i = 0; i < columnas; ++i) {
+            const double x = r.origenX + i * r.lado, z = r.origenZ - k * r.lado;
+            const double y = r.altura(x, z);
+            vertices.F32(float(x * escala)), vertices.F32(float(-z * escala)),
+                vertices.F32(float(y * escala));
+        }
+    caras.U16(unsigned(2 * r.celdasX * r.celdasZ));
+    for (int k = 0; k < r.celdasZ; ++k)
+        for (int i = 0; i < r.celdasX; ++i) {
+            const unsigned a = k * columnas + i, b = a + 1, c = a + columnas, d = c + 1;
+            for (unsigned v : {a, b, c, 0u, b, d, c, 0u}) caras.U16(v); // the last: edge flags
+        }
+    for (int fila = 0; fila < 4; ++fila)
+        for (int columna = 0; columna < 3; ++columna)
+            matriz.F32(fila == columna ? float(escala) : 0.0f);
+    // The keyframer names the object's node and gives it no scale track, as writers other
+    // than 3ds Max leave it.
+    Trozo3ds nombreDelNodo, nodo, animacion;
+    nombreDelNodo.bytes = std::string("terreno") + '\0';
+    nombreDelNodo.U16(0), nombreDelNodo.U16(0), nombreDelNodo.U16(0xFFFF); // flags, no parent
+    nodo.bytes = nombreDelNodo.Con(0xB010);
+    animacion.bytes = nodo.Con(0xB002);
+    Trozo3ds malla, objeto, editor, principal;
+    malla.bytes = vertices.Con(0x4110) + caras.Con(0x4120) + matriz.Con(0x4160);
+    objeto.bytes = std::string("terreno") + '\0' + malla.Con(0x4100);
+    editor.bytes = objeto.Con(0x4000);
+    principal.bytes = editor.Con(0x3D3D) + animacion.Con(0xB000);
+    carpeta.Escribir(nombre, principal.Con(0x4D4D));
+}
+
+Rejilla EscribirHmp7(const Carpeta& carpeta, const std::string& nombre, const Rejilla& r) {
+    const int columnas = r.celdasX + 1, filas = r.celdasZ + 1;
+    Trozo3ds hmp; // the same little-endian writer
+    hmp.bytes = "HMP7";
+    hmp.U32(7);
+    for (int i = 0; i < 7; ++i) hmp.F32(0); // scale, scale_origin, bounding radius: unread
+    hmp.F32(float(r.lado)), hmp.F32(float(r.lado)), hmp.F32(float(columnas));
+    for (int32_t v : {0, 0, 0, columnas * filas, 0, 1, 0, 0}) hmp.U32(uint32_t(v));
+    hmp.F32(0);
+    hmp.bytes.resize(120, '\0'); // the frame header the library skips
+    std::vector<uint16_t> muestras;
+    for (int k = 0; k < filas; ++k)
+        for (int i = 0; i < columnas; ++i) {
+            const double x = r.origenX + i * r.lado, z = r.origenZ - k * r.lado;
+            const double fraccion = r.altura(x, z) / (8 * r.lado) + 0.5;
+            muestras.push_back(uint16_t(std::lround(std::clamp(fraccion, 0.0, 1.0) * 65535)));
+            hmp.U16(muestras.back());
+            hmp.U16(0); // the normal's x and y: straight up
+        }
+    carpeta.Escribir(nombre, hmp.bytes);
+    Rejilla leida = r;
+    leida.altura = [r, muestras, columnas](double x, double z) {
+        const long i = std::lround((x - r.origenX) / r.lado),
+                   k = std::lround((r.origenZ - z) / r.lado);
+        return (muestras[k * columnas + i] / 65535.0 - 0.5) * 8 * r.lado;
+    };
+    return leida;
 }
 
 void EscribirImagen(const Carpeta& carpeta, const std::string& nombre, int ancho, int alto,

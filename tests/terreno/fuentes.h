@@ -23,6 +23,17 @@ std::string ObjDe(const Rejilla& r, const FormaObj& forma);
 bool Exportar(const Carpeta& carpeta, const std::string& de, const std::string& a,
               const std::string& formato);
 
+// The grid as a 3D Studio file writes it: Z up, the vertices in world space (the grid's times
+// escala), beside them the object's matrix, which scales by escala, and the object's node in
+// the keyframer without a scale track.
+void Escribir3ds(const Carpeta& carpeta, const std::string& nombre, const Rejilla& r,
+                 double escala);
+
+// The grid as a 3D GameStudio terrain (HMP7) stores it: Z up, rows along +Y, one 16-bit height
+// a point mapping 0..65535 to -4..4 cell sides, an upward normal a point, no skins. The
+// heights of r are taken at the lattice points; returns r with the heights the file holds.
+Rejilla EscribirHmp7(const Carpeta& carpeta, const std::string& nombre, const Rejilla& r);
+
 // An 8-bit grey image written by stb_image_write in the format of the name's extension (.png,
 // .bmp, .tga, .jpg; .hdr with the samples as floats), or a PGM of 8 or 16 bits, from samples
 // row by row.

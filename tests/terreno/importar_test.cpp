@@ -130,6 +130,34 @@ TEST(Importar, CadaFormatoDeModeloVuelveConSusAlturas) {
     }
 }
 
+// A 3DS scene whose object is scaled by 2, as a modeller writes it (the vertices in world
+// space, the matrix beside them), comes in at the scene's size, the mesh the same scene gives
+// as glTF. (The model library undid the matrix and came in at half.)
+TEST(Importar, UnTresDeEscaladoTieneElTamanoDeLaEscena) {
+    const Rejilla r = Relieve(6, 6, 10);
+    Carpeta carpeta;
+    Escribir3ds(carpeta, "escena.3ds", r, 2);
+    IdaYVuelta(carpeta, "escena.3ds", Escalada(r, 2));
+    EXPECT_EQ(carpeta.Leer("malla.ply"), [&] {
+        Carpeta otra;
+        otra.Escribir("fuente.obj", ObjDe(Escalada(r, 2), {true, false, false, 0}));
+        EXPECT_TRUE(Exportar(otra, "fuente.obj", "escena.gltf", "gltf2"));
+        IdaYVuelta(otra, "escena.gltf", Escalada(r, 2));
+        return otra.Leer("malla.ply");
+    }());
+}
+
+// A 3D GameStudio terrain winds its quads clockwise seen from above, but its normals point
+// up: the normals are followed, and the terrain is not imported upside down.
+TEST(Importar, UnHmpSigueASusNormales) {
+    Carpeta carpeta;
+    const Rejilla r = EscribirHmp7(carpeta, "t.hmp", Relieve(7, 5, 10));
+    IdaYVuelta(carpeta, "t.hmp", r);
+    const std::string resumen =
+        EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.hmp", "-o", "m.ply"}).salida;
+    EXPECT_NE(resumen.find("ejes: Z arriba"), std::string::npos) << resumen;
+}
+
 // A glTF whose buffer lies in the folder above: refused, and read with --leer-fuera.
 TEST(Importar, ArchivosFueraDeLaCarpetaConPermiso) {
     const Rejilla r = Relieve(6, 6, 10);
