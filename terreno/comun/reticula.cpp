@@ -113,8 +113,7 @@ Nube SinRepetidos(const Nube& nube) {
         }
     }
     sin.caras = nube.caras;
-    for (auto& cara : sin.caras)
-        for (uint32_t& v : cara) v = nuevo.at(v);
+    for (uint32_t& v : sin.caras.Esquinas()) v = nuevo.at(v);
     sin.piezas = nube.piezas;
     sin.piezaDeCara = nube.piezaDeCara;
     sin.unidades = nube.unidades;

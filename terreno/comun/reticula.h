@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "comun/caras.h"
+
 // A point in the tool's frame: X and Z on the ground, Y up.
 struct Punto {
     double x, y, z;
@@ -16,7 +18,7 @@ struct Punto {
 struct Nube {
     std::vector<Punto> puntos;
     std::vector<Punto> origen;
-    std::vector<std::vector<uint32_t>> caras;
+    Caras caras;
     // The source's units, as the summary names them ("metros (glTF)"); the points are in
     // metres where the file says its units.
     std::string unidades;

@@ -95,11 +95,10 @@ std::vector<char> Serializar(const Nube& nube) {
         Poner(b, &nube.origen[i], sizeof(Punto));
     }
     Poner(b, &caras, sizeof caras);
-    for (const auto& cara : nube.caras) {
-        const uint32_t n = uint32_t(cara.size());
-        Poner(b, &n, sizeof n);
-        Poner(b, cara.data(), n * sizeof(uint32_t));
-    }
+    const uint64_t esquinas = nube.caras.Esquinas().size();
+    Poner(b, &esquinas, sizeof esquinas);
+    Poner(b, nube.caras.Inicios().data(), (caras + 1) * sizeof(std::size_t));
+    Poner(b, nube.caras.Esquinas().data(), esquinas * sizeof(uint32_t));
     const uint64_t piezas = nube.piezas.size(), deCara = nube.piezaDeCara.size();
     Poner(b, &piezas, sizeof piezas);
     for (const std::string& nombre : nube.piezas) {
@@ -151,14 +150,20 @@ Nube Deserializar(const std::vector<char>& b) {
         l.Copiar(&nube.origen[i], sizeof(Punto));
     }
     const uint64_t caras = l.Tomar<uint64_t>();
-    if (caras > l.Resto() / sizeof(uint32_t)) throw std::runtime_error("corto");
-    nube.caras.resize(caras);
-    for (auto& cara : nube.caras) {
-        const uint32_t n = l.Tomar<uint32_t>();
-        if (n > l.Resto() / sizeof(uint32_t)) throw std::runtime_error("corto");
-        cara.resize(n);
-        l.Copiar(cara.data(), n * sizeof(uint32_t));
-    }
+    const uint64_t esquinas = l.Tomar<uint64_t>();
+    if (caras >= l.Resto() / sizeof(std::size_t)) throw std::runtime_error("corto");
+    std::vector<std::size_t>& inicios = nube.caras.Inicios();
+    inicios.resize(caras + 1);
+    l.Copiar(inicios.data(), (caras + 1) * sizeof(std::size_t));
+    if (esquinas > l.Resto() / sizeof(uint32_t)) throw std::runtime_error("corto");
+    nube.caras.Esquinas().resize(esquinas);
+    l.Copiar(nube.caras.Esquinas().data(), esquinas * sizeof(uint32_t));
+    // The starts must climb from 0 to the corners' end, or a face would read outside them.
+    if (inicios[0] != 0 || inicios[caras] != esquinas) throw std::runtime_error("corto");
+    for (uint64_t c = 0; c < caras; ++c)
+        if (inicios[c] > inicios[c + 1]) throw std::runtime_error("corto");
+    for (uint32_t v : nube.caras.Esquinas())
+        if (v >= puntos) throw std::runtime_error("corto");
     const uint64_t piezas = l.Tomar<uint64_t>();
     if (piezas > l.Resto() / sizeof(uint32_t)) throw std::runtime_error("corto");
     nube.piezas.resize(piezas);

@@ -94,7 +94,7 @@ Nube SoloElObjeto(const Nube& nube, const std::string& nombre, const std::string
             }
             cara.push_back(uint32_t(nuevo[v]));
         }
-        solo.caras.push_back(std::move(cara));
+        solo.caras.push_back(cara);
         solo.piezaDeCara.push_back(0);
     }
     if (solo.caras.empty())

@@ -78,13 +78,9 @@ void LeerMalla(const Bytes& b, size_t desde, size_t hasta, uint32_t pieza, Nube&
                        " y no caben en su trozo");
             for (uint32_t f = 0; f < n; ++f) {
                 const size_t en = cuerpo + 2 + size_t(f) * 8; // three corners and the edge flags
-                std::vector<uint32_t> esquinas;
-                for (size_t c = 0; c < 3; ++c) {
-                    const uint32_t indice = b.U16(en + 2 * c);
-                    // The faces may come before the vertices: checked once both are read.
-                    esquinas.push_back(base + indice);
-                }
-                nube.caras.push_back(std::move(esquinas));
+                // The faces may come before the vertices: checked once both are read.
+                nube.caras.push_back(
+                    {base + b.U16(en), base + b.U16(en + 2), base + b.U16(en + 4)});
                 nube.piezaDeCara.push_back(pieza);
             }
         }

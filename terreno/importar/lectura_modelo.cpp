@@ -82,17 +82,18 @@ Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Im
                 nube.sumaDeNormales.z += n.z;
             }
         }
+        std::vector<uint32_t> esquinas;
         for (unsigned f = 0; f < malla->mNumFaces; ++f) {
             const aiFace& cara = malla->mFaces[f];
             if (cara.mNumIndices < 3) continue; // points and lines make no surface
-            std::vector<uint32_t> esquinas;
+            esquinas.clear();
             for (unsigned c = 0; c < cara.mNumIndices; ++c) {
                 if (cara.mIndices[c] >= malla->mNumVertices)
                     throw ErrorTerreno("no se puede leer " + nombre +
                                        ": una cara nombra un vértice que no existe");
                 esquinas.push_back(base + cara.mIndices[c]);
             }
-            nube.caras.push_back(std::move(esquinas));
+            nube.caras.push_back(esquinas);
             nube.piezaDeCara.push_back(m);
         }
     }
