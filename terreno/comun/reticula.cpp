@@ -6,15 +6,15 @@
 #include <cmath>
 #include <cstring>
 #include <set>
-#include <tuple>
 
 #include "comun/error.h"
+#include "comun/ordenacion.h"
 
 namespace {
 
 // Sorted values gathered into groups whose neighbours lie within eps; one mean per group.
 std::vector<double> Agrupar(std::vector<double> valores, double eps) {
-    std::sort(valores.begin(), valores.end());
+    OrdenarReales(valores);
     std::vector<double> medias;
     double suma = 0;
     int n = 0;
@@ -79,38 +79,15 @@ double Espaciado(const std::vector<double>& coordenadas, const char* eje, double
 } // namespace
 
 Nube SinRepetidos(const Nube& nube) {
-    // An open-addressing table of the positions' bits: one pass over millions of points,
-    // where a sort took most of the import's own time.
-    auto bits = [](double v) {
-        uint64_t b;
-        std::memcpy(&b, &v, sizeof b);
-        return v == 0 ? 0 : b; // -0 and 0 are one position
-    };
-    std::size_t tamano = 16;
-    while (tamano < 2 * nube.puntos.size()) tamano *= 2;
-    std::vector<uint32_t> tabla(tamano, UINT32_MAX);
+    // A hash table of the positions' bits: one pass over millions of points, where a sort took
+    // most of the import's own time.
+    TablaDePosiciones tabla(nube.puntos.size());
     Nube sin;
     std::vector<uint32_t> nuevo(nube.puntos.size());
     for (std::size_t p = 0; p < nube.puntos.size(); ++p) {
-        const Punto& q = nube.puntos[p];
-        const uint64_t x = bits(q.x), y = bits(q.y), z = bits(q.z);
-        uint64_t h =
-            (x * 0x9E3779B97F4A7C15ULL) ^ (y * 0xC2B2AE3D27D4EB4FULL) ^ (z * 0x165667B19E3779F9ULL);
-        h ^= h >> 29;
-        for (std::size_t i = h & (tamano - 1);; i = (i + 1) & (tamano - 1)) {
-            if (tabla[i] == UINT32_MAX) {
-                tabla[i] = uint32_t(sin.puntos.size());
-                sin.puntos.push_back(q);
-                sin.origen.push_back(nube.origen[p]);
-                nuevo[p] = tabla[i];
-                break;
-            }
-            const Punto& r = sin.puntos[tabla[i]];
-            if (bits(r.x) == x && bits(r.y) == y && bits(r.z) == z) {
-                nuevo[p] = tabla[i];
-                break;
-            }
-        }
+        const std::size_t antes = sin.puntos.size();
+        nuevo[p] = tabla.Indice(nube.puntos[p], sin.puntos);
+        if (sin.puntos.size() > antes) sin.origen.push_back(nube.origen[p]);
     }
     sin.caras = nube.caras;
     for (uint32_t& v : sin.caras.Esquinas()) v = nuevo.at(v);
@@ -306,18 +283,16 @@ char EjeArriba(const std::vector<Punto>& puntosFuente) {
     double eps = std::max(1e-6 * extension, 1e-30);
     double distintos[3];
     for (int e = 0; e < 3; ++e) distintos[e] = double(Agrupar(ejes[e], eps).size());
-    // Sorted and made unique rather than put in a tree: a tenth of the time on millions.
-    std::vector<std::tuple<int64_t, int64_t, int64_t>> unicos;
-    unicos.reserve(puntosFuente.size());
+    std::vector<std::array<int64_t, 3>> redondeados;
+    redondeados.reserve(puntosFuente.size());
     for (const Punto& p : puntosFuente)
-        unicos.push_back(
+        redondeados.push_back(
             {std::llround(p.x / eps), std::llround(p.y / eps), std::llround(p.z / eps)});
-    std::sort(unicos.begin(), unicos.end());
-    unicos.erase(std::unique(unicos.begin(), unicos.end()), unicos.end());
+    const double unicos = double(Distintos(redondeados));
     // On a lattice, the two ground axes have as many values between them as there are points.
     auto lejania = [&](int u, int v) {
         if (distintos[u] < 2 || distintos[v] < 2) return 1e300;
-        return std::fabs(std::log(distintos[u] * distintos[v] / double(unicos.size())));
+        return std::fabs(std::log(distintos[u] * distintos[v] / unicos));
     };
     return lejania(0, 1) < lejania(0, 2) ? 'z' : 'y';
 }

@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
 #endif
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,13 +89,12 @@ void Poner(std::vector<char>& b, const void* datos, std::size_t n) {
 }
 
 std::vector<char> Serializar(const Nube& nube) {
+    if (nube.origen.size() != nube.puntos.size()) throw std::logic_error("origen");
     std::vector<char> b{kNube};
     const uint64_t puntos = nube.puntos.size(), caras = nube.caras.size();
     Poner(b, &puntos, sizeof puntos);
-    for (std::size_t i = 0; i < nube.puntos.size(); ++i) {
-        Poner(b, &nube.puntos[i], sizeof(Punto));
-        Poner(b, &nube.origen[i], sizeof(Punto));
-    }
+    Poner(b, nube.puntos.data(), puntos * sizeof(Punto));
+    Poner(b, nube.origen.data(), puntos * sizeof(Punto));
     Poner(b, &caras, sizeof caras);
     const uint64_t esquinas = nube.caras.Esquinas().size();
     Poner(b, &esquinas, sizeof esquinas);
@@ -114,41 +115,56 @@ std::vector<char> Serializar(const Nube& nube) {
     const uint8_t conNormales = nube.conNormales;
     Poner(b, &conNormales, sizeof conNormales);
     Poner(b, &nube.sumaDeNormales, sizeof(Punto));
+    // The length of the rest after the tag, for the parent to hold every count against.
+    const uint64_t resto = b.size() - 1;
+    b.insert(b.begin() + 1, reinterpret_cast<const char*>(&resto),
+             reinterpret_cast<const char*>(&resto) + sizeof resto);
     return b;
 }
 
+// n bytes, or false at the end of the pipe or an error.
+bool LeerExacto(int descriptor, void* destino, std::size_t n) {
+    char* p = static_cast<char*>(destino);
+    while (n > 0) {
+        const ssize_t leidos = read(descriptor, p, n);
+        if (leidos < 0 && errno == EINTR) continue;
+        if (leidos <= 0) return false;
+        p += leidos;
+        n -= std::size_t(leidos);
+    }
+    return true;
+}
+
+// The child's message read from the pipe straight into the cloud's arrays: no copy of tens of
+// megabytes in between. Every count is held against the length the message declares.
 class Lector {
   public:
-    explicit Lector(const std::vector<char>& b) : b_(b) {}
+    Lector(int descriptor, uint64_t largo) : descriptor_(descriptor), resto_(largo) {}
     template <typename T> T Tomar() {
         T v;
         Copiar(&v, sizeof v);
         return v;
     }
     void Copiar(void* destino, std::size_t n) {
-        if (n == 0) return;
-        if (b_.size() - p_ < n) throw std::runtime_error("corto");
-        std::memcpy(destino, b_.data() + p_, n);
-        p_ += n;
+        if (n > resto_) throw std::runtime_error("corto");
+        if (!LeerExacto(descriptor_, destino, n)) throw std::runtime_error("corto");
+        resto_ -= n;
     }
-    std::size_t Resto() const { return b_.size() - p_; }
+    std::size_t Resto() const { return std::size_t(resto_); }
 
   private:
-    const std::vector<char>& b_;
-    std::size_t p_ = 1;
+    int descriptor_;
+    uint64_t resto_;
 };
 
-Nube Deserializar(const std::vector<char>& b) {
-    Lector l(b);
+Nube Deserializar(Lector& l) {
     Nube nube;
     const uint64_t puntos = l.Tomar<uint64_t>();
     if (puntos > l.Resto() / (2 * sizeof(Punto))) throw std::runtime_error("corto");
     nube.puntos.resize(puntos);
     nube.origen.resize(puntos);
-    for (uint64_t i = 0; i < puntos; ++i) {
-        l.Copiar(&nube.puntos[i], sizeof(Punto));
-        l.Copiar(&nube.origen[i], sizeof(Punto));
-    }
+    l.Copiar(nube.puntos.data(), puntos * sizeof(Punto));
+    l.Copiar(nube.origen.data(), puntos * sizeof(Punto));
     const uint64_t caras = l.Tomar<uint64_t>();
     const uint64_t esquinas = l.Tomar<uint64_t>();
     if (caras >= l.Resto() / sizeof(std::size_t)) throw std::runtime_error("corto");
@@ -199,16 +215,16 @@ bool EscribirTodo(int descriptor, const std::vector<char>& b) {
     return true;
 }
 
-std::vector<char> LeerTodo(int descriptor) {
-    std::vector<char> b;
-    char bloque[1 << 16];
+std::string LeerTodo(int descriptor) {
+    std::string texto;
+    char bloque[4096];
     for (;;) {
         const ssize_t n = read(descriptor, bloque, sizeof bloque);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        b.insert(b.end(), bloque, bloque + n);
+        texto.append(bloque, std::size_t(n));
     }
-    return b;
+    return texto;
 }
 
 // The soft limit, and a hard one a little above it: the CPU limit first sends SIGXCPU, which
@@ -282,6 +298,11 @@ Nube LeerAparte(const std::string& ruta, const LimitesDeLectura& limites,
                 const std::function<Nube()>& leer) {
     int tubo[2];
     if (pipe(tubo) != 0) return leer();
+#ifdef F_SETPIPE_SZ
+    // A pipe of a megabyte instead of 64 KB: the child's message crosses in a sixteenth of the
+    // switches between the two processes. Where the system refuses, the default stays.
+    fcntl(tubo[1], F_SETPIPE_SZ, 1 << 20);
+#endif
     std::fflush(nullptr);
     const bool unHilo = Hilos() == 1;
     const pid_t hijo = fork();
@@ -295,21 +316,40 @@ Nube LeerAparte(const std::string& ruta, const LimitesDeLectura& limites,
         Hijo(tubo[1], limites, leer, unHilo);
     }
     close(tubo[1]);
-    const std::vector<char> recibido = LeerTodo(tubo[0]);
+    // The message is read as it comes, then the child's end is awaited: only a child that
+    // ended well gives its cloud, whatever the pipe held.
+    char etiqueta = 0;
+    std::optional<Nube> nube;
+    std::string error;
+    bool rota = false;
+    if (LeerExacto(tubo[0], &etiqueta, 1)) {
+        try {
+            if (etiqueta == kNube) {
+                uint64_t largo = 0;
+                // No message is larger than the child's address space.
+                if (!LeerExacto(tubo[0], &largo, sizeof largo) || largo > limites.memoria)
+                    throw std::runtime_error("corto");
+                Lector lector(tubo[0], largo);
+                nube = Deserializar(lector);
+            } else {
+                error = LeerTodo(tubo[0]);
+            }
+        } catch (const std::exception&) {
+            rota = true;
+        }
+    }
     close(tubo[0]);
     int estado = 0;
     while (waitpid(hijo, &estado, 0) < 0 && errno == EINTR) {
     }
-    const bool bien = WIFEXITED(estado) && WEXITSTATUS(estado) == 0 && !recibido.empty();
-    if (!bien) throw ErrorTerreno("no se puede leer " + ruta + ": " + Final(estado, limites));
-    if (recibido[0] == kError)
-        throw ErrorTerreno(std::string(recibido.begin() + 1, recibido.end()));
-    try {
-        return Deserializar(recibido);
-    } catch (const std::exception&) {
+    const bool bien = WIFEXITED(estado) && WEXITSTATUS(estado) == 0 && (nube || etiqueta == kError);
+    if (!bien && !rota)
+        throw ErrorTerreno("no se puede leer " + ruta + ": " + Final(estado, limites));
+    if (etiqueta == kError) throw ErrorTerreno(error);
+    if (rota || !nube)
         throw ErrorTerreno("no se puede leer " + ruta +
                            ": el lector de modelos devolvió una malla incompleta");
-    }
+    return std::move(*nube);
 }
 
 #endif

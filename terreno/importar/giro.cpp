@@ -12,7 +12,10 @@ std::vector<double> GirosPosibles(const Nube& nube) {
         for (std::size_t e = 0; e < cara.size(); ++e) {
             const Punto& a = nube.puntos[cara[e]];
             const Punto& b = nube.puntos[cara[(e + 1) % cara.size()]];
-            const double dx = b.x - a.x, dz = b.z - a.z, largo = std::hypot(dx, dz);
+            const double dx = b.x - a.x, dz = b.z - a.z;
+            // A square root where no square can overflow (hypot costs more than the rest).
+            double largo = std::sqrt(dx * dx + dz * dz);
+            if (!std::isfinite(largo)) largo = std::hypot(dx, dz);
             if (largo == 0) continue;
             // The direction as a unit complex number to the 8th power: three squarings, where
             // a sine and a cosine of each of millions of edges took longer than the rest.

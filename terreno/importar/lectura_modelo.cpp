@@ -12,6 +12,7 @@
 
 #include "comun/error.h"
 #include "comun/nombres.h"
+#include "comun/ordenacion.h"
 #include "importar/aislamiento.h"
 #include "importar/cabeceras.h"
 #include "importar/lectura.h"
@@ -62,14 +63,20 @@ Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Im
     Nube nube;
     std::vector<std::string> nombres(escena->mNumMeshes);
     NombresDeNodos(escena->mRootNode, nombres);
+    // Each position once as it is read: the library repeats a vertex for every face that uses
+    // it in some formats (OBJ, glTF), millions of copies on a large terrain.
+    std::size_t vertices = 0;
+    for (unsigned m = 0; m < escena->mNumMeshes; ++m) vertices += escena->mMeshes[m]->mNumVertices;
+    TablaDePosiciones posiciones(vertices);
+    std::vector<uint32_t> indice;
     for (unsigned m = 0; m < escena->mNumMeshes; ++m) {
         const aiMesh* malla = escena->mMeshes[m];
         std::string nombre = nombres[m].empty() ? malla->mName.C_Str() : nombres[m];
         nube.piezas.push_back(nombre.empty() ? "objeto " + std::to_string(m + 1) : nombre);
-        const auto base = uint32_t(nube.puntos.size());
+        indice.resize(malla->mNumVertices);
         for (unsigned v = 0; v < malla->mNumVertices; ++v) {
             const aiVector3D& p = malla->mVertices[v];
-            nube.puntos.push_back({p.x, p.y, p.z});
+            indice[v] = posiciones.Indice({p.x, p.y, p.z}, nube.puntos);
         }
         // The file's own normals tell which way is up better than the faces' winding.
         if (malla->mNormals != nullptr) {
@@ -91,7 +98,7 @@ Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Im
                 if (cara.mIndices[c] >= malla->mNumVertices)
                     throw ErrorTerreno("no se puede leer " + nombre +
                                        ": una cara nombra un vértice que no existe");
-                esquinas.push_back(base + cara.mIndices[c]);
+                esquinas.push_back(indice[cara.mIndices[c]]);
             }
             nube.caras.push_back(esquinas);
             nube.piezaDeCara.push_back(m);
@@ -180,6 +187,6 @@ Nube LeerModelo(const std::string& ruta, bool fuera) {
                           // 3DS is read here, not by the library: see lectura_3ds.cpp.
                           if (ExtensionEnMinusculas(ruta) == ".3ds")
                               return SinRepetidos(Leer3ds(ruta));
-                          return SinRepetidos(LeerEnEsteProceso(ruta, fuera));
+                          return LeerEnEsteProceso(ruta, fuera);
                       });
 }

@@ -8,10 +8,10 @@
 #include <limits>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "comun/error.h"
+#include "comun/ordenacion.h"
 #include "run/puerta.h"
 
 namespace {
@@ -84,17 +84,12 @@ int Rellenar(Reticula& r, std::vector<bool>& cubierto) {
     return rellenos;
 }
 
-// The points the faces use, each position once, sorted and made unique rather than put in a
-// tree (a tenth of the time on millions).
+// The points the faces use, each position once, in the order of the cloud.
 std::vector<Punto> PuntosDistintos(const Nube& nube, const std::vector<bool>& usado) {
-    std::vector<std::tuple<double, double, double>> t;
-    for (std::size_t p = 0; p < nube.puntos.size(); ++p)
-        if (usado[p]) t.push_back({nube.puntos[p].x, nube.puntos[p].y, nube.puntos[p].z});
-    std::sort(t.begin(), t.end());
-    t.erase(std::unique(t.begin(), t.end()), t.end());
+    TablaDePosiciones tabla(nube.puntos.size());
     std::vector<Punto> puntos;
-    puntos.reserve(t.size());
-    for (const auto& [x, y, z] : t) puntos.push_back({x, y, z});
+    for (std::size_t p = 0; p < nube.puntos.size(); ++p)
+        if (usado[p]) tabla.Indice(nube.puntos[p], puntos);
     return puntos;
 }
 

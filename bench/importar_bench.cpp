@@ -1,0 +1,149 @@
+// The import of a large terrain that is not a lattice, against the model library's own read
+// of the same file: whole processes, alternating, medians of wall and CPU time (user and
+// system, children included), peak memory.
+//
+//   importar_bench [CELLS [RUNS]]   (CELLS x CELLS cells, two triangles each; 1000 and 5)
+//
+// The source is an OBJ height field whose inner vertices are moved at random by up to 0.3 of
+// a cell and whose cells are split along a random diagonal, so the import samples it onto a
+// lattice (--celdas 150). The library's read is a process that reads the file with the flags
+// the import's child uses and ends; the import's share is the difference of the medians.
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Corrida {
+    double segundos = 0, cpu = 0;
+    long picoKb = 0;
+    bool bien = false;
+};
+
+// fork, run hijo in the child, wait: the wall time and the child's peak resident memory (its
+// own descendants included).
+template <typename Hijo> Corrida Medir(Hijo hijo) {
+    const auto inicio = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) _exit(hijo());
+    int estado = 0;
+    struct rusage uso {};
+    wait4(pid, &estado, 0, &uso);
+    Corrida c;
+    c.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    c.cpu = double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
+            double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+    c.picoKb = uso.ru_maxrss;
+    c.bien = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+    return c;
+}
+
+void EscribirFuente(const std::string& ruta, int celdas) {
+    std::mt19937 azar(2026);
+    std::uniform_real_distribution<double> mover(-0.3, 0.3);
+    FILE* f = std::fopen(ruta.c_str(), "w");
+    if (f == nullptr) std::exit(2);
+    std::fputs("o terreno\n", f);
+    for (int k = 0; k <= celdas; ++k)
+        for (int i = 0; i <= celdas; ++i) {
+            const bool borde = i == 0 || k == 0 || i == celdas || k == celdas;
+            const double x = 10 * (i + (borde ? 0 : mover(azar)));
+            const double z = -10 * (k + (borde ? 0 : mover(azar)));
+            std::fprintf(f, "v %.6f %.6f %.6f\n", x, 30 * std::sin(x / 700) * std::cos(z / 500), z);
+        }
+    for (int k = 0; k < celdas; ++k)
+        for (int i = 0; i < celdas; ++i) {
+            const long a = long(k) * (celdas + 1) + i + 1, b = a + 1, c = a + celdas + 1, d = c + 1;
+            if (azar() % 2)
+                std::fprintf(f, "f %ld %ld %ld\nf %ld %ld %ld\n", a, b, c, b, d, c);
+            else
+                std::fprintf(f, "f %ld %ld %ld\nf %ld %ld %ld\n", a, b, d, a, d, c);
+        }
+    std::fclose(f);
+}
+
+int LeerConLaBiblioteca(const std::string& ruta) {
+    Assimp::Importer lector;
+    lector.SetPropertyBool(AI_CONFIG_PP_PTV_KEEP_HIERARCHY, true);
+    const aiScene* escena =
+        lector.ReadFile(ruta, aiProcess_PreTransformVertices | aiProcess_ValidateDataStructure);
+    return escena != nullptr && escena->mNumMeshes > 0 ? 0 : 1;
+}
+
+int Importar(const std::string& programa, const std::string& ruta, const std::string& salida) {
+    // The summary to /dev/null: the import's work is measured, not the terminal's.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) return 3;
+    execl(programa.c_str(), programa.c_str(), "importar", ruta.c_str(), "-o", salida.c_str(),
+          "--celdas", "150", static_cast<char*>(nullptr));
+    return 4;
+}
+
+double Mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int celdas = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const int corridas = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (celdas < 2 || corridas < 1) return 2;
+    // The program beside this one's folder: build/bench/bench/importar_bench runs
+    // build/bench/terreno/ruvek-terreno.
+    const std::filesystem::path aqui = std::filesystem::canonical("/proc/self/exe").parent_path();
+    const std::string programa = (aqui.parent_path() / "terreno" / "ruvek-terreno").string();
+    const std::filesystem::path carpeta =
+        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const std::string ruta = (carpeta / ("importar_bench_" + std::to_string(getpid()) + ".obj"));
+    const std::string salida = ruta + ".ply";
+    EscribirFuente(ruta, celdas);
+    const auto bytes = std::filesystem::file_size(ruta);
+
+    std::vector<double> biblioteca, importacion, cpuBiblioteca, cpuImportacion;
+    long picoBiblioteca = 0, picoImportacion = 0;
+    bool bien = true;
+    for (int c = 0; c < corridas; ++c) {
+        const Corrida b = Medir([&] { return LeerConLaBiblioteca(ruta); });
+        const Corrida i = Medir([&] { return Importar(programa, ruta, salida); });
+        bien = bien && b.bien && i.bien;
+        biblioteca.push_back(b.segundos);
+        importacion.push_back(i.segundos);
+        cpuBiblioteca.push_back(b.cpu);
+        cpuImportacion.push_back(i.cpu);
+        picoBiblioteca = std::max(picoBiblioteca, b.picoKb);
+        picoImportacion = std::max(picoImportacion, i.picoKb);
+    }
+    std::filesystem::remove(ruta);
+    std::filesystem::remove(salida);
+    if (!bien) {
+        std::fprintf(stderr, "importar_bench: a run failed (is %s built?)\n", programa.c_str());
+        return 1;
+    }
+    const double lectura = Mediana(biblioteca), total = Mediana(importacion);
+    const double cpuLectura = Mediana(cpuBiblioteca), cpuTotal = Mediana(cpuImportacion);
+    std::printf("source: %d x %d cells, %ld triangles, OBJ of %.1f MB\n", celdas, celdas,
+                2L * celdas * celdas, double(bytes) / 1e6);
+    std::printf("library read:  %.2f s (CPU %.2f s), peak %ld MB\n", lectura, cpuLectura,
+                picoBiblioteca / 1024);
+    std::printf("whole import:  %.2f s (CPU %.2f s), peak %ld MB (%.1f times the source)\n", total,
+                cpuTotal, picoImportacion / 1024, double(picoImportacion) * 1024 / double(bytes));
+    std::printf("import's share (whole - library): %.2f s = %.2f of the library's read "
+                "(CPU %.2f)\n",
+                total - lectura, (total - lectura) / lectura, (cpuTotal - cpuLectura) / cpuLectura);
+    return 0;
+}
