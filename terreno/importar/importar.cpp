@@ -115,8 +115,12 @@ Origen DeModelo(const OpcionesImportar& o) {
     f.unidades = leida.unidades;
     for (const auto& cara : fuente.caras) f.cuadros += cara.size() == 4;
     RechazarNoFinitos(fuente, o.entrada);
-    char arriba = o.arriba ? o.arriba->back() : EjeArriba(fuente.puntos);
-    std::string como = o.arriba ? "(--arriba)" : "(hallado en los datos)";
+    // A raster's heights are its up axis: nothing to find.
+    const bool dem = EsDem(o.entrada);
+    char arriba = o.arriba ? o.arriba->back() : dem ? 'z' : EjeArriba(fuente.puntos);
+    std::string como = o.arriba ? "(--arriba)"
+                       : dem    ? "(las alturas del ráster)"
+                                : "(hallado en los datos)";
     int sentido = 1;
     std::string aviso; // the faces and the normals disagree
     Nube nube = fuente;
@@ -147,7 +151,7 @@ Origen DeModelo(const OpcionesImportar& o) {
     } catch (const ErrorTerreno&) {
         if (fuente.caras.empty()) throw;
         // A surface that is not a lattice as it stands tells its up axis by its faces.
-        if (const char porCaras = EjeDeLasCaras(fuente); !o.arriba && porCaras != arriba) {
+        if (const char porCaras = EjeDeLasCaras(fuente); !o.arriba && !dem && porCaras != arriba) {
             arriba = porCaras;
             como = "(hallado en las caras)";
             girar();

@@ -34,6 +34,25 @@ struct Cerrar {
     void operator()(GDALDatasetH d) const { GDALClose(d); }
 };
 
+// A raster without a reference system whose coordinates are longitude and latitude: an ASCII
+// grid cut from a global DEM without its .prj. Told by coordinates within the globe's, a cell
+// under a tenth of a degree, and heights that, read in the ground's units, would rise a hundred
+// times the ground's width: no terrain does, and no grid in metres of that size has such.
+bool PareceGeografico(const double* geo, int ancho, int alto, const std::vector<double>& h,
+                      bool conNulo, double nulo) {
+    const double oeste = geo[0], este = geo[0] + geo[1] * ancho;
+    const double norte = geo[3], sur = geo[3] + geo[5] * alto;
+    if (std::fabs(oeste) > 180 || std::fabs(este) > 180 || std::fabs(norte) > 90 ||
+        std::fabs(sur) > 90 || !(std::fabs(geo[1]) < 0.1) || !(std::fabs(geo[5]) < 0.1))
+        return false;
+    double menor = INFINITY, mayor = -INFINITY;
+    for (double v : h)
+        if (std::isfinite(v) && !(conNulo && v == nulo))
+            menor = std::min(menor, v), mayor = std::max(mayor, v);
+    const double suelo = std::max(std::fabs(este - oeste), std::fabs(norte - sur));
+    return mayor - menor > 100 * suelo;
+}
+
 Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::string* como) {
     GDALAllRegister();
     CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
@@ -70,7 +89,9 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::string* como
     const char* wkt = GDALGetProjectionRef(datos.get());
     OGRSpatialReferenceH sistema = wkt && *wkt ? OSRNewSpatialReference(wkt) : nullptr;
     const bool conSistema = sistema != nullptr;
-    const bool enGrados = conSistema && OSRIsGeographic(sistema);
+    const bool pareceGrados =
+        !conSistema && georreferenciado && PareceGeografico(geo, ancho, alto, h, conNulo, nulo);
+    const bool enGrados = (conSistema && OSRIsGeographic(sistema)) || pareceGrados;
     double metros = sistema != nullptr && !enGrados ? OSRGetLinearUnits(sistema, nullptr) : 1.0;
     if (sistema) OSRDestroySpatialReference(sistema);
     const double latitud = geo[3] + geo[5] * alto / 2;
@@ -117,20 +138,24 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::string* como
                            " celdas sin dato (nodata): --rellenar les da la altura del borde "
                            "más cercano");
     nube.origen = nube.puntos;
-    *como = std::string("ráster de GDAL (") +
-            GDALGetDriverShortName(GDALGetDatasetDriver(datos.get())) + "), " +
-            std::to_string(ancho) + " x " + std::to_string(alto) + " celdas" +
-            (!georreferenciado ? ", sin georreferencia: celdas de 1"
-             : !conSistema
-                 ? ", sin sistema de referencia: celdas de " + Cifra(geo[1]) + " en sus unidades"
-             : enGrados    ? ", en grados: a metros en la latitud " + Cifra(latitud)
-             : metros != 1 ? ", unidades de " + Cifra(metros) + " m"
-                           : ", en metros") +
-            (georreferenciado ? "; su esquina noroeste (" + Cifra(geo[0]) + ", " + Cifra(geo[3]) +
-                                    ") en el origen"
-                              : "") +
-            (vertical != 1 ? ", alturas en pies" : "") +
-            (nulos > 0 ? ", " + std::to_string(nulos) + " celdas sin dato rellenadas" : "");
+    *como =
+        std::string("ráster de GDAL (") +
+        GDALGetDriverShortName(GDALGetDatasetDriver(datos.get())) + "), " + std::to_string(ancho) +
+        " x " + std::to_string(alto) + " celdas" +
+        (!georreferenciado ? ", sin georreferencia: celdas de 1"
+         : pareceGrados ? ", sin sistema de referencia pero en longitud y latitud a juzgar por sus "
+                          "coordenadas y alturas: grados a metros en la latitud " +
+                              Cifra(latitud)
+         : !conSistema
+             ? ", sin sistema de referencia: celdas de " + Cifra(geo[1]) + " en sus unidades"
+         : enGrados    ? ", en grados: a metros en la latitud " + Cifra(latitud)
+         : metros != 1 ? ", unidades de " + Cifra(metros) + " m"
+                       : ", en metros") +
+        (georreferenciado
+             ? "; su esquina noroeste (" + Cifra(geo[0]) + ", " + Cifra(geo[3]) + ") en el origen"
+             : "") +
+        (vertical != 1 ? ", alturas en pies" : "") +
+        (nulos > 0 ? ", " + std::to_string(nulos) + " celdas sin dato rellenadas" : "");
     return nube;
 }
 

@@ -138,6 +138,14 @@ double ToleranciaDeAltura(double x, double y, double z) {
            bMinimo;
 }
 
+// A point's place along a cell, moved off the lattice's first or last edge.
+double Adentro(double t, bool primera, bool ultima) {
+    constexpr double kMargen = 1e-4;
+    if (primera) t = std::max(t, kMargen);
+    if (ultima) t = std::min(t, 1 - kMargen);
+    return t;
+}
+
 JuicioDeAlturas JuzgarAlturas(const Marco& marco, const std::vector<TrianguloCargado>& triangulos,
                               const FilasEscritas& filas) {
     JuicioDeAlturas juicio;
@@ -163,8 +171,14 @@ JuicioDeAlturas JuzgarAlturas(const Marco& marco, const std::vector<TrianguloCar
     for (int r = 0; r < marco.celdasZ; ++r)
         for (int q = 0; q < marco.celdasX; ++q)
             for (int punto = 0; punto < kPuntosPorLado * kPuntosPorLado; ++punto) {
-                const double u = double(punto % kPuntosPorLado) / (kPuntosPorLado - 1);
-                const double v = double(punto / kPuntosPorLado) / (kPuntosPorLado - 1);
+                // On the lattice's outer edges the points are taken a ten-thousandth of a cell
+                // inside: there the lattice fitted to the mesh's float corners can pass the last
+                // corners by their rounding (0.004 units at 40000), and a point on the edge would
+                // fall off the mesh that the game, extending the plane, still finds.
+                const double u = Adentro(double(punto % kPuntosPorLado) / (kPuntosPorLado - 1),
+                                         q == 0, q == marco.celdasX - 1);
+                const double v = Adentro(double(punto / kPuntosPorLado) / (kPuntosPorLado - 1),
+                                         r == 0, r == marco.celdasZ - 1);
                 const float x = float(marco.origenX + (q + u) * marco.lado);
                 const float z = float(marco.origenZ - (r + v) * marco.lado);
                 const std::size_t propia = std::size_t(r) * marco.celdasX + q;
