@@ -53,8 +53,8 @@ def _texto_de_celdas(n):
 
 
 def exportar(context, ruta_c, lado, celdas, solo_seleccion):
-    """The whole export; returns the lines of the report and whether all is right. Raises
-    ErrorRuvek."""
+    """The whole export; returns the lines of the report, the status bar's line and whether
+    all is right. Raises ErrorRuvek."""
     terreno = programas.buscar(programas.TERRENO, carpeta(context))
     ruvek = programas.buscar(programas.RUVEK, carpeta(context))
     objetos = malla.objetos_a_exportar(context, solo_seleccion)
@@ -110,6 +110,8 @@ def _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcada
                   + ") y " + os.path.splitext(ruta_c)[0] + ".ply")
     lineas.append(revision["veredicto"])
     bien = revision["correcto"] and otra == 0
+    estado = "Terreno RUVEK: " + os.path.basename(ruta_c) + ", " + campos.get("rejilla", "") \
+        + "; " + revision["veredicto"]
     if not revision["correcto"]:
         for h in revision["hallazgos"]:
             if h["gravedad"] == "error":
@@ -119,6 +121,7 @@ def _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcada
     if otra:
         lineas.append("el modelo parte " + _texto_de_celdas(otra) + " por la otra diagonal: lo "
                       "que se ve y lo que choca difieren ahí")
+        estado += "; " + lineas[-1]
         lineas.append("siguiente: triangule el modelo con el modificador Triangulate, Fixed "
                       "Alternate, sobre la rejilla sin girar")
     if marcadas:
@@ -127,7 +130,7 @@ def _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcada
     if "cuadros" in campos:
         lineas.append("cuadros: " + campos["cuadros"])
     lineas += avisos
-    return lineas, bien
+    return lineas, estado, bien
 
 
 class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
@@ -156,9 +159,10 @@ class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
 
     def execute(self, context):
         salio = malla.en_modo_objeto(context)
-        ruta_c = bpy.path.ensure_ext(bpy.path.abspath(self.filepath), ".c")
+        ruta_c = os.path.abspath(bpy.path.ensure_ext(bpy.path.abspath(self.filepath), ".c"))
         try:
-            lineas, bien = exportar(context, ruta_c, self.lado, self.celdas, self.solo_seleccion)
+            lineas, estado, bien = exportar(context, ruta_c, self.lado, self.celdas,
+                                            self.solo_seleccion)
         except (ErrorRuvek, OSError) as e:
             texto = str(e) if isinstance(e, ErrorRuvek) else \
                 "no se puede escribir " + ruta_c + ": " + (e.strerror or str(e))
@@ -169,8 +173,7 @@ class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
             if salio:
                 bpy.ops.object.mode_set(mode='EDIT')
         context.scene.ruvek_informe = "\n".join(lineas)
-        self.report({'INFO'} if bien else {'WARNING'},
-                    "Terreno RUVEK: " + " · ".join(lineas[:1] + lineas[3:5]))
+        self.report({'INFO'} if bien else {'WARNING'}, estado)
         return {'FINISHED'}
 
 
