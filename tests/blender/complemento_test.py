@@ -154,14 +154,18 @@ def comprobar_alturas(caso, objeto, c, ply):
 
 def prueba_alturas():
     casos = [
-        # name, default cube, options, the side the game's grid must get (None: proposed)
-        ("sola", False, {}, None),
-        ("con cubo y solo_seleccion", True, {"solo_seleccion": True, "lado": 25.0}, 25),
+        # name, default cube, the scene's Unit Scale, options, the side the game's grid must
+        # get (None: the one importar proposes). The grid's cells are 0.3 units.
+        ("sola", False, 1.0, {}, None),
+        ("con cubo y solo_seleccion", True, 1.0, {"solo_seleccion": True, "lado": 25.0}, 25),
+        ("Unit Scale 10", False, 10.0, {}, 3),
     ]
-    for caso, cubo, opciones, lado in casos:
+    for caso, cubo, unidad, opciones, lado in casos:
         escena_vacia(cubo)
+        bpy.context.scene.unit_settings.scale_length = unidad
         objeto = rejilla(10)
         resultado, c = exportar(caso.replace(" ", "_") + ".c", **opciones)
+        bpy.context.scene.unit_settings.scale_length = 1.0
         comprobar(resultado == {'FINISHED'}, caso + ": " + str(resultado))
         if resultado != {'FINISHED'}:
             continue
@@ -172,8 +176,8 @@ def prueba_alturas():
         texto = bpy.context.scene.ruvek_informe
         comprobar("veredicto: CORRECTO" in texto and "otra diagonal" not in texto,
                   caso + ": informe " + texto)
-        comprobar(lado is not None or "propuesto por importar" in texto,
-                  caso + ": el lado propuesto no se dice: " + texto)
+        comprobar((lado is None) == ("propuesto por importar" in texto),
+                  caso + ": el lado propuesto, o no: " + texto)
 
 
 def prueba_cubo_sin_seleccion():
