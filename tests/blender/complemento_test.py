@@ -7,6 +7,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import types
 
 import bmesh
 import bpy
@@ -239,6 +240,52 @@ def prueba_otra_diagonal():
     comprobar(revisar(os.path.splitext(c)[0] + ".ply")["correcto"], "otra diagonal: revisar")
 
 
+class Capa:
+    """A layout that keeps the texts a draw puts in it."""
+
+    def __init__(self):
+        self.textos = []
+
+    def label(self, text="", icon='NONE'):
+        self.textos.append(text)
+
+    def prop(self, *argumentos, **opciones):
+        pass
+
+    def operator(self, *argumentos, **opciones):
+        pass
+
+    def column(self, align=False):
+        return self
+
+
+def dibujar(clase):
+    capa = Capa()
+    clase.draw(types.SimpleNamespace(layout=capa), bpy.context)
+    return capa.textos
+
+
+def prueba_interfaz():
+    """The menu entry, the sidebar panel with the last report, and the preferences saying
+    where each program was found."""
+    complemento = sys.modules["ruvek_terreno"]
+    menu = bpy.types.TOPBAR_MT_file_export._dyn_ui_initialize()
+    comprobar(complemento.menu_exportar in menu, "interfaz: sin entrada en File > Export")
+    bpy.context.scene.ruvek_informe = "rejilla: una\nveredicto: otra"
+    comprobar(dibujar(complemento.VIEW3D_PT_ruvek_terreno) == ["rejilla: una", "veredicto: otra"],
+              "interfaz: el panel")
+    textos = dibujar(complemento.PreferenciasRuvek)
+    comprobar(textos == ["ruvek-terreno: " + os.path.join(PROGRAMAS, "ruvek-terreno"),
+                         "ruvek: " + os.path.join(PROGRAMAS, "ruvek")],
+              "interfaz: preferencias " + str(textos))
+    vacia = tempfile.mkdtemp(dir=CARPETA)
+    preferencias().carpeta = vacia
+    textos = dibujar(complemento.PreferenciasRuvek)
+    preferencias().carpeta = PROGRAMAS
+    comprobar(len(textos) == 2 and all(t.startswith("no se encuentra ") for t in textos),
+              "interfaz: preferencias sin programas " + str(textos))
+
+
 def prueba_sin_programas():
     escena_vacia(False)
     rejilla(4)
@@ -262,7 +309,7 @@ def prueba_sin_programas():
 
 
 instalar()
-for prueba in (prueba_alturas, prueba_cubo_sin_seleccion, prueba_otra_diagonal,
+for prueba in (prueba_interfaz, prueba_alturas, prueba_cubo_sin_seleccion, prueba_otra_diagonal,
                prueba_sin_programas):
     print("== " + prueba.__name__)
     prueba()
