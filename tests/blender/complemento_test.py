@@ -45,27 +45,28 @@ def escena_vacia(con_cubo):
         bpy.context.active_object.name = "Cube"
 
 
-def rejilla(cortes, triangular_aqui=False):
+def rejilla(cortes, triangular="modificador", relieve=True):
     """A grid, moved and scaled, displaced by a texture; triangulated with Fixed Alternate by a
-    modifier, or in its own mesh when triangular_aqui."""
+    modifier, or in its own mesh ("malla"), or left in quads (None)."""
     bpy.ops.mesh.primitive_grid_add(x_subdivisions=cortes, y_subdivisions=cortes, size=2,
                                     location=(0.7, -0.4, 0.3))
     objeto = bpy.context.active_object
     objeto.scale = (1.5, 1.5, 1.5)
-    textura = bpy.data.textures.new("relieve", 'CLOUDS')
-    textura.noise_scale = 0.5
-    desplazar = objeto.modifiers.new("Displace", 'DISPLACE')
-    desplazar.texture = textura
-    desplazar.strength = 0.5
-    if triangular_aqui:
+    if relieve:
+        textura = bpy.data.textures.new("relieve", 'CLOUDS')
+        textura.noise_scale = 0.5
+        desplazar = objeto.modifiers.new("Displace", 'DISPLACE')
+        desplazar.texture = textura
+        desplazar.strength = 0.5
+    if triangular == "malla":
         bm = bmesh.new()
         bm.from_mesh(objeto.data)
         bmesh.ops.triangulate(bm, faces=bm.faces[:], quad_method='ALTERNATE')
         bm.to_mesh(objeto.data)
         bm.free()
-    else:
-        triangular = objeto.modifiers.new("Triangulate", 'TRIANGULATE')
-        triangular.quad_method = 'FIXED_ALTERNATE'
+    elif triangular == "modificador":
+        modificador = objeto.modifiers.new("Triangulate", 'TRIANGULATE')
+        modificador.quad_method = 'FIXED_ALTERNATE'
     return objeto
 
 
@@ -197,7 +198,7 @@ def prueba_otra_diagonal():
     """One cell of a grid triangulated with Fixed Alternate split the other way: reported, its
     two faces (only those) selected in Edit Mode and its corners in ruvek_mal."""
     escena_vacia(True)
-    objeto = rejilla(8, triangular_aqui=True)
+    objeto = rejilla(8, triangular="malla")
     me = objeto.data
     xs = sorted({round(v.co.x, 6) for v in me.vertices})
     ys = sorted({round(v.co.y, 6) for v in me.vertices})
@@ -286,6 +287,30 @@ def prueba_interfaz():
               "interfaz: preferencias sin programas " + str(textos))
 
 
+def prueba_cuadros():
+    """Quads, which the viewport splits along the other diagonal: every cell of a displaced
+    grid is marked, all its faces selected; a flat grid looks the same either way, and none."""
+    for caso, relieve in (("cuadros con relieve", True), ("cuadros planos", False)):
+        escena_vacia(False)
+        objeto = rejilla(6, triangular=None, relieve=relieve)
+        resultado, c = exportar(caso.replace(" ", "_") + ".c")
+        comprobar(resultado == {'FINISHED'}, caso + ": " + str(resultado))
+        celdas = revisar(os.path.splitext(c)[0] + ".ply")["rejilla"]
+        n = celdas["celdasX"] * celdas["celdasZ"]
+        texto = bpy.context.scene.ruvek_informe
+        elegidas = [p.index for p in objeto.data.polygons if p.select]
+        grupo = objeto.vertex_groups.get("ruvek_mal")
+        if relieve:
+            comprobar("el modelo parte %d celdas por la otra diagonal" % n in texto,
+                      caso + ": informe " + texto)
+            comprobar(len(elegidas) == len(objeto.data.polygons) == n,
+                      caso + ": %d de %d caras seleccionadas" % (len(elegidas), n))
+            comprobar(grupo is not None, caso + ": sin grupo ruvek_mal")
+        else:
+            comprobar("otra diagonal" not in texto and grupo is None,
+                      caso + ": marcado: " + texto)
+
+
 def prueba_sin_programas():
     escena_vacia(False)
     rejilla(4)
@@ -310,7 +335,7 @@ def prueba_sin_programas():
 
 instalar()
 for prueba in (prueba_interfaz, prueba_alturas, prueba_cubo_sin_seleccion, prueba_otra_diagonal,
-               prueba_sin_programas):
+               prueba_cuadros, prueba_sin_programas):
     print("== " + prueba.__name__)
     prueba()
 print("%d fallos" % len(fallos))

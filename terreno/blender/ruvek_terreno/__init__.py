@@ -71,26 +71,9 @@ def exportar(context, ruta_c, lado, celdas, solo_seleccion):
     programas.ruvek(ruvek, ruta_ply, ruta_c, x)
     revision = programas.revisar(terreno, ruta_ply, x)
     celdas_de = malla.celdas_otra_diagonal(caras_de)
-    if not revision["correcto"] and "giro" not in campos:
-        _anadir_celdas_de_revisar(context, revision, campos, celdas_de, objetos)
     marcadas = malla.marcar(context, objetos, celdas_de)
     otra = sum(len(c) for c in celdas_de.values())
     return _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcadas)
-
-
-def _anadir_celdas_de_revisar(context, revision, campos, celdas_de, objetos):
-    """revisar's wrong cells, from the game's frame back to the scene's: X stays X, Z is -Y,
-    both divided by the import's scale. A turned grid is not mapped back."""
-    rejilla = revision.get("rejilla")
-    if not rejilla:
-        return
-    k = programas.escala(campos)
-    l = rejilla["lado"] / k
-    for fila, columna in revision["listaCeldasMalas"]:
-        x0 = (rejilla["origenX"] + columna * rejilla["lado"]) / k
-        y0 = -(rejilla["origenZ"] - fila * rejilla["lado"]) / k
-        for objeto in objetos:
-            celdas_de.setdefault(objeto.name, []).append((x0, y0, x0 + l, y0 + l))
 
 
 def _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcadas):

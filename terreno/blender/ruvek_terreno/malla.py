@@ -1,5 +1,5 @@
 # The scene's meshes as the add-on exports them (evaluated, modifiers and transform applied,
-# in the scene's units), the triangles the picture splits along the diagonal the game does not
+# in the scene's units), the cells the picture splits along the diagonal the game does not
 # take, and the marks that show those cells on the objects.
 import bpy
 
@@ -26,7 +26,8 @@ def _nombre_obj(nombre):
 
 def escribir_obj(context, objetos, ruta):
     """Writes the evaluated meshes to ruta as OBJ, Z up as in Blender. Returns, per object,
-    its evaluated faces as lists of world (x, y) corners, for the diagonal check."""
+    the triangles Blender draws it with (its triangles, and its quads as the viewport splits
+    them), each as three world (x, y, z) corners, for the diagonal check."""
     grafo = context.evaluated_depsgraph_get()
     unidad = context.scene.unit_settings.scale_length
     caras_de = {}
@@ -40,11 +41,11 @@ def escribir_obj(context, objetos, ruta):
                 f.write("o " + _nombre_obj(objeto.name) + "\n")
                 puntos = [tuple(c * unidad for c in v.co) for v in me.vertices]
                 f.writelines("v %.9g %.9g %.9g\n" % p for p in puntos)
-                caras = []
                 for cara in me.polygons:
                     f.write("f " + " ".join(str(base + i) for i in cara.vertices) + "\n")
-                    caras.append([puntos[i][:2] for i in cara.vertices])
-                caras_de[objeto.name] = caras
+                me.calc_loop_triangles()
+                caras_de[objeto.name] = [[puntos[i] for i in t.vertices]
+                                         for t in me.loop_triangles]
                 base += len(puntos)
             finally:
                 evaluado.to_mesh_clear()
@@ -55,8 +56,6 @@ def _celda_de_la_otra_diagonal(triangulo):
     """The (x0, y0, x1, y1) ground box of a triangle that is half a square cell split from
     (x0, y0) to (x1, y1): the game splits every cell from (x1, y0) to (x0, y1) (its
     (x0 + l, z0) to (x0, z0 - l) once Y becomes -Z). None for any other triangle."""
-    if len(triangulo) != 3:
-        return None
     xs = [p[0] for p in triangulo]
     ys = [p[1] for p in triangulo]
     x0, x1, y0, y1 = min(xs), max(xs), min(ys), max(ys)
@@ -64,9 +63,9 @@ def _celda_de_la_otra_diagonal(triangulo):
     if l <= 0 or abs((y1 - y0) - l) > 0.01 * l:
         return None
     cerca = lambda a, b: abs(a - b) <= 0.01 * l
-    esquinas = [(cerca(x, x1), cerca(y, y1)) for x, y in triangulo]
+    esquinas = [(cerca(x, x1), cerca(y, y1)) for x, y, _ in triangulo]
     if any(not (cerca(x, x0) or cerca(x, x1)) or not (cerca(y, y0) or cerca(y, y1))
-           for x, y in triangulo):
+           for x, y, _ in triangulo):
         return None
     # The other diagonal joins the corners (x0, y0) and (x1, y1).
     if (False, False) in esquinas and (True, True) in esquinas:
@@ -75,16 +74,35 @@ def _celda_de_la_otra_diagonal(triangulo):
 
 
 def celdas_otra_diagonal(caras_de):
-    """Per object, the ground boxes of its cells split along the other diagonal."""
+    """Per object, the ground boxes of its cells split along the other diagonal where that
+    changes the surface: a flat cell looks the same split either way."""
     celdas_de = {}
-    for nombre, caras in caras_de.items():
-        celdas = []
-        for cara in caras:
-            celda = _celda_de_la_otra_diagonal(cara)
-            if celda is not None and not any(_misma(celda, c) for c in celdas):
-                celdas.append(celda)
-        celdas_de[nombre] = celdas
+    for nombre, triangulos in caras_de.items():
+        celdas = []  # [box, corners' heights by (x is x1, y is y1)]
+        for triangulo in triangulos:
+            celda = _celda_de_la_otra_diagonal(triangulo)
+            if celda is None:
+                continue
+            vista = next((c for c in celdas if _misma(celda, c[0])), None)
+            if vista is None:
+                vista = [celda, {}]
+                celdas.append(vista)
+            x0, y0, x1, y1 = celda
+            for x, y, z in triangulo:
+                vista[1][(abs(x - x1) < abs(x - x0), abs(y - y1) < abs(y - y0))] = z
+        celdas_de[nombre] = [caja for caja, alturas in celdas if not _plana(caja, alturas)]
     return celdas_de
+
+
+def _plana(caja, alturas):
+    """Whether the cell's four corners lie in one plane, to the float's digits; a cell with
+    one of its halves only is taken as not flat."""
+    if len(alturas) < 4:
+        return False
+    diagonal = alturas[(False, False)] + alturas[(True, True)]
+    otra = alturas[(True, False)] + alturas[(False, True)]
+    lado = caja[2] - caja[0]
+    return abs(diagonal - otra) <= 1e-5 * lado + 1e-6 * max(abs(z) for z in alturas.values())
 
 
 def _misma(a, b):
