@@ -43,7 +43,10 @@ def escribir_obj(context, objetos, ruta):
                 f.writelines("v %.9g %.9g %.9g\n" % p for p in puntos)
                 for cara in me.polygons:
                     f.write("f " + " ".join(str(base + i) for i in cara.vertices) + "\n")
-                me.calc_loop_triangles()
+                # 3.x fills loop_triangles on this call; later versions fill them on access
+                # and may not keep it.
+                if hasattr(me, "calc_loop_triangles"):
+                    me.calc_loop_triangles()
                 caras_de[objeto.name] = [[puntos[i] for i in t.vertices]
                                          for t in me.loop_triangles]
                 base += len(puntos)
