@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The install: into a temporary prefix, the binary and its manual page; the page renders
-# without warnings where man is installed.
+# The install: into a temporary prefix, the binary and its manual page (the page renders
+# without warnings where man is installed), and the companion with its page and its Blender
+# add-on where it is built.
 #
 #   instalacion.sh BUILD_DIR SOURCE_DIR CON_TERRENO
 #
@@ -29,5 +30,14 @@ if [ "$con_terreno" = ON ]; then
     avisos=$(man --warnings -l "$fuente/terreno/ruvek-terreno.1" 2>&1 > /dev/null)
     [ -z "$avisos" ] || { echo "FAIL: man warnings:"; echo "$avisos"; exit 1; }
   fi
+  # The Blender add-on's zip, holding the package as it is in the sources.
+  zip="$prefijo/share/ruvek-terreno/ruvek_terreno.zip"
+  [ -f "$zip" ] || { echo "FAIL: no share/ruvek-terreno/ruvek_terreno.zip in the prefix"; exit 1; }
+  mkdir "$prefijo/zip"
+  (cd "$prefijo/zip" && cmake -E tar xf "$zip")
+  for archivo in "$fuente"/terreno/blender/ruvek_terreno/*.py; do
+    cmp -s "$archivo" "$prefijo/zip/ruvek_terreno/$(basename "$archivo")" ||
+      { echo "FAIL: the zip's $(basename "$archivo") differs from the source"; exit 1; }
+  done
 fi
 echo "install checks passed"

@@ -35,9 +35,9 @@ Color Rampa(double t) {
             uint8_t(a.b + (b.b - a.b) * f)};
 }
 
-// Light from the top left of the map (-X, +Z) and above.
+// Light from the top left of the map (-X, -Z) and above.
 Color Sombrear(Color c, double nx, double ny, double nz) {
-    const double lx = -0.5, ly = 0.7071, lz = 0.5;
+    const double lx = -0.5, ly = 0.7071, lz = -0.5;
     double largo = std::sqrt(nx * nx + ny * ny + nz * nz);
     double luz = largo > 0 ? (nx * lx + ny * ly + nz * lz) / largo : ly;
     double s = std::clamp(0.35 + 0.9 * luz, 0.3, 1.15);
@@ -45,13 +45,15 @@ Color Sombrear(Color c, double nx, double ny, double nz) {
     return {canal(c.r), canal(c.g), canal(c.b)};
 }
 
+// The map as Blender's Top view shows a Z-up scene that the import turned: +X to the right and
+// -Z up the page, so lattice row 0 (the largest Z) is the bottom one.
 struct Mapa {
     const Revision& r;
     Tamano t;
     double menor, mayor;
 
     double Px(double i) const { return t.margen + i * t.pixelesCelda; }
-    double Py(double k) const { return t.margen + k * t.pixelesCelda; }
+    double Py(double k) const { return t.margen + (r.marco.celdasZ - k) * t.pixelesCelda; }
     double Altura(int i, int k) const {
         return r.alturas[std::size_t(k) * (r.marco.celdasX + 1) + i];
     }
@@ -85,7 +87,7 @@ void DibujarMitad(Lienzo& lienzo, const Mapa& m, const int (&i)[3], const int (&
 // A wrong cell: a thick frame in the warning colour, so that its terrain still shows inside;
 // the smallest cells are filled whole.
 void Marcar(Lienzo& lienzo, const Mapa& m, int i, int k) {
-    const double p = m.t.pixelesCelda, x = m.Px(i), y = m.Py(k);
+    const double p = m.t.pixelesCelda, x = m.Px(i), y = m.Py(k + 1);
     if (p <= 4) {
         lienzo.Rectangulo(x, y, p, p, kColorAviso);
         return;
@@ -122,6 +124,39 @@ void Rejilla(Lienzo& lienzo, const Mapa& m) {
 void TextoConSombra(Lienzo& lienzo, double x, double y, const std::string& texto, int escala) {
     lienzo.Texto(x + 1, y + 1, texto, escala, kTinta);
     lienzo.Texto(x, y, texto, escala, kBlanco);
+}
+
+void Flecha(Lienzo& lienzo, double x0, double y0, double x1, double y1) {
+    const double largo = std::hypot(x1 - x0, y1 - y0), ux = (x1 - x0) / largo,
+                 uy = (y1 - y0) / largo, a = 6;
+    lienzo.Linea(x0, y0, x1, y1, 2, kTinta);
+    lienzo.Linea(x1, y1, x1 - a * (ux + uy), y1 - a * (uy - ux), 2, kTinta);
+    lienzo.Linea(x1, y1, x1 - a * (ux - uy), y1 - a * (uy + ux), 2, kTinta);
+}
+
+// The axes in the top margin, beside the map's top-left corner, where nothing else is drawn.
+void Ejes(Lienzo& lienzo, const Mapa& m) {
+    const double x = m.t.margen - 14, y = m.t.margen - 14;
+    Flecha(lienzo, x, y, x + 44, y);
+    lienzo.Texto(x + 50, y - 6, "+X", 2, kTinta);
+    Flecha(lienzo, x, y, x, 3);
+    lienzo.Texto(x + 12, 2, "-Z", 2, kTinta);
+}
+
+bool OrigenEnElMapa(const Marco& g) {
+    return g.origenX <= 0 && g.X(g.celdasX) >= 0 && g.origenZ >= 0 && g.Z(g.celdasZ) <= 0;
+}
+
+// Where X = 0 and Z = 0 lies, when it lies on the map: a cross that shows on any colour.
+void MarcarOrigen(Lienzo& lienzo, const Mapa& m) {
+    const Marco& g = m.r.marco;
+    if (!OrigenEnElMapa(g)) return;
+    const double x = m.Px(-g.origenX / g.lado), y = m.Py(g.origenZ / g.lado), a = 10;
+    lienzo.Linea(x - a, y, x + a, y, 5, kBlanco);
+    lienzo.Linea(x, y - a, x, y + a, 5, kBlanco);
+    lienzo.Linea(x - a, y, x + a, y, 2, kTinta);
+    lienzo.Linea(x, y - a, x, y + a, 2, kTinta);
+    TextoConSombra(lienzo, x + 4, y + 4, "0", 2);
 }
 
 // Small grids: each cell's first array row, written in it. Large grids: an arrow along each
@@ -179,6 +214,24 @@ struct LineaDeLeyenda {
     Color color = kTinta;
 };
 
+// texto as lines of the legend, wrapped at blanks within ancho pixels.
+void Partir(std::vector<LineaDeLeyenda>& lineas, const std::string& texto, double ancho) {
+    std::string linea;
+    std::size_t desde = 0;
+    while (desde < texto.size()) {
+        std::size_t hasta = texto.find(' ', desde + 1);
+        if (hasta == std::string::npos) hasta = texto.size();
+        const std::string palabra = texto.substr(desde, hasta - desde);
+        if (!linea.empty() && AnchoDeTexto(linea + palabra, 2) > ancho) {
+            lineas.push_back({linea});
+            linea = "  " + palabra.substr(1);
+        } else
+            linea += palabra;
+        desde = hasta;
+    }
+    if (!linea.empty()) lineas.push_back({linea});
+}
+
 // The legend's lines of text, the causes wrapped within ancho pixels.
 std::vector<LineaDeLeyenda> LineasDeLeyenda(const Revision& r, double ancho, double menor,
                                             double mayor) {
@@ -189,10 +242,21 @@ std::vector<LineaDeLeyenda> LineasDeLeyenda(const Revision& r, double ancho, dou
         lineas.push_back({"rejilla " + std::to_string(r.marco.celdasX) + " x " +
                           std::to_string(r.marco.celdasZ) + " celdas, lado " + Corto(r.marco.lado) +
                           ", alturas " + Corto(menor) + " a " + Corto(mayor)});
-    lineas.push_back({"ruvek: -x " + std::to_string(r.lado) + ", " +
-                      std::to_string(r.celdasRecorridas) + " celdas, " +
-                      std::to_string(r.filasEscritas) + " filas en aABCD[" +
-                      std::to_string(r.filasDeclaradas) + "]"});
+    if (r.hayMarco) {
+        const Marco& g = r.marco;
+        Partir(lineas,
+               "ejes: +X a la derecha, -Z arriba (la vista superior de Blender); X de " +
+                   Corto(g.origenX) + " a " + Corto(g.X(g.celdasX)) + ", Z de " +
+                   Corto(g.Z(g.celdasZ)) + " a " + Corto(g.origenZ) +
+                   (OrigenEnElMapa(g) ? "; la cruz 0: el origen" : ""),
+               ancho);
+    }
+    // -x only where ruvek is given one or needs one (the line below says which).
+    lineas.push_back(
+        {"ruvek: " +
+         (r.ladoDado ? "-x " + std::to_string(r.lado) : "lado estimado " + std::to_string(r.lado)) +
+         ", " + std::to_string(r.celdasRecorridas) + " celdas, " + std::to_string(r.filasEscritas) +
+         " filas en aABCD[" + std::to_string(r.filasDeclaradas) + "]"});
     if (r.Correcta()) {
         lineas.push_back({"veredicto: CORRECTO"});
         return lineas;
@@ -294,6 +358,8 @@ void DibujarVista(const Revision& r, Lienzo& lienzo) {
         Celdas(lienzo, m);
         Rejilla(lienzo, m);
         numeros = Orden(lienzo, m);
+        Ejes(lienzo, m);
+        MarcarOrigen(lienzo, m);
     } else {
         lienzo.Texto(t.margen, t.margen, "sin rejilla: revisar no halla celdas cuadradas", 2,
                      kColorAviso);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -595,8 +596,10 @@ TEST(Vista, LasCeldasMalLlevanElColorDeAviso) {
     EXPECT_EQ(alto, t.alto);
     EXPECT_GE(std::max(ancho, alto), 512);
     EXPECT_LE(std::max(ancho, alto), 2048 + 200);
+    // -Z up the page, as Blender's Top view: the first row (the largest Z) is the bottom one.
     auto color = [&](int fila, int columna) {
-        int x = t.margen + columna * t.pixelesCelda + 4, y = t.margen + fila * t.pixelesCelda + 4;
+        int x = t.margen + columna * t.pixelesCelda + 4,
+            y = t.margen + (m.celdasZ - 1 - fila) * t.pixelesCelda + 4;
         const unsigned char* p = pixeles + (std::size_t(y) * ancho + x) * 3;
         return Color{p[0], p[1], p[2]};
     };
@@ -646,6 +649,96 @@ TEST(Vista, SinDibujoPosible) {
         EXPECT_EQ(r.errores, c.error);
         EXPECT_EQ(carpeta.Archivos(), std::vector<std::string>{"m.ply"});
     }
+}
+
+// The texts of a picture, in the order drawn, one a line; a legend line wrapped at a blank is
+// joined again.
+class LienzoDeTextos : public Lienzo {
+  public:
+    void Rectangulo(double, double, double, double, Color) override {}
+    void Triangulo(const double (&)[3], const double (&)[3], Color) override {}
+    void Linea(double, double, double, double, double, Color) override {}
+    void Texto(double, double, const std::string& texto, int, Color) override {
+        todos += texto.rfind("  ", 0) == 0 ? " " + texto.substr(2) : "\n" + texto;
+    }
+    std::string todos;
+};
+
+std::string TextosDeVista(const Rejilla& m, const std::optional<std::string>& lado) {
+    Carpeta carpeta;
+    carpeta.Escribir("m.ply", MallaRejilla(m));
+    LienzoDeTextos lienzo;
+    DibujarVista(Revisar(carpeta.Ruta() + "/m.ply", lado), lienzo);
+    return lienzo.todos + "\n";
+}
+
+bool HayTexto(const std::string& textos, const std::string& parte) {
+    return textos.find(parte) != std::string::npos;
+}
+
+// The legend gives -x only where ruvek is given one or needs one, and otherwise the side it
+// estimates, as revisar finds it.
+TEST(Vista, ElMenosXSoloCuandoSeDaOHaceFalta) {
+    Rejilla cuadrada = Relieve(), alta = Relieve();
+    alta.celdasX = 3;
+    alta.celdasZ = 9;
+    Carpeta carpeta;
+    carpeta.Escribir("m.ply", MallaRejilla(alta));
+    const int estimadoAlta = Revisar(carpeta.Ruta() + "/m.ply", std::nullopt).lado;
+    ASSERT_LT(estimadoAlta, 18); // too few rows for this grid
+    const struct {
+        Rejilla malla;
+        std::optional<std::string> lado;
+        std::vector<std::string> estan, faltan;
+    } casos[] = {
+        {cuadrada, std::nullopt, {"ruvek: lado estimado 12, 36 celdas"}, {"-x"}},
+        {cuadrada, "12", {"ruvek: -x 12, 36 celdas"}, {"necesita", "estimado"}},
+        {cuadrada, "10", {"ruvek: -x 10, 30 celdas", "ruvek necesita -x12 (2 x filas)"}, {}},
+        {alta,
+         std::nullopt,
+         {"ruvek: lado estimado " + std::to_string(estimadoAlta), "ruvek necesita -x18"},
+         {"ruvek: -x"}},
+    };
+    for (const auto& c : casos) {
+        const auto textos = TextosDeVista(c.malla, c.lado);
+        for (const std::string& t : c.estan) EXPECT_TRUE(HayTexto(textos, t)) << t << textos;
+        for (const std::string& t : c.faltan) EXPECT_FALSE(HayTexto(textos, t)) << t;
+    }
+}
+
+// The map as Blender's Top view: heights that rise toward -Z are highest at the top of the
+// page, +X runs to the right, the axes are labelled and X = 0, Z = 0 carries a cross in ink.
+TEST(Vista, ComoLaVistaSuperiorDeBlender) {
+    Rejilla m;
+    m.celdasX = m.celdasZ = 6;
+    m.origenX = -20;
+    m.origenZ = 20;
+    m.altura = [](double x, double z) { return 0.1 * x - 0.3 * z; };
+    Carpeta carpeta;
+    carpeta.Escribir("m.ply", MallaRejilla(m));
+    Revision r = Revisar(carpeta.Ruta() + "/m.ply", std::nullopt);
+    const Tamano t = TamanoDeVista(r);
+    LienzoPng lienzo(t.ancho, t.alto, Color{250, 250, 247});
+    DibujarVista(r, lienzo);
+    const int p = t.pixelesCelda;
+    auto brillo = [&](int x, int y) {
+        Color c = lienzo.Pixel(x, y);
+        return c.r + c.g + c.b;
+    };
+    // Cell centres' corners, clear of the numbers: the pale top of the ramp is the highest.
+    const int izquierda = t.margen + p / 5, derecha = t.margen + 5 * p + p / 5;
+    const int arriba = t.margen + p / 5, abajo = t.margen + 5 * p + p / 5;
+    EXPECT_GT(brillo(izquierda, arriba), brillo(izquierda, abajo) + 60);
+    EXPECT_GT(brillo(derecha, abajo), brillo(izquierda, abajo) + 30);
+    // X = 0 is two cells from the left edge, Z = 0 two rows above the bottom one (Z = 20).
+    const int x0 = t.margen + 2 * p, y0 = t.margen + 4 * p;
+    EXPECT_EQ(lienzo.Pixel(x0 + 6, y0), (Color{25, 25, 25}));
+    EXPECT_EQ(lienzo.Pixel(x0, y0 - 6), (Color{25, 25, 25}));
+    EXPECT_NE(lienzo.Pixel(x0 + 6, t.margen + 2 * p), (Color{25, 25, 25}));
+    const auto textos = TextosDeVista(m, std::nullopt);
+    for (const char* eje : {"\n+X\n", "\n-Z\n", "\n0\n"}) EXPECT_TRUE(HayTexto(textos, eje)) << eje;
+    EXPECT_TRUE(HayTexto(textos, "X de -20 a 40,"));
+    EXPECT_TRUE(HayTexto(textos, "Z de -40 a 20; la cruz 0: el origen"));
 }
 
 } // namespace

@@ -1,0 +1,195 @@
+# Terreno RUVEK for Blender: File > Export writes the terrain as ruvek's aABCD array, checks it
+# with ruvek-terreno revisar, and marks where the collision and the picture differ.
+bl_info = {
+    "name": "Terreno RUVEK",
+    "author": "RUVEK",
+    "version": (1, 0, 0),
+    "blender": (3, 4, 0),
+    "location": "Archivo > Exportar > Terreno RUVEK (.c); Vista 3D > barra lateral > RUVEK",
+    "description": "Exporta el terreno como el array aABCD de ruvek, lo revisa y marca las "
+                   "celdas mal",
+    "category": "Import-Export",
+}
+
+import os
+import tempfile
+
+import bpy
+from bpy.props import BoolProperty, FloatProperty, IntProperty, StringProperty
+from bpy_extras.io_utils import ExportHelper
+
+from . import malla, programas
+from .programas import ErrorRuvek
+
+
+class PreferenciasRuvek(bpy.types.AddonPreferences):
+    # The package's name: the add-on's module, also as an extension of Blender 4.2 and later.
+    bl_idname = __package__
+
+    carpeta: StringProperty(
+        name="Carpeta de los programas",
+        description="Donde están ruvek y ruvek-terreno; vacía, se buscan en el PATH",
+        subtype='DIR_PATH',
+        default="",
+    )
+
+    def draw(self, context):
+        self.layout.prop(self, "carpeta")
+        for nombre in (programas.TERRENO, programas.RUVEK):
+            try:
+                self.layout.label(text=nombre + ": " + programas.buscar(nombre, carpeta(context)),
+                                  icon='CHECKMARK')
+            except ErrorRuvek as e:
+                self.layout.label(text=str(e), icon='ERROR')
+
+
+def carpeta(context):
+    preferencias = context.preferences.addons[__package__].preferences
+    return bpy.path.abspath(preferencias.carpeta) if preferencias.carpeta else ""
+
+
+def _texto_de_celdas(n):
+    return "1 celda" if n == 1 else str(n) + " celdas"
+
+
+def exportar(context, ruta_c, lado, celdas, solo_seleccion):
+    """The whole export; returns the lines of the report, the status bar's line and whether
+    all is right. Raises ErrorRuvek."""
+    terreno = programas.buscar(programas.TERRENO, carpeta(context))
+    ruvek = programas.buscar(programas.RUVEK, carpeta(context))
+    objetos = malla.objetos_a_exportar(context, solo_seleccion)
+    if not objetos:
+        raise ErrorRuvek("no hay ninguna malla que exportar"
+                         + (" seleccionada" if solo_seleccion else " visible en la escena"))
+    ruta_ply = os.path.splitext(ruta_c)[0] + ".ply"
+    nombre = os.path.splitext(os.path.basename(ruta_c))[0]
+    with tempfile.TemporaryDirectory(prefix="ruvek-blender-") as temporal:
+        fuente = os.path.join(temporal, nombre + ".obj")
+        caras_de = malla.escribir_obj(context, objetos, fuente)
+        campos, avisos, propuesto = programas.importar(terreno, fuente, ruta_ply, lado, celdas)
+    x = programas.lado_para_ruvek(campos)
+    programas.ruvek(ruvek, ruta_ply, ruta_c, x)
+    revision = programas.revisar(terreno, ruta_ply, x)
+    celdas_de = malla.celdas_otra_diagonal(caras_de)
+    marcadas = malla.marcar(context, objetos, celdas_de)
+    otra = sum(len(c) for c in celdas_de.values())
+    return _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcadas)
+
+
+def _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcadas):
+    lineas = []
+    rejilla = campos.get("rejilla", "")
+    if propuesto is not None:
+        rejilla += "; lado " + propuesto + " propuesto por importar (las celdas de la escena " \
+                   "eran pequeñas para ruvek)"
+    lineas.append("rejilla: " + rejilla)
+    unidad = context.scene.unit_settings.scale_length
+    k = programas.escala(campos) * unidad
+    lineas.append("escala: 1 unidad de Blender = " + programas.cifra(k) + " del juego"
+                  + (" (con la Unit Scale " + programas.cifra(unidad) + ")" if unidad != 1 else ""))
+    r = revision["ruvek"]
+    lineas.append("escrito: " + ruta_c + " (ruvek " +
+                  ("-x " + str(r["lado"]) if r["ladoDado"] else "lado estimado " + str(r["lado"]))
+                  + ") y " + os.path.splitext(ruta_c)[0] + ".ply")
+    lineas.append(revision["veredicto"])
+    bien = revision["correcto"] and otra == 0
+    estado = "Terreno RUVEK: " + os.path.basename(ruta_c) + ", " + campos.get("rejilla", "") \
+        + "; " + revision["veredicto"]
+    if not revision["correcto"]:
+        for h in revision["hallazgos"]:
+            if h["gravedad"] == "error":
+                lineas.append("error [" + h["causa"] + "]: " + h["mensaje"])
+        lineas.append("siguiente: ruvek-terreno revisar " + os.path.splitext(ruta_c)[0]
+                      + ".ply da el detalle")
+    if otra:
+        lineas.append("el modelo parte " + _texto_de_celdas(otra) + " por la otra diagonal: lo "
+                      "que se ve y lo que choca difieren ahí")
+        estado += "; " + lineas[-1]
+        lineas.append("siguiente: triangule el modelo con el modificador Triangulate, Fixed "
+                      "Alternate, sobre la rejilla sin girar")
+    if marcadas:
+        lineas.append("marcadas: " + str(marcadas) + " caras, seleccionadas en Modo Edición y "
+                      "en el grupo de vértices " + malla.GRUPO)
+    if "cuadros" in campos:
+        lineas.append("cuadros: " + campos["cuadros"])
+    lineas += avisos
+    return lineas, estado, bien
+
+
+class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
+    """Exporta el terreno como el array aABCD de ruvek y lo revisa"""
+    bl_idname = "export_scene.ruvek_terreno"
+    bl_label = "Exportar terreno RUVEK"
+    bl_options = {'REGISTER'}
+
+    filename_ext = ".c"
+    filter_glob: StringProperty(default="*.c", options={'HIDDEN'})
+
+    lado: FloatProperty(
+        name="Lado",
+        description="Lado de celda de la rejilla del juego (la escala dada por el lado); 0: el "
+                    "lado de la escena, o el que propone importar si es pequeño para ruvek",
+        default=0.0, min=0.0, max=1e6)
+    celdas: IntProperty(
+        name="Celdas",
+        description="Remuestrea a N x N celdas como mucho; 0: sin remuestrear",
+        default=0, min=0, max=100000)
+    solo_seleccion: BoolProperty(
+        name="Solo la selección",
+        description="Solo las mallas seleccionadas (la activa si no hay ninguna); si no, todas "
+                    "las visibles",
+        default=True)
+
+    def execute(self, context):
+        salio = malla.en_modo_objeto(context)
+        ruta_c = os.path.abspath(bpy.path.ensure_ext(bpy.path.abspath(self.filepath), ".c"))
+        try:
+            lineas, estado, bien = exportar(context, ruta_c, self.lado, self.celdas,
+                                            self.solo_seleccion)
+        except (ErrorRuvek, OSError) as e:
+            texto = str(e) if isinstance(e, ErrorRuvek) else \
+                "no se puede escribir " + ruta_c + ": " + (e.strerror or str(e))
+            context.scene.ruvek_informe = texto
+            self.report({'ERROR'}, texto)
+            return {'CANCELLED'}
+        finally:
+            if salio:
+                bpy.ops.object.mode_set(mode='EDIT')
+        context.scene.ruvek_informe = "\n".join(lineas)
+        self.report({'INFO'} if bien else {'WARNING'}, estado)
+        return {'FINISHED'}
+
+
+class VIEW3D_PT_ruvek_terreno(bpy.types.Panel):
+    bl_label = "Terreno RUVEK"
+    bl_space_type = 'VIEW_3D'
+    bl_region_type = 'UI'
+    bl_category = "RUVEK"
+
+    def draw(self, context):
+        self.layout.operator(EXPORT_SCENE_OT_ruvek_terreno.bl_idname, text="Exportar (.c)")
+        columna = self.layout.column(align=True)
+        for linea in context.scene.ruvek_informe.splitlines():
+            columna.label(text=linea)
+
+
+def menu_exportar(self, context):
+    self.layout.operator(EXPORT_SCENE_OT_ruvek_terreno.bl_idname, text="Terreno RUVEK (.c)")
+
+
+_clases = (PreferenciasRuvek, EXPORT_SCENE_OT_ruvek_terreno, VIEW3D_PT_ruvek_terreno)
+
+
+def register():
+    for clase in _clases:
+        bpy.utils.register_class(clase)
+    bpy.types.Scene.ruvek_informe = StringProperty(
+        name="Informe de RUVEK", description="Lo que dijo la última exportación", default="")
+    bpy.types.TOPBAR_MT_file_export.append(menu_exportar)
+
+
+def unregister():
+    bpy.types.TOPBAR_MT_file_export.remove(menu_exportar)
+    del bpy.types.Scene.ruvek_informe
+    for clase in reversed(_clases):
+        bpy.utils.unregister_class(clase)

@@ -1,0 +1,342 @@
+# The Blender add-on run by Blender: a displaced grid exported in one operator call has the
+# heights Blender gives it in the game's file (the example consumer compiled and asked), with
+# or without the default cube beside it; a cell split the other way is reported and its faces
+# are the ones selected; import errors and missing programs are Blender errors in one line.
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import types
+
+import bmesh
+import bpy
+from mathutils import Vector
+
+ZIP, PROGRAMAS, CONSUMIDOR, MUESTREO = sys.argv[sys.argv.index("--") + 1:]
+CARPETA = tempfile.mkdtemp(prefix="prueba-", dir=os.getcwd())
+fallos = []
+
+
+def comprobar(cierto, texto):
+    if not cierto:
+        fallos.append(texto)
+        print("FAIL: " + texto)
+
+
+def instalar():
+    bpy.ops.preferences.addon_install(filepath=ZIP)
+    bpy.ops.preferences.addon_enable(module="ruvek_terreno")
+    preferencias().carpeta = PROGRAMAS
+
+
+def preferencias():
+    return bpy.context.preferences.addons["ruvek_terreno"].preferences
+
+
+def escena_vacia(con_cubo):
+    """No objects but, when asked, the default cube (2 units a side at the origin)."""
+    if bpy.context.object is not None and bpy.context.object.mode != 'OBJECT':
+        bpy.ops.object.mode_set(mode='OBJECT')
+    for objeto in list(bpy.data.objects):
+        bpy.data.objects.remove(objeto)
+    if con_cubo:
+        bpy.ops.mesh.primitive_cube_add(size=2)
+        bpy.context.active_object.name = "Cube"
+
+
+def rejilla(cortes, triangular="modificador", relieve=True):
+    """A grid, moved and scaled, displaced by a texture; triangulated with Fixed Alternate by a
+    modifier, or in its own mesh ("malla"), or left in quads (None)."""
+    bpy.ops.mesh.primitive_grid_add(x_subdivisions=cortes, y_subdivisions=cortes, size=2,
+                                    location=(0.7, -0.4, 0.3))
+    objeto = bpy.context.active_object
+    objeto.scale = (1.5, 1.5, 1.5)
+    if relieve:
+        textura = bpy.data.textures.new("relieve", 'CLOUDS')
+        textura.noise_scale = 0.5
+        desplazar = objeto.modifiers.new("Displace", 'DISPLACE')
+        desplazar.texture = textura
+        desplazar.strength = 0.5
+    if triangular == "malla":
+        bm = bmesh.new()
+        bm.from_mesh(objeto.data)
+        bmesh.ops.triangulate(bm, faces=bm.faces[:], quad_method='ALTERNATE')
+        bm.to_mesh(objeto.data)
+        bm.free()
+    elif triangular == "modificador":
+        modificador = objeto.modifiers.new("Triangulate", 'TRIANGULATE')
+        modificador.quad_method = 'FIXED_ALTERNATE'
+    return objeto
+
+
+def exportar(nombre, **opciones):
+    """The operator's result, or the text of the error it raised."""
+    ruta = os.path.join(CARPETA, nombre)
+    try:
+        return bpy.ops.export_scene.ruvek_terreno(filepath=ruta, **opciones), ruta
+    except RuntimeError as e:
+        return str(e), ruta
+
+
+def revisar(ply):
+    salida = subprocess.run([os.path.join(PROGRAMAS, "ruvek-terreno"), "revisar", "--json", ply],
+                            capture_output=True, text=True).stdout
+    return json.loads(salida)
+
+
+def alturas_del_juego(c, rejilla_json, puntos):
+    """The example consumer compiled with the file and asked at the points (x, z)."""
+    juego = os.path.join(CARPETA, "juego")
+    subprocess.run(["gcc", "-std=c89", "-w", "-I" + CONSUMIDOR, c,
+                    os.path.join(CONSUMIDOR, "altura_suelo.c"), MUESTREO, "-o", juego],
+                   check=True)
+    g = rejilla_json
+    entrada = "%r %r %r %d %d\n" % (g["origenX"], g["origenZ"], g["lado"], g["celdasX"],
+                                     g["celdasZ"])
+    entrada += "".join("%.9g %.9g\n" % p for p in puntos)
+    salida = subprocess.run([juego], input=entrada, capture_output=True, text=True,
+                            check=True).stdout.split()
+    return [None if s == "none" else float(s) for s in salida]
+
+
+def altura_de_blender(objeto, x, y):
+    """Blender's own height of the evaluated object under the world point (x, y): its ray
+    cast, from just above the object, since the hit's float loses digits with the distance."""
+    grafo = bpy.context.evaluated_depsgraph_get()
+    inversa = objeto.matrix_world.inverted()
+    techo = max(v.co.z for v in objeto.evaluated_get(grafo).data.vertices) + 0.01
+    origen = inversa @ Vector((x, y, 0.0))
+    origen.z = techo
+    direccion = (inversa.to_3x3() @ Vector((0.0, 0.0, -1.0))).normalized()
+    tocado, lugar, _, _ = objeto.ray_cast(origen, direccion, depsgraph=grafo)
+    return (objeto.matrix_world @ lugar).z if tocado else None
+
+
+def extension_en_x(objeto):
+    grafo = bpy.context.evaluated_depsgraph_get()
+    evaluado = objeto.evaluated_get(grafo)
+    xs = [(evaluado.matrix_world @ v.co).x for v in evaluado.data.vertices]
+    ys = [(evaluado.matrix_world @ v.co).y for v in evaluado.data.vertices]
+    return min(xs), max(xs), min(ys)
+
+
+# Points of every cell as fractions of its side, clear of its edges and diagonal.
+FRACCIONES = [(0.2, 0.3), (0.7, 0.6), (0.5, 0.12), (0.15, 0.8), (0.88, 0.9), (0.35, 0.45)]
+
+
+def comprobar_alturas(caso, objeto, c, ply):
+    informe = revisar(ply)
+    g = informe["rejilla"]
+    comprobar(informe["correcto"], caso + ": revisar " + informe["veredicto"])
+    # The frame: game X is Blender's X, game Z is Blender's -Y, times the import's scale.
+    x0, x1, y0 = extension_en_x(objeto)
+    k = g["lado"] * g["celdasX"] / (x1 - x0)
+    comprobar(abs(g["origenX"] - k * x0) <= 1e-3 * g["lado"], caso + ": origen X")
+    comprobar(abs(g["origenZ"] + k * y0) <= 1e-3 * g["lado"], caso + ": origen Z")
+    puntos = [(g["origenX"] + (q + fx) * g["lado"], g["origenZ"] - (r + fz) * g["lado"])
+              for r in range(g["celdasZ"]) for q in range(g["celdasX"]) for fx, fz in FRACCIONES]
+    juego = alturas_del_juego(c, g, puntos)
+    comprobar(len(juego) == len(puntos), caso + ": una altura por punto")
+    peor = 0.0
+    for (x, z), h in zip(puntos, juego):
+        esperada = altura_de_blender(objeto, x / k, -z / k)
+        if h is None or esperada is None:
+            comprobar(False, caso + ": sin altura en (%g, %g)" % (x, z))
+            continue
+        esperada *= k
+        # What six decimals and float arithmetic can promise, as revisar allows it.
+        tolerancia = 8 * (5e-7 + 4 * 2 ** -24) * (abs(x) + abs(esperada) + abs(z) + 1) / 0.5
+        peor = max(peor, abs(h - esperada) / tolerancia)
+        comprobar(abs(h - esperada) <= tolerancia,
+                  caso + ": altura en (%g, %g): el juego %r, Blender %r" % (x, z, h, esperada))
+    print(caso + ": %d puntos, peor diferencia %.3g de la tolerancia" % (len(puntos), peor))
+    return informe
+
+
+def prueba_alturas():
+    casos = [
+        # name, default cube, the scene's Unit Scale, options, the side the game's grid must
+        # get (None: the one importar proposes). The grid's cells are 0.3 units.
+        ("sola", False, 1.0, {}, None),
+        ("con cubo y solo_seleccion", True, 1.0, {"solo_seleccion": True, "lado": 25.0}, 25),
+        ("Unit Scale 10", False, 10.0, {}, 3),
+    ]
+    for caso, cubo, unidad, opciones, lado in casos:
+        escena_vacia(cubo)
+        bpy.context.scene.unit_settings.scale_length = unidad
+        objeto = rejilla(10)
+        resultado, c = exportar(caso.replace(" ", "_") + ".c", **opciones)
+        bpy.context.scene.unit_settings.scale_length = 1.0
+        comprobar(resultado == {'FINISHED'}, caso + ": " + str(resultado))
+        if resultado != {'FINISHED'}:
+            continue
+        informe = comprobar_alturas(caso, objeto, c, os.path.splitext(c)[0] + ".ply")
+        if lado is not None:
+            comprobar(abs(informe["rejilla"]["lado"] - lado) <= 1e-6 * lado, caso + ": lado " +
+                      str(informe["rejilla"]["lado"]))
+        texto = bpy.context.scene.ruvek_informe
+        comprobar("veredicto: CORRECTO" in texto and "otra diagonal" not in texto,
+                  caso + ": informe " + texto)
+        comprobar((lado is None) == ("propuesto por importar" in texto),
+                  caso + ": el lado propuesto, o no: " + texto)
+
+
+def prueba_cubo_sin_seleccion():
+    """The whole scene, cube and grid, is no ground: importar's error, as Blender's, in one
+    line naming both."""
+    escena_vacia(True)
+    rejilla(10)
+    resultado, c = exportar("escena.c", solo_seleccion=False)
+    comprobar(isinstance(resultado, str) and resultado.startswith("Error: ruvek-terreno: ")
+              and "Cube" in resultado and "Grid" in resultado and "\n" not in resultado.strip()
+              and "Traceback" not in resultado, "escena entera: " + str(resultado))
+    comprobar(not os.path.exists(c), "escena entera: se escribió " + c)
+
+
+def prueba_otra_diagonal():
+    """One cell of a grid triangulated with Fixed Alternate split the other way: reported, its
+    two faces (only those) selected in Edit Mode and its corners in ruvek_mal."""
+    escena_vacia(True)
+    objeto = rejilla(8, triangular="malla")
+    me = objeto.data
+    xs = sorted({round(v.co.x, 6) for v in me.vertices})
+    ys = sorted({round(v.co.y, 6) for v in me.vertices})
+    # The cell of the fourth column and the third row from Blender's -Y side.
+    cx, cy = (xs[3] + xs[4]) / 2, (ys[2] + ys[3]) / 2
+    bm = bmesh.new()
+    bm.from_mesh(me)
+    diagonal = [e for e in bm.edges
+                if abs((e.verts[0].co.x + e.verts[1].co.x) / 2 - cx) < 1e-5
+                and abs((e.verts[0].co.y + e.verts[1].co.y) / 2 - cy) < 1e-5]
+    comprobar(len(diagonal) == 1, "otra diagonal: la diagonal de la celda")
+    bmesh.ops.rotate_edges(bm, edges=diagonal, use_ccw=False)
+    bm.to_mesh(me)
+    bm.free()
+    en_la_celda = lambda p: xs[3] - 1e-6 <= p.x <= xs[4] + 1e-6 and ys[2] - 1e-6 <= p.y <= ys[3] + 1e-6
+    esperadas = {p.index for p in me.polygons
+                 if all(en_la_celda(me.vertices[i].co) for i in p.vertices)}
+    comprobar(len(esperadas) == 2, "otra diagonal: dos caras en la celda")
+    esquinas_celda = {v.index for v in me.vertices if en_la_celda(v.co)}
+    bpy.ops.object.mode_set(mode='EDIT')
+    resultado, c = exportar("otra.c")
+    comprobar(resultado == {'FINISHED'}, "otra diagonal: " + str(resultado))
+    comprobar(objeto.mode == 'EDIT', "otra diagonal: vuelve al Modo Edición")
+    bm = bmesh.from_edit_mesh(objeto.data)
+    elegidas = {f.index for f in bm.faces if f.select}
+    comprobar(elegidas == esperadas, "otra diagonal: seleccionadas %s, en la celda %s"
+              % (sorted(elegidas), sorted(esperadas)))
+    bpy.ops.object.mode_set(mode='OBJECT')
+    grupo = objeto.vertex_groups.get("ruvek_mal")
+    comprobar(grupo is not None, "otra diagonal: sin grupo ruvek_mal")
+    if grupo is not None:
+        en_grupo = {v.index for v in me.vertices
+                    if any(g.group == grupo.index for g in v.groups)}
+        comprobar(en_grupo == esquinas_celda, "otra diagonal: ruvek_mal %s, esquinas %s"
+                  % (sorted(en_grupo), sorted(esquinas_celda)))
+    texto = bpy.context.scene.ruvek_informe
+    comprobar("el modelo parte 1 celda por la otra diagonal" in texto
+              and "Fixed Alternate" in texto, "otra diagonal: informe " + texto)
+    # The import rebuilt the cell: the game's file is right, it is the picture that differs.
+    comprobar(revisar(os.path.splitext(c)[0] + ".ply")["correcto"], "otra diagonal: revisar")
+
+
+class Capa:
+    """A layout that keeps the texts a draw puts in it."""
+
+    def __init__(self):
+        self.textos = []
+
+    def label(self, text="", icon='NONE'):
+        self.textos.append(text)
+
+    def prop(self, *argumentos, **opciones):
+        pass
+
+    def operator(self, *argumentos, **opciones):
+        pass
+
+    def column(self, align=False):
+        return self
+
+
+def dibujar(clase):
+    capa = Capa()
+    clase.draw(types.SimpleNamespace(layout=capa), bpy.context)
+    return capa.textos
+
+
+def prueba_interfaz():
+    """The menu entry, the sidebar panel with the last report, and the preferences saying
+    where each program was found."""
+    complemento = sys.modules["ruvek_terreno"]
+    menu = bpy.types.TOPBAR_MT_file_export._dyn_ui_initialize()
+    comprobar(complemento.menu_exportar in menu, "interfaz: sin entrada en File > Export")
+    bpy.context.scene.ruvek_informe = "rejilla: una\nveredicto: otra"
+    comprobar(dibujar(complemento.VIEW3D_PT_ruvek_terreno) == ["rejilla: una", "veredicto: otra"],
+              "interfaz: el panel")
+    textos = dibujar(complemento.PreferenciasRuvek)
+    comprobar(textos == ["ruvek-terreno: " + os.path.join(PROGRAMAS, "ruvek-terreno"),
+                         "ruvek: " + os.path.join(PROGRAMAS, "ruvek")],
+              "interfaz: preferencias " + str(textos))
+    vacia = tempfile.mkdtemp(dir=CARPETA)
+    preferencias().carpeta = vacia
+    textos = dibujar(complemento.PreferenciasRuvek)
+    preferencias().carpeta = PROGRAMAS
+    comprobar(len(textos) == 2 and all(t.startswith("no se encuentra ") for t in textos),
+              "interfaz: preferencias sin programas " + str(textos))
+
+
+def prueba_cuadros():
+    """Quads, which the viewport splits along the other diagonal: every cell of a displaced
+    grid is marked, all its faces selected; a flat grid looks the same either way, and none."""
+    for caso, relieve in (("cuadros con relieve", True), ("cuadros planos", False)):
+        escena_vacia(False)
+        objeto = rejilla(6, triangular=None, relieve=relieve)
+        resultado, c = exportar(caso.replace(" ", "_") + ".c")
+        comprobar(resultado == {'FINISHED'}, caso + ": " + str(resultado))
+        celdas = revisar(os.path.splitext(c)[0] + ".ply")["rejilla"]
+        n = celdas["celdasX"] * celdas["celdasZ"]
+        texto = bpy.context.scene.ruvek_informe
+        elegidas = [p.index for p in objeto.data.polygons if p.select]
+        grupo = objeto.vertex_groups.get("ruvek_mal")
+        if relieve:
+            comprobar("el modelo parte %d celdas por la otra diagonal" % n in texto,
+                      caso + ": informe " + texto)
+            comprobar(len(elegidas) == len(objeto.data.polygons) == n,
+                      caso + ": %d de %d caras seleccionadas" % (len(elegidas), n))
+            comprobar(grupo is not None, caso + ": sin grupo ruvek_mal")
+        else:
+            comprobar("otra diagonal" not in texto and grupo is None,
+                      caso + ": marcado: " + texto)
+
+
+def prueba_sin_programas():
+    escena_vacia(False)
+    rejilla(4)
+    vacia = tempfile.mkdtemp(dir=CARPETA)
+    camino = os.environ.get("PATH", "")
+    casos = [
+        (vacia, camino, "Error: no se encuentra ruvek-terreno en la carpeta " + vacia + " ("),
+        ("", vacia, "Error: no se encuentra ruvek-terreno en el PATH: instale RUVEK"),
+    ]
+    for carpeta, path, inicio in casos:
+        preferencias().carpeta = carpeta
+        os.environ["PATH"] = path
+        try:
+            resultado, c = exportar("sin.c")
+        finally:
+            os.environ["PATH"] = camino
+        comprobar(isinstance(resultado, str) and resultado.startswith(inicio)
+                  and "Traceback" not in resultado, "sin programas: " + str(resultado))
+        comprobar(not os.path.exists(c), "sin programas: se escribió " + c)
+    preferencias().carpeta = PROGRAMAS
+
+
+instalar()
+for prueba in (prueba_interfaz, prueba_alturas, prueba_cubo_sin_seleccion, prueba_otra_diagonal,
+               prueba_cuadros, prueba_sin_programas):
+    print("== " + prueba.__name__)
+    prueba()
+print("%d fallos" % len(fallos))
+sys.exit(1 if fallos else 0)
