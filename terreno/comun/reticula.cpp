@@ -45,6 +45,11 @@ double Espaciado(const std::vector<double>& coordenadas, const char* eje, double
     if (grupos.size() < 2 || extension <= 0)
         throw ErrorTerreno(std::string("los puntos no forman una rejilla: todos tienen la misma ") +
                            eje);
+    // A lattice has at least two points in each row of coordinates (one row of cells has two):
+    // a cloud with fewer, an irregular triangulation, is none, told without the search below,
+    // which on a million rows took most of the time of a failed attempt.
+    if (2 * grupos.size() > coordenadas.size())
+        throw ErrorTerreno(std::string("los puntos no forman una rejilla a lo largo de ") + eje);
     std::vector<double> huecos;
     for (std::size_t i = 1; i < grupos.size(); ++i) huecos.push_back(grupos[i] - grupos[i - 1]);
     std::vector<double> orden = huecos;

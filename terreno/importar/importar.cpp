@@ -377,7 +377,21 @@ void Importar(const OpcionesImportar& o) {
                            (std::filesystem::is_directory(estado) ? ": es una carpeta"
                                                                   : ": no es un archivo normal"));
     const bool imagen = EsImagen(o.entrada) || EsRaw(o.entrada);
-    Origen f = imagen ? DeImagen(o) : DeModelo(o);
+    Origen f;
+    try {
+        f = imagen ? DeImagen(o) : DeModelo(o);
+    } catch (const DemasiadasCeldas& e) {
+        // The sampled lattice that fits may still need larger cells: said at once.
+        Origen cabe;
+        static_cast<Marco&>(cabe.reticula) = e.Cabe();
+        cabe.reticula.alturas.assign(
+            std::size_t(cabe.reticula.Columnas()) * (cabe.reticula.celdasZ + 1), 0.0);
+        const Reticula escrita = Escalado(o, cabe, cabe.reticula, false);
+        std::string texto = e.what();
+        if (!OrdenCorrecto(escrita, TextoDeMalla(escrita)))
+            texto += ", y con ella " + LadoQueHaceFalta(escrita, cabe, cabe.reticula, false);
+        throw ErrorTerreno(texto);
+    }
     Reticula r = o.celdas ? Remuestrear(f.reticula, *o.celdas) : f.reticula;
 
     if (std::string exceso = ExcesoDeCapacidad(r); !exceso.empty()) {

@@ -157,17 +157,29 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
     const bool xMayor = anchoX >= anchoZ;
     const double mayor = xMayor ? anchoX : anchoZ, menor = xMayor ? anchoZ : anchoX;
     const long otro = Otro(n, mayor, menor);
+    // The frame of n cells along the longer side, centred on the faces' ground.
+    auto marcoDe = [&](int celdasMayor) {
+        Marco marco;
+        marco.lado = mayor / celdasMayor;
+        const long celdasMenor = Otro(celdasMayor, mayor, menor);
+        marco.celdasX = int(xMayor ? celdasMayor : celdasMenor);
+        marco.celdasZ = int(xMayor ? celdasMenor : celdasMayor);
+        marco.origenX = e.x0 + (anchoX - marco.celdasX * marco.lado) / 2;
+        marco.origenZ = e.z1 - (anchoZ - marco.celdasZ * marco.lado) / 2;
+        return marco;
+    };
     // Refused before anything is allocated for it: the lattice is for the tables.
     if (!Cabe(n, otro)) {
         int cabe = n;
         while (cabe > 1 && !Cabe(cabe, Otro(cabe, mayor, menor))) --cabe;
-        throw ErrorTerreno("--celdas " + std::to_string(n) + " da una rejilla de " +
-                           std::to_string(xMayor ? n : otro) + " x " +
-                           std::to_string(xMayor ? otro : n) +
-                           " celdas, más de las que caben en las tablas de ruvek (" +
-                           std::to_string(CapacidadesDelNucleo().vertices) + " vértices, " +
-                           std::to_string(CapacidadesDelNucleo().poligonos) +
-                           " triángulos); --celdas " + std::to_string(cabe) + " cabe");
+        throw DemasiadasCeldas("--celdas " + std::to_string(n) + " da una rejilla de " +
+                                   std::to_string(xMayor ? n : otro) + " x " +
+                                   std::to_string(xMayor ? otro : n) +
+                                   " celdas, más de las que caben en las tablas de ruvek (" +
+                                   std::to_string(CapacidadesDelNucleo().vertices) + " vértices, " +
+                                   std::to_string(CapacidadesDelNucleo().poligonos) +
+                                   " triángulos); --celdas " + std::to_string(cabe) + " cabe",
+                               marcoDe(cabe));
     }
     Reticula r;
     r.lado = mayor / n;

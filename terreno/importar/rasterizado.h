@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "comun/error.h"
 #include "comun/reticula.h"
 
 // What the sampling did, for the summary.
@@ -25,10 +26,24 @@ char EjeDeLasCaras(const Nube& fuente);
 // the tables.
 int CeldasParaFuente(std::size_t vertices, double anchoX, double anchoZ);
 
+// The refusal of a lattice the tables cannot take, with the frame of the largest that fits
+// (its cells along the longer side in the message), so that the side that lattice would need
+// can be given with it.
+class DemasiadasCeldas : public ErrorTerreno {
+  public:
+    DemasiadasCeldas(const std::string& mensaje, const Marco& cabe)
+        : ErrorTerreno(mensaje), cabe_(cabe) {}
+    const Marco& Cabe() const { return cabe_; }
+
+  private:
+    Marco cabe_;
+};
+
 // The source's surface, in the tool's frame, sampled at every point of a lattice of n cells
 // along the longer side of its faces' ground extent (the other side the whole cells of that
 // side that fit, centred). Each lattice point takes the height of the face above it. Throws
 // ErrorTerreno naming the place where two pieces overlap at different heights, or, unless
 // rellenar, a lattice point no face covers (a hole, or an outline that is not the lattice's):
-// with rellenar such points take the height of the nearest covered one.
+// with rellenar such points take the height of the nearest covered one; DemasiadasCeldas when
+// n cells are more than the tables take.
 Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, Muestreo& m);

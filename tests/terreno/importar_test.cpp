@@ -306,6 +306,28 @@ TEST(Importar, LaDiferenciaDelRemuestreoTieneSuCota) {
     EXPECT_LE(NumeroTras(r.salida, ", media "), mayor);
 }
 
+// Too many cells asked of a source that is not a lattice, whose cells at the number that fits
+// are also too small: the refusal gives both options at once, and one rerun with them works.
+TEST(Importar, UnaNegativaDaTodosLosConsejos) {
+    Irregular forma;
+    forma.celdasX = forma.celdasZ = 200;
+    forma.pasoX = forma.pasoZ = 0.5;
+    Carpeta carpeta;
+    carpeta.Escribir("t.obj", ObjIrregular(forma, [](double x, double) { return std::sin(x); }));
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno,
+                                      {"importar", "t.obj", "-o", "m.ply", "--celdas", "300"});
+    EXPECT_EQ(r.estado, 1);
+    std::smatch consejo;
+    ASSERT_TRUE(std::regex_search(r.errores, consejo,
+                                  std::regex("--celdas ([0-9]+) cabe, y con ella --lado ([0-9]+) "
+                                             "\\(--escala [0-9.]+\\) funciona\n$")))
+        << r.errores;
+    r = EjecutarDelProyecto(carpeta, kTerreno,
+                            {"importar", "t.obj", "-o", "m.ply", "--celdas", consejo[1].str(),
+                             "--lado", consejo[2].str()});
+    EXPECT_EQ(r.estado, 0) << r.errores;
+}
+
 // A source whose outline is not the lattice's: refused, or filled from its edge.
 TEST(Importar, ElContornoSeRellenaSiSePide) {
     Carpeta carpeta;
