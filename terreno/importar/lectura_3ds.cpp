@@ -55,27 +55,29 @@ template <typename Cada> void Trozos(const Bytes& b, size_t desde, size_t hasta,
     }
 }
 
+// The count that opens a list of elements of this many bytes, held against its chunk.
+uint32_t Cuenta(const Bytes& b, size_t cuerpo, size_t fin, size_t bytes, const std::string& que) {
+    if (fin - cuerpo < 2) b.Roto("una lista de " + que + " 3DS está cortada");
+    const uint32_t n = b.U16(cuerpo);
+    if ((fin - cuerpo - 2) / bytes < n)
+        b.Roto("una lista de " + que + " 3DS promete " + std::to_string(n) +
+               " y no caben en su trozo");
+    return n;
+}
+
 void LeerMalla(const Bytes& b, size_t desde, size_t hasta, uint32_t pieza, Nube& nube) {
     const auto base = uint32_t(nube.puntos.size());
     uint32_t vertices = 0;
     Trozos(b, desde, hasta, [&](uint16_t id, size_t cuerpo, size_t fin) {
         if (id == kVertices) {
-            if (fin - cuerpo < 2) b.Roto("una lista de vértices 3DS está cortada");
-            const uint32_t n = b.U16(cuerpo);
-            if ((fin - cuerpo - 2) / 12 < n)
-                b.Roto("una lista de vértices 3DS promete " + std::to_string(n) +
-                       " y no caben en su trozo");
+            const uint32_t n = Cuenta(b, cuerpo, fin, 12, "vértices");
             for (uint32_t v = 0; v < n; ++v) {
                 const size_t en = cuerpo + 2 + size_t(v) * 12;
                 nube.puntos.push_back({b.F32(en), b.F32(en + 4), b.F32(en + 8)});
             }
             vertices += n;
         } else if (id == kCaras) {
-            if (fin - cuerpo < 2) b.Roto("una lista de caras 3DS está cortada");
-            const uint32_t n = b.U16(cuerpo);
-            if ((fin - cuerpo - 2) / 8 < n)
-                b.Roto("una lista de caras 3DS promete " + std::to_string(n) +
-                       " y no caben en su trozo");
+            const uint32_t n = Cuenta(b, cuerpo, fin, 8, "caras");
             for (uint32_t f = 0; f < n; ++f) {
                 const size_t en = cuerpo + 2 + size_t(f) * 8; // three corners and the edge flags
                 // The faces may come before the vertices: checked once both are read.
