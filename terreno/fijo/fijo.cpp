@@ -169,12 +169,13 @@ bool Rejilla(const Malla& m, double escala, Tabla& t) {
     const double lado = std::nearbyint(m.marco.lado * escala);
     const double anchoX = lado * m.marco.celdasX, anchoZ = lado * m.marco.celdasZ;
     const double porUnidad = std::ldexp(1.0, t.rejilla.fraccion);
+    double mayor = 0;
     for (double v : {origenX, origenZ, origenX + anchoX, origenZ - anchoZ, anchoX, anchoZ})
-        if (!(std::fabs(v) <= kMaximo32)) {
-            t.fuera =
-                "la rejilla llega a " + Cifra(std::fabs(v) / porUnidad) + " unidades del juego";
-            return false;
-        }
+        mayor = std::isnan(v) || std::fabs(v) > mayor ? std::fabs(v) : mayor;
+    if (!(mayor <= kMaximo32)) {
+        t.fuera = "la rejilla llega a " + Cifra(mayor / porUnidad) + " unidades del juego";
+        return false;
+    }
     for (std::size_t n = 0; n < m.filas.size(); ++n) {
         const Fila& f = m.filas[n];
         for (int c = 0; c < 3; ++c) {

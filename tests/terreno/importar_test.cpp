@@ -891,7 +891,7 @@ TEST(Importar, EntradasRechazadas) {
          {"importar", "t.obj", "-o", "m.ply", "--arriba", "x"},
          "--arriba: debe ser y, z, +y, -y, +z o -z (es x)",
          2},
-        {"sin verbo", [](const Carpeta&) {}, {}, "falta el verbo: importar, revisar o vista", 2},
+        {"sin verbo", [](const Carpeta&) {}, {}, "falta el verbo: importar, revisar, vista o fijo", 2},
         {"--lado nan",
          obj(ObjDe(base, {})),
          {"importar", "t.obj", "-o", "m.ply", "--lado", "nan"},
