@@ -1,7 +1,7 @@
 /* Height of the ground from the integer table of ruvek-terreno fijo, in 32-bit integer
  * arithmetic alone: no division, no float and no 64-bit type, so that a MIPS I compiler calls
  * no helper routine for it. Differences are taken in unsigned arithmetic, whose results are
- * defined, and no signed value is shifted right. */
+ * defined, and no negative value is shifted right. */
 #include "altura_suelo_fija.h"
 
 /* A build where int is not 32 bits stops here: the table's entries would not be 8 bytes. */
@@ -28,18 +28,18 @@ static unsigned long Celda(unsigned long distancia, const RejillaFija* rejilla,
     return q;
 }
 
-/* s * d / 2^fraccion, rounded half up, for the two slopes of a triangle: the whole units of
- * each distance multiply as they are, and their fractions with the slopes raised by 2^15 so
- * that the sum is never negative; the raise comes off as an exact multiple of 2^fraccion. */
-static long Subida(const TrianguloFijo* t, unsigned long a, unsigned long b, unsigned fraccion) {
-    const unsigned long mascara = (1UL << fraccion) - 1, media = (1UL << fraccion) >> 1;
-    const unsigned long finoA = a & mascara, finoB = b & mascara;
-    const long grueso =
-        (long)t->pendienteU * (long)(a >> fraccion) + (long)t->pendienteV * (long)(b >> fraccion);
-    const unsigned long fino = ((unsigned long)((long)t->pendienteU + 32768L) * finoA +
-                                (unsigned long)((long)t->pendienteV + 32768L) * finoB + media) >>
-                               fraccion;
-    return grueso + (long)fino - (long)((finoA + finoB) << (15 - fraccion));
+/* The height gained from the corner: each slope times its distance, over 2^fraccion, rounded
+ * half up. The whole units of the distances multiply as they are; the products of their
+ * fractions are summed with redondeo, which holds the half for the rounding and 2^16 times
+ * 2^fraccion more than the sum can fall below zero, so that the shift is of a value never
+ * negative; the 2^16 comes off after it. */
+static long Subida(const TrianguloFijo* t, unsigned long a, unsigned long b,
+                   const RejillaFija* rejilla) {
+    const unsigned fraccion = (unsigned)rejilla->fraccion;
+    const unsigned long mascara = (unsigned long)rejilla->mascara;
+    const long u = t->pendienteU, v = t->pendienteV;
+    const long fino = u * (long)(a & mascara) + v * (long)(b & mascara) + (long)rejilla->redondeo;
+    return u * (long)(a >> fraccion) + v * (long)(b >> fraccion) + (fino >> fraccion) - 65536L;
 }
 
 int AlturaSueloFija(const TrianguloFijo* tabla, const RejillaFija* rejilla, long x, long z,
@@ -65,6 +65,6 @@ int AlturaSueloFija(const TrianguloFijo* tabla, const RejillaFija* rejilla, long
     }
     t = &tabla[fila];
     if (t->pendienteU == PENDIENTE_VERTICAL) return 0;
-    *altura = (long)t->altura + Subida(t, u, v, (unsigned)rejilla->fraccion);
+    *altura = (long)t->altura + Subida(t, u, v, rejilla);
     return 1;
 }

@@ -38,6 +38,8 @@ typedef struct {
     EnteroFijo lado;             /* side of a cell */
     EnteroFijo celdasX, celdasZ; /* cells across X and along -Z */
     EnteroFijo fraccion;         /* fraction bits of every value, 0 to 14 */
+    EnteroFijo mascara;          /* 2^fraccion - 1: a distance's fraction */
+    EnteroFijo redondeo;         /* 2^(fraccion + 16) + 2^(fraccion - 1): see Subida */
     /* The cell index without a division: (distance >> recorte) * inverso >> potencia falls
      * short of the quotient by at most 3, which the query makes up by steps. */
     EnteroFijo recorte, inverso, potencia;

@@ -24,8 +24,8 @@ namespace {
 
 constexpr double kMaximo32 = 2147483647.0;
 constexpr double kPendienteMaxima = 32767;
-// What the consumer's sum of the fractions adds to a height at most, in units of 2^-fraccion:
-// the raised products shifted down, and the raise taken off again.
+// What the consumer's sum of the fractions adds to a height at most, in units of 2^-fraccion,
+// and the raise of 2^16 it takes off again, with room to spare.
 constexpr double kMargenDeLaSuma = 131072;
 // A lattice point may lie this far from the table's grid, in units of 2^-fraccion. A lattice of
 // exact floats lies on it exactly; one that misses it would move every cell's corner.
@@ -238,6 +238,8 @@ Tabla Construir(const Malla& m, int fraccion, double unidad) {
     Tabla t;
     const double escala = std::ldexp(unidad, fraccion);
     t.rejilla.fraccion = fraccion;
+    t.rejilla.mascara = (EnteroFijo(1) << fraccion) - 1;
+    t.rejilla.redondeo = (EnteroFijo(1) << (fraccion + 16)) + ((EnteroFijo(1) << fraccion) >> 1);
     if (!Rejilla(m, escala, t)) return t;
     for (std::size_t n = 0; n < m.filas.size(); ++n)
         if (!Entrada(m.filas[n], n, escala, t)) return t;
@@ -344,8 +346,8 @@ std::string TextoDeTabla(const Tabla& t, const std::string& cabecera, const Opci
          std::to_string(8 * t.entradas.size()) + " bytes. */\n";
     c += "#include \"" + Nombre(cabecera) + "\"\n\n";
     c += "const RejillaFija rejillaFija = {";
-    const long long campos[] = {r.origenX,  r.origenZ, r.lado,    r.celdasX, r.celdasZ,
-                                r.fraccion, r.recorte, r.inverso, r.potencia};
+    const long long campos[] = {r.origenX, r.origenZ,  r.lado,    r.celdasX, r.celdasZ, r.fraccion,
+                                r.mascara, r.redondeo, r.recorte, r.inverso, r.potencia};
     for (std::size_t i = 0; i < std::size(campos); ++i)
         c += (i == 0 ? "" : ", ") + std::to_string(campos[i]);
     c += "};\n\nconst TrianguloFijo aAlturasFijas[ALTURAS_FIJAS_TRIANGULOS] = {\n";

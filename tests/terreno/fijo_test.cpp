@@ -290,15 +290,15 @@ TEST(Fijo, LaTablaDeUnPlano) {
                         "32 bytes (aABCD: 64), error de altura hasta 0.00146484375 unidades del "
                         "juego\n");
     const std::string tabla = carpeta.Leer("alturas.c").value_or("");
-    const std::string cuerpo =
-        "#include \"alturas.h\"\n\n"
-        "const RejillaFija rejillaFija = {0, 0, 40960, 2, 1, 12, 1, 52428, 30};\n\n"
-        "const TrianguloFijo aAlturasFijas[ALTURAS_FIJAS_TRIANGULOS] = {\n"
-        "    {2048, 1024, 0},\n"
-        "    {-2048, -1024, 30720},\n"
-        "    {2048, 1024, 20480},\n"
-        "    {-2048, -1024, 51200}\n"
-        "};\n";
+    const std::string cuerpo = "#include \"alturas.h\"\n\n"
+                               "const RejillaFija rejillaFija = {0, 0, 40960, 2, 1, 12, 4095, "
+                               "268437504, 1, 52428, 30};\n\n"
+                               "const TrianguloFijo aAlturasFijas[ALTURAS_FIJAS_TRIANGULOS] = {\n"
+                               "    {2048, 1024, 0},\n"
+                               "    {-2048, -1024, 30720},\n"
+                               "    {2048, 1024, 20480},\n"
+                               "    {-2048, -1024, 51200}\n"
+                               "};\n";
     ASSERT_GE(tabla.size(), cuerpo.size());
     EXPECT_EQ(tabla.substr(tabla.size() - cuerpo.size()), cuerpo);
     EXPECT_EQ(tabla.rfind("/* Alturas del suelo en enteros", 0), 0u);
