@@ -169,6 +169,12 @@ bool Rejilla(const Malla& m, double escala, Tabla& t) {
     const double lado = std::nearbyint(m.marco.lado * escala);
     const double anchoX = lado * m.marco.celdasX, anchoZ = lado * m.marco.celdasZ;
     const double porUnidad = std::ldexp(1.0, t.rejilla.fraccion);
+    if (!(lado >= 1)) {
+        t.fuera = "el lado de celda es menor que 2^-" + std::to_string(t.rejilla.fraccion) +
+                  " unidades del juego";
+        t.rejillaFuera = true;
+        return false;
+    }
     double mayor = 0;
     for (double v : {origenX, origenZ, origenX + anchoX, origenZ - anchoZ, anchoX, anchoZ})
         mayor = std::isnan(v) || std::fabs(v) > mayor ? std::fabs(v) : mayor;
@@ -181,7 +187,7 @@ bool Rejilla(const Malla& m, double escala, Tabla& t) {
         for (int c = 0; c < 3; ++c) {
             const double dx = f.x[c] * escala - (origenX + f.i[c] * lado);
             const double dz = f.z[c] * escala - (origenZ - f.k[c] * lado);
-            if (!(lado >= 1 && std::fabs(dx) <= kToleranciaDeLaRejilla &&
+            if (!(std::fabs(dx) <= kToleranciaDeLaRejilla &&
                   std::fabs(dz) <= kToleranciaDeLaRejilla)) {
                 t.fuera = "el punto " + Coordenadas(f.x[c], f.y[c], f.z[c]) + " de " + Celda(f, n) +
                           " no cae en la rejilla de la tabla (origen y lado " + "múltiplos de 2^-" +
