@@ -1,11 +1,12 @@
-// ruvek-terreno: terrains brought in from today's tools, and meshes checked and drawn before
-// the game sees them. One verb a run.
+// ruvek-terreno: terrains brought in from today's tools, meshes checked and drawn before the
+// game sees them, and their heights for a console without floating point. One verb a run.
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "comun/error.h"
 #include "comun/escritura.h"
+#include "fijo/fijo.h"
 #include "importar/importar.h"
 #include "ordenes/ordenes.h"
 #include "revisar/revision.h"
@@ -28,10 +29,17 @@ int Vista(OpcionesVista o) {
     return 0;
 }
 
+int EscribirFijo(const OpcionesFijo& o) {
+    if (std::string error = SalidaDeFijo(o); !error.empty()) throw ErrorTerreno(error, 2);
+    std::fputs(::Fijo(o).c_str(), stdout);
+    return 0;
+}
+
 int Verbo(const Ordenes& o) {
     if (o.verbo == "importar") Importar(o.importar);
     if (o.verbo == "revisar") return Revisar(o.revisar);
     if (o.verbo == "vista") return Vista(o.vista);
+    if (o.verbo == "fijo") return EscribirFijo(o.fijo);
     return 0;
 }
 

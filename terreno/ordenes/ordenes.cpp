@@ -146,6 +146,22 @@ void VerboVista(CLI::App& app, OpcionesVista& o) {
     v->add_flag("--svg", o.svg, "escribe SVG (lo mismo que una salida .svg)");
 }
 
+void VerboFijo(CLI::App& app, OpcionesFijo& o) {
+    CLI::App* v = Verbo(app, "fijo",
+                        "Escribe las alturas de la malla en enteros, en el orden de aABCD, para "
+                        "una consola sin unidad de coma flotante");
+    v->add_option("MALLA", o.malla, "malla de texto de ruvek")->required();
+    v->add_option("-o,--salida", o.salida,
+                  "fuente C que se escribe (ALTURAS.c), con su cabecera al lado (ALTURAS.h)")
+        ->required();
+    v->add_option("--fraccion", o.fraccion,
+                  "bits de fracción de cada valor, de 0 a 14 (12 si falta: 4096 es 1.0)")
+        ->check(Entero(0, 14));
+    v->add_option("--unidad", o.unidad, "unidades del juego por unidad de la malla (1 si falta)")
+        ->check(Real(0, true, kMaximo));
+    v->add_option("-x", o.lado, "el mismo -x que se le daría a ruvek");
+}
+
 // CLI11's words in the help, in ours.
 void EnEspanol(CLI::App& app) {
     auto formato = app.get_formatter();
@@ -176,7 +192,7 @@ std::string OpcionDe(const std::string& texto) {
 std::string ErrorDeLinea(const CLI::ParseError& e) {
     const std::string tipo = e.get_name(), texto = e.what();
     if (tipo == "RequiredError" && texto.find("subcommand") != std::string::npos)
-        return "falta el verbo: importar, revisar o vista" + std::string(kAyuda);
+        return "falta el verbo: importar, revisar, vista o fijo" + std::string(kAyuda);
     if (tipo == "RequiredError") return "falta " + OpcionDe(texto) + kAyuda;
     if (tipo == "ExtrasError" || texto.rfind("The following argument", 0) == 0) {
         const std::size_t dos = texto.find(": ");
@@ -207,12 +223,15 @@ void Terminar(Ordenes& o, int estado, const std::string& error) {
 
 Ordenes LeerOrdenes(int argc, const char* const* argv) {
     Ordenes o;
-    CLI::App app{"Terrenos para RUVEK SURFACE 3D: importar, revisar y ver mallas", "ruvek-terreno"};
+    CLI::App app{
+        "Terrenos para RUVEK SURFACE 3D: importar, revisar y ver mallas, y sus alturas en enteros",
+        "ruvek-terreno"};
     EnEspanol(app);
     app.require_subcommand(1);
     VerboImportar(app, o.importar, o.tamano);
     VerboRevisar(app, o.revisar);
     VerboVista(app, o.vista);
+    VerboFijo(app, o.fijo);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) { // help and version
@@ -227,7 +246,7 @@ Ordenes LeerOrdenes(int argc, const char* const* argv) {
         Terminar(o, 2, "línea de órdenes no válida" + std::string(kAyuda));
         return o;
     }
-    for (const char* verbo : {"importar", "revisar", "vista"})
+    for (const char* verbo : {"importar", "revisar", "vista", "fijo"})
         if (app.got_subcommand(verbo)) o.verbo = verbo;
     if (o.tamano) {
         std::pair<int, int> tamano;
@@ -246,4 +265,13 @@ std::string FormatoDeVista(OpcionesVista& o) {
     if (extension == ".png")
         return o.svg ? "--svg con la salida " + o.salida + ", que es .png" : "";
     return "la salida " + o.salida + " debe acabar en .png o .svg";
+}
+
+std::string SalidaDeFijo(const OpcionesFijo& o) {
+    if (ExtensionEnMinusculas(o.salida) != ".c")
+        return "la salida " + o.salida + " debe acabar en .c (su cabecera va al lado, en .h)";
+    if (CabeceraDe(o.salida).empty())
+        return "el nombre de la salida " + o.salida +
+               " no cabe en el #include de la tabla (comillas, barra invertida o control)";
+    return "";
 }

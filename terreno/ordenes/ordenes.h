@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "fijo/fijo.h"
 #include "importar/importar.h"
 
 struct OpcionesRevisar {
@@ -20,11 +21,12 @@ struct OpcionesVista {
 };
 
 struct Ordenes {
-    std::string verbo; // "importar", "revisar" or "vista"; empty when the line ends the run
+    std::string verbo; // "importar", "revisar", "vista" or "fijo"; empty when the line ends the run
     OpcionesImportar importar;
     std::optional<std::string> tamano; // importar --tamano as given
     OpcionesRevisar revisar;
     OpcionesVista vista;
+    OpcionesFijo fijo;
     // When verbo is empty: what to print on stdout (help, version) or on stderr (the error,
     // one line with the program's prefix), and the exit status.
     std::string salida, error;
@@ -37,3 +39,7 @@ Ordenes LeerOrdenes(int argc, const char* const* argv);
 // The picture's format from vista's output extension: o.svg for ".svg" as for --svg; an empty
 // text, or why the output is refused (another extension, --svg with ".png"), for exit 2.
 std::string FormatoDeVista(OpcionesVista& o);
+
+// Why fijo's output is refused (a name that does not end in .c, or that cannot stand in the
+// #include of its table), or an empty text; for exit 2.
+std::string SalidaDeFijo(const OpcionesFijo& o);

@@ -476,6 +476,8 @@ void Juzgar(Revision& r) {
     if (h.total > 0) r.hallazgos.push_back(std::move(h));
 }
 
+} // namespace
+
 std::string ExcesoEnPalabras(const CargaDeMalla& carga) {
     const Capacidades c = CapacidadesDelNucleo();
     auto texto = [](uint32_t cuenta, const char* que, uint32_t maximo) {
@@ -493,8 +495,6 @@ std::string ExcesoEnPalabras(const CargaDeMalla& carga) {
     }
     return "";
 }
-
-} // namespace
 
 bool Revision::Correcta() const {
     return std::none_of(hallazgos.begin(), hallazgos.end(),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comun/reticula.h"
+#include "run/puerta.h"
 
 enum class Gravedad { error, aviso };
 
@@ -48,6 +49,10 @@ struct Revision {
 
 // Throws ErrorTerreno when the file cannot be opened.
 Revision Revisar(const std::string& ruta, const std::optional<std::string>& textoLado);
+
+// The first count above its capacity, as the tool would say it ("hay 50001 polígonos. Máximo
+// 50000").
+std::string ExcesoEnPalabras(const CargaDeMalla& carga);
 
 // The findings as text lines ending in the verdict, and as one JSON document.
 std::string InformeTexto(const Revision& r);

@@ -28,6 +28,10 @@ void ComprobarVerbo(Ordenes& o) {
            *i.arriba == "-y" || *i.arriba == "+z" || *i.arriba == "-z");
     Exigir(!(i.escala && i.lado));
     if (o.verbo == "vista") FormatoDeVista(o.vista);
+    Exigir(o.fijo.fraccion >= 0 && o.fijo.fraccion <= 14);
+    Exigir(std::isfinite(o.fijo.unidad) && o.fijo.unidad > 0 && o.fijo.unidad <= 1e6);
+    if (o.verbo == "fijo" && SalidaDeFijo(o.fijo).empty())
+        Exigir(!CabeceraDe(o.fijo.salida).empty());
 }
 
 void ComprobarFinal(const Ordenes& o) {

@@ -1,6 +1,7 @@
-// Fuzz target: revisar and vista in process on a fuzzer-made mesh text. The first byte chooses
-// a -x (none, or its value from the next byte) and whether the picture is drawn; the rest is
-// the mesh file. Every input must end in a report, or in an ErrorTerreno; anything else (a
+// Fuzz target: revisar, vista and fijo in process on a fuzzer-made mesh text. The first byte
+// chooses a -x (none, or its value from the next byte), whether the picture is drawn and whether
+// the integer table is written (its fraction bits from the next byte too); the rest is the mesh
+// file. Every input must end in a report, or in an ErrorTerreno; anything else (a
 // crash, a sanitizer report, another exception) is a find.
 #include <cstdint>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "carpeta_temporal.h"
 #include "comun/error.h"
+#include "fijo/fijo.h"
 #include "revisar/revision.h"
 #include "vista/vista.h"
 
@@ -31,6 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
             lienzo.Documento();
         }
     } catch (const ErrorTerreno&) {
+    }
+    if (datos[0] & 4) {
+        static const std::string salida = (CarpetaTemporal() / "a.c").string();
+        OpcionesFijo o;
+        o.malla = ruta;
+        o.salida = salida;
+        o.lado = lado;
+        o.fraccion = datos[1] % 15;
+        try {
+            Fijo(o);
+        } catch (const ErrorTerreno&) {
+        }
     }
     return 0;
 }

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Instructions executed per ground-height query on MIPS I (the console's R3000 class), for the
+# float consumer built with -msoft-float and for the integer one, and the code size of each.
+# Counted under qemu-mipsel in single-step mode, where every executed instruction (a branch's
+# delay slot too) is one line of its exec log: the lines from the consumer's entry until control
+# is back in main, over 2000 queries at points spread over the largest grid the tables hold.
+# The float routines are those of GCC's own soft-fp sources (Debian's gcc-12-source), built for
+# MIPS I with -msoft-float, since the cross toolchain's libgcc only has hard-float ones.
+#
+#   bench/consola/instrucciones.sh [BUILD]      (BUILD: build/release unless given)
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$raiz/build/release}" && pwd)
+consumidor=$raiz/examples/consumidor
+fuentes=/usr/src/gcc-12/gcc-12.2.0-dfsg.tar.xz
+for herramienta in mipsel-linux-gnu-gcc mipsel-linux-gnu-nm mipsel-linux-gnu-size qemu-mipsel; do
+  command -v "$herramienta" >/dev/null || { echo "missing $herramienta (gcc-mipsel-linux-gnu, qemu-user)" >&2; exit 2; }
+done
+[ -f "$fuentes" ] || { echo "missing $fuentes (gcc-12-source)" >&2; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+"$build/generar_malla" 158 158 relieve 25 > suelo.ply
+"$build/ruvek" -isuelo.ply -osuelo.c > /dev/null
+"$build/terreno/ruvek-terreno" fijo suelo.ply -o alturas.c > /dev/null
+
+consola="mipsel-linux-gnu-gcc -march=mips1 -mno-abicalls -fno-pic -G0 -O2 -std=c89 -I. -I$consumidor"
+tar -xf "$fuentes" --wildcards 'gcc-12.2.0/libgcc/soft-fp/*' gcc-12.2.0/libgcc/config/mips/sfp-machine.h \
+  gcc-12.2.0/include/longlong.h
+rutinas=()
+for rutina in addsf3 subsf3 mulsf3 divsf3 eqsf2 gesf2 lesf2 fixsfsi floatsisf; do
+  $consola -std=gnu11 -msoft-float -Igcc-12.2.0/libgcc/config/mips -Igcc-12.2.0/libgcc/soft-fp \
+    -Igcc-12.2.0/include -c "gcc-12.2.0/libgcc/soft-fp/$rutina.c" -o "$rutina.o"
+  rutinas+=("$rutina.o")
+done
+$consola -msoft-float -c "$consumidor/altura_suelo.c" -o flotante.o
+$consola -mfp32 -c "$consumidor/altura_suelo.c" -o flotante_fpu.o
+$consola -mfp32 -c "$consumidor/altura_suelo_fija.c" -o fija.o
+# The C library is the hard-float one: the linker's note on mixing the two is expected, and
+# nothing of the library handles a float here.
+$consola -msoft-float -static "$raiz/bench/consola/consultas.c" suelo.c flotante.o "${rutinas[@]}" \
+  -o flotante 2> /dev/null
+$consola -mfp32 -static "$raiz/bench/consola/consultas.c" suelo.c flotante_fpu.o -o flotante_fpu
+$consola -mfp32 -DFIJA -static "$raiz/bench/consola/consultas.c" alturas.c fija.o -o fija
+
+# The instructions from the consumer's entry until main runs again, and the queries.
+contar() { # PROGRAM FUNCTION
+  local programa=$1 funcion=$2 entrada main fin
+  entrada=$(mipsel-linux-gnu-nm "$programa" | awk -v f="$funcion" '$3 == f { print $1 }')
+  read -r main fin < <(mipsel-linux-gnu-nm -S "$programa" | awk '$4 == "main" { print $1, $2 }')
+  qemu-mipsel -singlestep -d nochain,exec -D exec.log "./$programa" > salida.txt
+  awk -v entrada="$entrada" -v main="$main" -v largo="$fin" '
+    function numero(h,   i, n) { n = 0; h = tolower(h); for (i = 1; i <= length(h); i++) n = n * 16 + index("0123456789abcdef", substr(h, i, 1)) - 1; return n }
+    BEGIN { e = numero(entrada); m0 = numero(main); m1 = m0 + numero(largo) }
+    /^Trace/ { split($0, partes, "/"); pc = numero(partes[2])
+               if (pc == e) { dentro = 1; consultas++ }
+               else if (dentro && pc >= m0 && pc < m1) dentro = 0
+               if (dentro) instrucciones++ }
+    END { printf "%d %d %.1f\n", consultas, instrucciones, instrucciones / consultas }' exec.log
+}
+# Code: the consumer's own text, and the routines it calls.
+texto() { mipsel-linux-gnu-size -A "$@" | awk '$1 == ".text" { s += $2 } END { print s }'; }
+
+read -r nf tf pf < <(contar flotante AlturaSuelo)
+read -r nh th ph < <(contar flotante_fpu AlturaSuelo)
+read -r ni ti pi < <(contar fija AlturaSueloFija)
+hallf=$(qemu-mipsel ./flotante) hallh=$(qemu-mipsel ./flotante_fpu) halli=$(qemu-mipsel ./fija)
+printf 'consumer      queries  instructions  per query  code bytes (own + routines)  found, checksum\n'
+printf 'float, soft   %7d  %12d  %9s  %d + %d  %s\n' "$nf" "$tf" "$pf" "$(texto flotante.o)" "$(texto "${rutinas[@]}")" "$hallf"
+printf 'float, FPU    %7d  %12d  %9s  %d + 0  %s\n' "$nh" "$th" "$ph" "$(texto flotante_fpu.o)" "$hallh"
+printf 'integer       %7d  %12d  %9s  %d + 0  %s\n' "$ni" "$ti" "$pi" "$(texto fija.o)" "$halli"
+awk -v f="$pf" -v i="$pi" 'BEGIN { printf "soft float against integer: %.1f times the instructions\n", f / i }'
+# The tables as the linker placed them, in bytes.
+tamano() {
+  mipsel-linux-gnu-nm -S "$1" | awk -v s="$2" '$4 == s { n = 0; h = tolower($2)
+    for (i = 1; i <= length(h); i++) n = n * 16 + index("0123456789abcdef", substr(h, i, 1)) - 1
+    print n }'
+}
+printf 'table at capacity: aAlturasFijas %d bytes (and rejillaFija %d), aABCD %d bytes\n' \
+  "$(tamano fija aAlturasFijas)" "$(tamano fija rejillaFija)" "$(tamano flotante aABCD)"

@@ -1,0 +1,407 @@
+// The integer table: the tool's load, planes, ordering and walk through the core's door, each
+// row's triangle turned into a corner height and two slopes in fixed point, every value rounded
+// to nearest and held against its type.
+#include "fijo/fijo.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
+
+#include "altura_suelo_fija.h"
+#include "comun/error.h"
+#include "comun/escritura.h"
+#include "comun/nombres.h"
+#include "comun/reticula.h"
+#include "revisar/revision.h"
+#include "run/puerta.h"
+
+namespace {
+
+constexpr double kMaximo32 = 2147483647.0;
+constexpr double kPendienteMaxima = 32767;
+// What the consumer's sum of the fractions adds to a height at most, in units of 2^-fraccion,
+// and the raise of 2^16 it takes off again, with room to spare.
+constexpr double kMargenDeLaSuma = 131072;
+// A lattice point may lie this far from the table's grid, in units of 2^-fraccion. A lattice of
+// exact floats lies on it exactly; one that misses it would move every cell's corner.
+constexpr double kToleranciaDeLaRejilla = 1.0 / 16;
+
+// A row of the walk: its cell, its half, and its triangle's corners on the lattice, the
+// right-angle corner first, then the one along u, then the one along v.
+struct Fila {
+    int fila, columna, mitad;
+    int i[3], k[3];
+    float x[3], y[3], z[3];
+    bool vertical; // the tool's plane has B = 0: the float consumer finds no height there
+};
+
+// The mesh as the table needs it, kept from the load before anything loads again.
+struct Malla {
+    Marco marco;
+    std::vector<Fila> filas;
+};
+
+std::string Celda(const Fila& f, std::size_t n) {
+    return "la fila " + std::to_string(n) + " del array (celda de la fila " +
+           std::to_string(f.fila) + ", columna " + std::to_string(f.columna) + ")";
+}
+
+[[noreturn]] void MalOrdenada(const std::string& que) {
+    throw ErrorTerreno(que +
+                       ": ruvek no ordena bien esta malla (ruvek-terreno revisar dice por qué)");
+}
+
+CargaDeMalla CargarComoRuvek(const OpcionesFijo& o) {
+    const CargaDeMalla carga = CargarMalla(o.malla, o.lado ? o.lado->c_str() : nullptr);
+    if (!carga.abierta) throw ErrorTerreno("no se puede abrir " + o.malla + " como lo abre ruvek");
+    if (!carga.contadores)
+        throw ErrorTerreno(o.malla +
+                           " no tiene bloque \"# Numbers of\": ruvek se detiene sin escribir nada");
+    if (carga.exceso != Excedido::ninguno)
+        throw ErrorTerreno(ExcesoEnPalabras(carga) + ": ruvek se detiene");
+    if (!carga.recorrible)
+        throw ErrorTerreno("el lado " + std::to_string(carga.lado) + " pasa de " +
+                           std::to_string(CapacidadesDelNucleo().poligonos) +
+                           ": ruvek no escribe el archivo");
+    return carga;
+}
+
+Marco MarcoDe(const std::vector<TrianguloCargado>& triangulos) {
+    std::vector<double> xs, zs;
+    for (const TrianguloCargado& t : triangulos)
+        for (const auto& esquina : t.esquinas) xs.push_back(esquina[0]), zs.push_back(esquina[2]);
+    if (xs.empty()) throw ErrorTerreno("la malla no tiene triángulos");
+    try {
+        return HallarMarco(xs, zs);
+    } catch (const ErrorTerreno& e) {
+        throw ErrorTerreno(
+            std::string("los triángulos no forman una rejilla de celdas cuadradas: ") + e.what());
+    }
+}
+
+// The walk's row n with its own triangle, the corners in the order the table keeps; anything
+// else (a failed lookup, another cell's triangle, the other diagonal) is refused.
+Fila FilaDe(const Marco& m, const FilaRecorrida& recorrida, const TrianguloCargado& t,
+            std::size_t n) {
+    Fila f{};
+    const int celda = int(n / 2);
+    f.fila = celda / m.celdasX;
+    f.columna = celda % m.celdasX;
+    f.mitad = int(n % 2);
+    if (!recorrida.hallado) MalOrdenada(Celda(f, n) + " no halla su triángulo");
+    Esquina e[3], esquina{};
+    for (int c = 0; c < 3; ++c)
+        if (!m.PuntoDe(t.esquinas[c][0], t.esquinas[c][2], &e[c].i, &e[c].k))
+            MalOrdenada(Celda(f, n) + " tiene un triángulo fuera de la rejilla");
+    const Mitad mitad = MitadDe(e, &esquina);
+    if (mitad != (f.mitad == 0 ? Mitad::primera : Mitad::segunda) ||
+        !(esquina == Esquina{f.columna, f.fila}))
+        MalOrdenada(Celda(f, n) + " no tiene el triángulo de su celda");
+    // The right-angle corner, then along +X and -Z (first half) or -X and +Z (second half).
+    const int i0 = f.columna + f.mitad, k0 = f.fila + f.mitad, paso = f.mitad ? -1 : 1;
+    const Esquina orden[3] = {{i0, k0}, {i0 + paso, k0}, {i0, k0 + paso}};
+    for (int o = 0; o < 3; ++o) {
+        const int c = int(std::find(e, e + 3, orden[o]) - e);
+        f.i[o] = orden[o].i;
+        f.k[o] = orden[o].k;
+        f.x[o] = t.esquinas[c][0];
+        f.y[o] = t.esquinas[c][1];
+        f.z[o] = t.esquinas[c][2];
+    }
+    f.vertical = t.B == 0.0f;
+    return f;
+}
+
+Malla CargarMallaOrdenada(const OpcionesFijo& o) {
+    const CargaDeMalla carga = CargarComoRuvek(o);
+    std::vector<TrianguloCargado> triangulos;
+    for (uint32_t t = 0; t < carga.cuentaPoligonos; ++t) triangulos.push_back(Triangulo(t));
+    Malla malla;
+    malla.marco = MarcoDe(triangulos);
+    std::vector<FilaRecorrida> recorridas;
+    RecorrerFilas([&](const FilaRecorrida& f) { recorridas.push_back(f); });
+    const std::size_t celdas = std::size_t(malla.marco.celdasX) * malla.marco.celdasZ;
+    if (recorridas.size() != 2 * celdas)
+        MalOrdenada("ruvek escribe " + std::to_string(recorridas.size()) +
+                    " filas y la rejilla de " + std::to_string(malla.marco.celdasX) + " x " +
+                    std::to_string(malla.marco.celdasZ) + " celdas tiene " +
+                    std::to_string(2 * celdas));
+    for (std::size_t n = 0; n < recorridas.size(); ++n)
+        malla.filas.push_back(FilaDe(malla.marco, recorridas[n],
+                                     triangulos[std::size_t(recorridas[n].triangulo)], n));
+    return malla;
+}
+
+// The table at one choice of fraction bits and units, or the first value that does not fit.
+struct Tabla {
+    RejillaFija rejilla{};
+    std::vector<TrianguloFijo> entradas;
+    std::string fuera;         // why the table cannot be, or empty
+    bool pendiente = false;    // the value out of its type is a slope, which --unidad cannot help
+    bool rejillaFuera = false; // the lattice misses the table's grid
+};
+
+// The reciprocal that stands for the division by the side: with recorte the smallest shift
+// that brings the longest distance below 2^16, and potencia the largest that keeps inverso
+// below 2^16, the estimate falls short of the quotient by at most 3 (see the consumer).
+void Inverso(RejillaFija& r) {
+    const uint64_t extension = uint64_t(std::max(r.celdasX, r.celdasZ)) * uint64_t(r.lado);
+    int recorte = 0;
+    while ((extension >> recorte) >= 65536) ++recorte;
+    int potencia = 31;
+    while (potencia > 0 && (uint64_t(1) << (potencia + recorte)) / uint64_t(r.lado) >= 65536)
+        --potencia;
+    r.recorte = recorte;
+    r.potencia = potencia;
+    r.inverso = EnteroFijo((uint64_t(1) << (potencia + recorte)) / uint64_t(r.lado));
+}
+
+// The grid in units of 2^-fraccion (escala of them a mesh unit): origin and side rounded, the
+// far corners within 32 bits, and every corner of the walk on it.
+bool Rejilla(const Malla& m, double escala, Tabla& t) {
+    const double origenX = std::nearbyint(m.marco.origenX * escala);
+    const double origenZ = std::nearbyint(m.marco.origenZ * escala);
+    const double lado = std::nearbyint(m.marco.lado * escala);
+    const double anchoX = lado * m.marco.celdasX, anchoZ = lado * m.marco.celdasZ;
+    const double porUnidad = std::ldexp(1.0, t.rejilla.fraccion);
+    if (!(lado >= 1)) {
+        t.fuera = "el lado de celda es menor que 2^-" + std::to_string(t.rejilla.fraccion) +
+                  " unidades del juego";
+        t.rejillaFuera = true;
+        return false;
+    }
+    double mayor = 0;
+    for (double v : {origenX, origenZ, origenX + anchoX, origenZ - anchoZ, anchoX, anchoZ})
+        mayor = std::isnan(v) || std::fabs(v) > mayor ? std::fabs(v) : mayor;
+    if (!(mayor <= kMaximo32)) {
+        t.fuera = "la rejilla llega a " + Cifra(mayor / porUnidad) + " unidades del juego";
+        return false;
+    }
+    for (std::size_t n = 0; n < m.filas.size(); ++n) {
+        const Fila& f = m.filas[n];
+        for (int c = 0; c < 3; ++c) {
+            const double dx = f.x[c] * escala - (origenX + f.i[c] * lado);
+            const double dz = f.z[c] * escala - (origenZ - f.k[c] * lado);
+            if (!(std::fabs(dx) <= kToleranciaDeLaRejilla &&
+                  std::fabs(dz) <= kToleranciaDeLaRejilla)) {
+                t.fuera = "el punto " + Coordenadas(f.x[c], f.y[c], f.z[c]) + " de " + Celda(f, n) +
+                          " no cae en la rejilla de la tabla (origen y lado " + "múltiplos de 2^-" +
+                          std::to_string(t.rejilla.fraccion) + " unidades del juego)";
+                t.rejillaFuera = true;
+                return false;
+            }
+        }
+    }
+    t.rejilla.origenX = EnteroFijo(origenX);
+    t.rejilla.origenZ = EnteroFijo(origenZ);
+    t.rejilla.lado = EnteroFijo(lado);
+    t.rejilla.celdasX = m.marco.celdasX;
+    t.rejilla.celdasZ = m.marco.celdasZ;
+    Inverso(t.rejilla);
+    return true;
+}
+
+// One row's entry: the right-angle corner's height and the slopes toward the other two
+// corners, each rounded to nearest.
+bool Entrada(const Fila& f, std::size_t n, double escala, Tabla& t) {
+    if (f.vertical) {
+        t.entradas.push_back({PENDIENTE_VERTICAL, 0, 0});
+        return true;
+    }
+    const double porUnidad = std::ldexp(1.0, t.rejilla.fraccion), lado = t.rejilla.lado;
+    const double altura = std::nearbyint(f.y[0] * escala);
+    double pendiente[2];
+    for (int d = 0; d < 2; ++d) {
+        const double exacta = (double(f.y[d + 1]) - f.y[0]) * escala / lado;
+        pendiente[d] = std::nearbyint(exacta * porUnidad);
+        if (!(std::fabs(pendiente[d]) <= kPendienteMaxima)) {
+            t.fuera =
+                "la pendiente " + Cifra(exacta) + " de " + Celda(f, n) + " no cabe en 16 bits";
+            t.pendiente = true;
+            return false;
+        }
+    }
+    // Every sum the consumer makes inside the cell stays within 32 bits.
+    const double alcance =
+        std::fabs(altura) +
+        (std::fabs(pendiente[0]) + std::fabs(pendiente[1])) * std::floor(lado / porUnidad) +
+        kMargenDeLaSuma;
+    if (!(alcance <= kMaximo32)) {
+        t.fuera = "la altura de " + Celda(f, n) + " llega a " + Cifra(alcance / porUnidad) +
+                  " unidades del juego";
+        return false;
+    }
+    t.entradas.push_back({short(pendiente[0]), short(pendiente[1]), EnteroFijo(altura)});
+    return true;
+}
+
+Tabla Construir(const Malla& m, int fraccion, double unidad) {
+    Tabla t;
+    const double escala = std::ldexp(unidad, fraccion);
+    t.rejilla.fraccion = fraccion;
+    t.rejilla.mascara = (EnteroFijo(1) << fraccion) - 1;
+    t.rejilla.redondeo = (EnteroFijo(1) << (fraccion + 16)) + ((EnteroFijo(1) << fraccion) >> 1);
+    if (!Rejilla(m, escala, t)) return t;
+    for (std::size_t n = 0; n < m.filas.size(); ++n)
+        if (!Entrada(m.filas[n], n, escala, t)) return t;
+    return t;
+}
+
+// The --fraccion below the one given, and the --unidad of a power of two below the one given,
+// with which the whole table fits; empty where none does.
+std::string FraccionQueCabe(const Malla& m, const OpcionesFijo& o) {
+    for (int f = o.fraccion - 1; f >= 0; --f)
+        if (Construir(m, f, o.unidad).fuera.empty()) return "--fraccion " + std::to_string(f);
+    return "";
+}
+
+std::string UnidadQueCabe(const Malla& m, const OpcionesFijo& o) {
+    for (int p = 1; p <= 40; ++p) {
+        // The value as printed, so that the one proposed is the one that was tried.
+        const std::string texto = Cifra(std::ldexp(o.unidad, -p));
+        if (Construir(m, o.fraccion, std::strtod(texto.c_str(), nullptr)).fuera.empty())
+            return "--unidad " + texto;
+    }
+    return "";
+}
+
+[[noreturn]] void Rechazar(const Malla& m, const OpcionesFijo& o, const Tabla& t) {
+    const std::string fraccion = " con --fraccion " + std::to_string(o.fraccion);
+    if (t.rejillaFuera)
+        throw ErrorTerreno(t.fuera + ": una malla de lado de celda entero (ruvek-terreno importar "
+                                     "--lado) cae en ella");
+    const std::string cambiaFraccion = FraccionQueCabe(m, o);
+    if (t.pendiente)
+        throw ErrorTerreno(t.fuera + fraccion + " (hasta " +
+                           Cifra(kPendienteMaxima / std::ldexp(1.0, o.fraccion)) + "): " +
+                           (cambiaFraccion.empty() ? "ninguna --fraccion la admite"
+                                                   : cambiaFraccion + " la admite"));
+    const std::string cambiaUnidad = UnidadQueCabe(m, o);
+    std::string propuesta = cambiaUnidad;
+    if (!cambiaUnidad.empty() && !cambiaFraccion.empty()) propuesta += " o ";
+    propuesta += cambiaFraccion;
+    throw ErrorTerreno(t.fuera + " y" + fraccion + " el límite es " +
+                       Cifra(kMaximo32 / std::ldexp(1.0, o.fraccion)) + ": " +
+                       (propuesta.empty() ? "ni --unidad ni --fraccion la admiten"
+                        : cambiaUnidad.empty() || cambiaFraccion.empty()
+                            ? propuesta + " la admite"
+                            : propuesta + " la admiten"));
+}
+
+std::string Nombre(const std::string& ruta) {
+    const std::size_t barra = ruta.find_last_of('/');
+    return barra == std::string::npos ? ruta : ruta.substr(barra + 1);
+}
+
+// The header's include guard: its file name in capitals, every other character '_'.
+std::string Guarda(const std::string& cabecera) {
+    std::string guarda = "ALTURAS_FIJAS_";
+    for (unsigned char c : Nombre(cabecera))
+        guarda += std::isalnum(c) && c < 0x80 ? char(std::toupper(c)) : '_';
+    return guarda;
+}
+
+std::string Negativo(long long v) {
+    return v < 0 ? "(" + std::to_string(v) + ")" : std::to_string(v);
+}
+
+std::string TextoDeCabecera(const Tabla& t, const std::string& cabecera) {
+    const RejillaFija& r = t.rejilla;
+    const std::string guarda = Guarda(cabecera);
+    std::string h =
+        "/* La tabla de alturas en enteros que escribe ruvek-terreno fijo, y su rejilla. */\n";
+    h += "#ifndef " + guarda + "\n#define " + guarda + "\n\n#include \"altura_suelo_fija.h\"\n\n";
+    const std::pair<const char*, long long> constantes[] = {
+        {"TRIANGULOS", (long long)t.entradas.size()},
+        {"CELDAS_X", r.celdasX},
+        {"CELDAS_Z", r.celdasZ},
+        {"LADO", r.lado},
+        {"ORIGEN_X", r.origenX},
+        {"ORIGEN_Z", r.origenZ},
+        {"FRACCION", r.fraccion}};
+    for (const auto& [nombre, valor] : constantes)
+        h += std::string("#define ALTURAS_FIJAS_") + nombre + " " + Negativo(valor) + "\n";
+    h += "\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n"
+         "extern const TrianguloFijo aAlturasFijas[ALTURAS_FIJAS_TRIANGULOS];\n"
+         "extern const RejillaFija rejillaFija;\n"
+         "#ifdef __cplusplus\n}\n#endif\n\n#endif\n";
+    return h;
+}
+
+std::string TextoDeTabla(const Tabla& t, const std::string& cabecera, const OpcionesFijo& o) {
+    const RejillaFija& r = t.rejilla;
+    const double porUnidad = std::ldexp(1.0, r.fraccion), lado = r.lado / porUnidad;
+    std::string c = "/* Alturas del suelo en enteros para AlturaSueloFija (altura_suelo_fija.h), "
+                    "escritas por\n"
+                    " * ruvek-terreno fijo en el orden de aABCD: dos triangulos por celda, fila a "
+                    "fila desde la Z\n"
+                    " * mayor y en cada fila desde la X menor.\n";
+    c += " * Rejilla: " + std::to_string(r.celdasX) + " x " + std::to_string(r.celdasZ) +
+         " celdas de lado " + Cifra(lado) + ", origen X = " + Cifra(r.origenX / porUnidad) +
+         ", Z = " + Cifra(r.origenZ / porUnidad) + ", en unidades del juego\n";
+    c += " * (" + Cifra(o.unidad) + " por unidad de la malla); cada valor, por 2^" +
+         std::to_string(r.fraccion) + ".\n";
+    c += " * Error de altura: hasta " + Cifra(CotaDeError(lado, r.fraccion)) +
+         " unidades del juego, (1 + lado / 2) / 2^" + std::to_string(r.fraccion) + ".\n";
+    c += " * Tabla: " + std::to_string(t.entradas.size()) + " triangulos de 8 bytes, " +
+         std::to_string(8 * t.entradas.size()) + " bytes. */\n";
+    c += "#include \"" + Nombre(cabecera) + "\"\n\n";
+    c += "const RejillaFija rejillaFija = {";
+    const long long campos[] = {r.origenX, r.origenZ,  r.lado,    r.celdasX, r.celdasZ, r.fraccion,
+                                r.mascara, r.redondeo, r.recorte, r.inverso, r.potencia};
+    for (std::size_t i = 0; i < std::size(campos); ++i)
+        c += (i == 0 ? "" : ", ") + std::to_string(campos[i]);
+    c += "};\n\nconst TrianguloFijo aAlturasFijas[ALTURAS_FIJAS_TRIANGULOS] = {\n";
+    char linea[80];
+    for (std::size_t n = 0; n < t.entradas.size(); ++n) {
+        const TrianguloFijo& e = t.entradas[n];
+        const char* fin = n + 1 == t.entradas.size() ? "" : ",";
+        if (e.pendienteU == PENDIENTE_VERTICAL)
+            std::snprintf(linea, sizeof linea, "    {PENDIENTE_VERTICAL, 0, 0}%s\n", fin);
+        else
+            std::snprintf(linea, sizeof linea, "    {%d, %d, %ld}%s\n", e.pendienteU, e.pendienteV,
+                          long(e.altura), fin);
+        c += linea;
+    }
+    c += "};\n";
+    return c;
+}
+
+} // namespace
+
+double CotaDeError(double lado, int fraccion) {
+    return (1 + lado / 2) / std::ldexp(1.0, fraccion);
+}
+
+std::string CabeceraDe(const std::string& salida) {
+    if (ExtensionEnMinusculas(salida) != ".c") return "";
+    for (unsigned char c : Nombre(salida))
+        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') return "";
+    std::string cabecera = salida;
+    cabecera.back() = cabecera.back() == 'C' ? 'H' : 'h';
+    return cabecera;
+}
+
+std::string Fijo(const OpcionesFijo& o) {
+    const std::string cabecera = CabeceraDe(o.salida);
+    RechazarSalidaIgualAEntrada(o.salida, o.malla);
+    RechazarSalidaIgualAEntrada(cabecera, o.malla);
+    const Malla malla = CargarMallaOrdenada(o);
+    const Tabla tabla = Construir(malla, o.fraccion, o.unidad);
+    if (!tabla.fuera.empty()) Rechazar(malla, o, tabla);
+    EscribirAtomico(cabecera, TextoDeCabecera(tabla, cabecera));
+    EscribirAtomico(o.salida, TextoDeTabla(tabla, cabecera, o));
+    const double lado = tabla.rejilla.lado / std::ldexp(1.0, o.fraccion);
+    return "escrito: " + o.salida + " y " + cabecera + ": " + std::to_string(malla.marco.celdasX) +
+           " x " + std::to_string(malla.marco.celdasZ) + " celdas de lado " + Cifra(lado) + ", " +
+           std::to_string(tabla.entradas.size()) + " triángulos en " +
+           std::to_string(8 * tabla.entradas.size()) +
+           " bytes (aABCD: " + std::to_string(16 * tabla.entradas.size()) +
+           "), error de altura hasta " + Cifra(CotaDeError(lado, o.fraccion)) +
+           " unidades del juego\n";
+}
