@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <set>
 
 #include "comun/error.h"
@@ -116,8 +117,12 @@ bool Marco::PuntoDe(double x, double z, int* i, int* k) const {
 Marco HallarMarco(const std::vector<double>& xs, const std::vector<double>& zs) {
     Marco m;
     double inicioX, inicioZ;
+    // Z on a thread of its own while this one does X: on millions of points each is a sort.
+    // An error of X is still the one given when both axes have one.
+    std::future<double> enZ =
+        std::async(std::launch::async, [&] { return Espaciado(zs, "Z", &inicioZ, &m.celdasZ); });
     double ladoX = Espaciado(xs, "X", &inicioX, &m.celdasX);
-    double ladoZ = Espaciado(zs, "Z", &inicioZ, &m.celdasZ);
+    double ladoZ = enZ.get();
     if (std::fabs(ladoX - ladoZ) > kToleranciaReticula * std::max(ladoX, ladoZ))
         throw ErrorTerreno("las celdas no son cuadradas: " + Cifra(ladoX) + " en X por " +
                            Cifra(ladoZ) + " en Z");
@@ -286,14 +291,19 @@ char EjeArriba(const std::vector<Punto>& puntosFuente) {
     }
     for (const auto& e : ejes) extension = std::max(extension, Extension(e));
     double eps = std::max(1e-6 * extension, 1e-30);
-    double distintos[3];
-    for (int e = 0; e < 3; ++e) distintos[e] = double(Agrupar(ejes[e], eps).size());
+    // The three axes' groups are counted on threads of their own while this one counts the
+    // points: on millions of points each is a sort.
+    auto grupos = [&](int e) { return double(Agrupar(std::move(ejes[e]), eps).size()); };
+    std::future<double> porEje[3];
+    for (int e = 0; e < 3; ++e) porEje[e] = std::async(std::launch::async, grupos, e);
     std::vector<std::array<int64_t, 3>> redondeados;
     redondeados.reserve(puntosFuente.size());
     for (const Punto& p : puntosFuente)
         redondeados.push_back(
             {std::llround(p.x / eps), std::llround(p.y / eps), std::llround(p.z / eps)});
     const double unicos = double(Distintos(redondeados));
+    double distintos[3];
+    for (int e = 0; e < 3; ++e) distintos[e] = porEje[e].get();
     // On a lattice, the two ground axes have as many values between them as there are points.
     auto lejania = [&](int u, int v) {
         if (distintos[u] < 2 || distintos[v] < 2) return 1e300;
