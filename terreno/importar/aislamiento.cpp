@@ -331,6 +331,7 @@ Nube LeerAparte(const std::string& ruta, const LimitesDeLectura& limites,
                     throw std::runtime_error("corto");
                 Lector lector(tubo[0], largo);
                 nube = Deserializar(lector);
+                if (lector.Resto() != 0) throw std::runtime_error("largo");
             } else {
                 error = LeerTodo(tubo[0]);
             }
@@ -342,10 +343,15 @@ Nube LeerAparte(const std::string& ruta, const LimitesDeLectura& limites,
     int estado = 0;
     while (waitpid(hijo, &estado, 0) < 0 && errno == EINTR) {
     }
-    const bool bien = WIFEXITED(estado) && WEXITSTATUS(estado) == 0 && (nube || etiqueta == kError);
-    if (!bien && !rota)
+    // A child that failed is told by how it ended, even after part of a cloud; one that lost
+    // its pipe because the message was refused here (SIGPIPE, or EPIPE where the signal is
+    // ignored) sent a broken message.
+    const bool acabo = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+    const bool sinTubo = rota && ((WIFSIGNALED(estado) && WTERMSIG(estado) == SIGPIPE) ||
+                                  (WIFEXITED(estado) && WEXITSTATUS(estado) == kTuboRoto));
+    if (!acabo && !sinTubo)
         throw ErrorTerreno("no se puede leer " + ruta + ": " + Final(estado, limites));
-    if (etiqueta == kError) throw ErrorTerreno(error);
+    if (etiqueta == kError && !rota) throw ErrorTerreno(error);
     if (rota || !nube)
         throw ErrorTerreno("no se puede leer " + ruta +
                            ": el lector de modelos devolvió una malla incompleta");
