@@ -2,7 +2,9 @@
 // of the same file: whole processes, alternating, medians of wall and CPU time (user and
 // system, children included), peak memory.
 //
-//   importar_bench [CELLS [RUNS]]   (CELLS x CELLS cells, two triangles each; 1000 and 5)
+//   importar_bench [CELLS [RUNS [PROGRAM]]]
+//     CELLS x CELLS cells, two triangles each (1000); RUNS alternating runs (5); PROGRAM the
+//     ruvek-terreno to measure (the release build's, build/release/terreno/ruvek-terreno)
 //
 // The source is an OBJ height field whose inner vertices are moved at random by up to 0.3 of
 // a cell and whose cells are split along a random diagonal, so the import samples it onto a
@@ -103,10 +105,13 @@ int main(int argc, char** argv) {
     const int celdas = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int corridas = argc > 2 ? std::atoi(argv[2]) : 5;
     if (celdas < 2 || corridas < 1) return 2;
-    // The program beside this one's folder: build/bench/bench/importar_bench runs
-    // build/bench/terreno/ruvek-terreno.
+    // The release build's program by default: build/bench/bench/importar_bench runs
+    // build/release/terreno/ruvek-terreno (the bench build has no companion of its own).
     const std::filesystem::path aqui = std::filesystem::canonical("/proc/self/exe").parent_path();
-    const std::string programa = (aqui.parent_path() / "terreno" / "ruvek-terreno").string();
+    const std::string programa =
+        argc > 3
+            ? std::string(argv[3])
+            : (aqui.parent_path().parent_path() / "release" / "terreno" / "ruvek-terreno").string();
     const std::filesystem::path carpeta =
         std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     const std::string ruta = (carpeta / ("importar_bench_" + std::to_string(getpid()) + ".obj"));
