@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "console/plataforma.h"
 #include "console/texto/salida.h"
 #include "ordering/ordenacion.h"
 #include "tables/tablas.h"
@@ -170,7 +171,7 @@ static int32_t Encontrar(int32_t x, int32_t z) {
     if (p == fin || Clave(aOrden[p]) != lugar) return -1;
     // The row's next triangle is most likely the next one asked for: its plane is fetched
     // while this one's is written.
-    if (p + 1 < fin) __builtin_prefetch(&aPlanos[Triangulo(aOrden[p + 1])]);
+    if (p + 1 < fin) RUVEK_ANTICIPAR(&aPlanos[Triangulo(aOrden[p + 1])]);
     return Triangulo(aOrden[p]);
 }
 
