@@ -185,6 +185,35 @@ std::string TrazaConStrtof(const std::string& texto, int& lecturas) {
     return traza.str() + "! ";
 }
 
+// Runs of 1 to 20 digits, whole or with a decimal point anywhere in them, each ended by a byte
+// on either side of the digits' codes (and by bytes with the high bit set): the value is the
+// digits' modulo 2^32 for an integer and strtof's for a real, and the read stops at that byte.
+TEST(LeerNumero, CifrasDeCualquierLargoAnteCualquierByte) {
+    const char finales[] = {' ', '/', ':', ',', 'x', '\x7f', '\x80', '\xb0', '\xff', '\x01'};
+    const std::string digitos = "98765432109876543210";
+    for (std::size_t largo = 1; largo <= digitos.size(); ++largo)
+        for (char final : finales)
+            for (std::size_t punto = 0; punto <= largo; ++punto) {
+                const std::string entero = digitos.substr(digitos.size() - largo);
+                const std::string real = entero.substr(0, punto) + "." + entero.substr(punto);
+                SCOPED_TRACE(real + " " + std::to_string(int(static_cast<unsigned char>(final))));
+                uint32_t esperado = 0;
+                for (char c : entero) esperado = esperado * 10u + uint32_t(c - '0');
+                {
+                    Lector lector("-" + entero + final + "7 ");
+                    uint32_t valor = 0;
+                    ASSERT_TRUE(LeerSinSigno(lector, &valor));
+                    EXPECT_EQ(valor, 0u - esperado);
+                    EXPECT_EQ(LeerSinSigno(lector, &valor), final == ' ');
+                }
+                Lector lector(real + final + "7 ");
+                float valor = 0;
+                ASSERT_TRUE(LeerReal(lector, &valor));
+                EXPECT_EQ(valor, std::strtof(real.c_str(), nullptr));
+                EXPECT_EQ(LeerReal(lector, &valor), final == ' ');
+            }
+}
+
 // Every CR and 0x1A arrangement at every place around the buffer's end, between two numbers
 // and inside one: numbers and pieces come out as from the text with the rules applied first.
 TEST(ModoTexto, EnCadaFronteraDelBuffer) {

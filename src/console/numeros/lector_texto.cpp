@@ -2,6 +2,7 @@
 #include "console/numeros/lector_texto.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -18,10 +19,13 @@ struct ArchivoTexto {
     bool terminado;    // a 0x1A has been filled in: no byte of the file counts beyond it
     std::size_t posicion, longitud;
     unsigned char buffer[kTamBufferLectura];
+    // Room for a read of eight bytes from any position of the buffer: the bytes behind the
+    // text read there are never taken as text.
+    unsigned char holgura[8];
 };
 
 // The tool reads one file at a time; its state lives here, allocated once.
-static ArchivoTexto entrada{-1, nullptr, 0, 0, false, false, false, 0, 0, {}};
+static ArchivoTexto entrada{-1, nullptr, 0, 0, false, false, false, 0, 0, {}, {}};
 
 static void Reiniciar(ArchivoTexto* a) {
     a->fin = a->crDescartado = a->terminado = false;
@@ -201,7 +205,7 @@ static bool BlancosYSigno(ArchivoTexto* a) {
 
 // The white space before a number, skipped in the buffer. True when a number may start in
 // the buffer: the fast reads below may try it there.
-static bool BlancosEnElBuffer(ArchivoTexto* a) {
+static inline bool BlancosEnElBuffer(ArchivoTexto* a) {
     const unsigned char* p = a->buffer + a->posicion;
     const unsigned char* fin = a->buffer + a->longitud;
     while (p < fin && EsBlanco(*p)) ++p;
@@ -209,47 +213,87 @@ static bool BlancosEnElBuffer(ArchivoTexto* a) {
     return p < fin;
 }
 
+// Eight bytes of the buffer from p on, the first in the lowest byte; the holgura behind the
+// buffer makes the read safe at any position.
+static inline uint64_t OchoBytes(const unsigned char* p) {
+    uint64_t bloque = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&bloque, p, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) bloque |= uint64_t{p[i]} << (8 * i);
+    }
+    return bloque;
+}
+
+// How many of the eight bytes, from the lowest, are digits, given the bytes minus '0'. A byte
+// that is no digit has its high bit set in (b + 0x76) | b; a carry or a borrow crosses only out
+// of a byte that is no digit, and only upward, so the lowest flag is the first byte that is
+// not a digit.
+static inline int DigitosDelBloque(uint64_t cifras) {
+    const uint64_t noDigito = ((cifras + 0x7676767676767676u) | cifras) & 0x8080808080808080u;
+    return noDigito == 0 ? 8 : std::countr_zero(noDigito) / 8;
+}
+
+// The value of the n lowest digits (n from 1 to 8) of the eight, the lowest the most
+// significant: moved to the top behind zeros, then summed in pairs, fours and eights.
+static inline uint32_t ValorDelBloque(uint64_t cifras, int n) {
+    uint64_t v = cifras << (8 * (8 - n));
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+    return static_cast<uint32_t>((v * 10000 + (v >> 32)) & 0xFFFFFFFFu);
+}
+
+static const uint32_t kPotenciasBloque[] = {1,      10,      100,      1000,     10000,
+                                            100000, 1000000, 10000000, 100000000};
+
+// Digits from p on, eight at a time with no branch per digit, up to the first other byte or
+// fin, appended to valor (modulo its width: the caller of a real looks at how many there were,
+// at most 19 fit exactly). *cuantas gets how many digits there were.
+template <class Entero>
+static inline const unsigned char* Cifras(const unsigned char* p, const unsigned char* fin,
+                                          Entero& valor, long* cuantas) {
+    const unsigned char* inicio = p;
+    for (;;) {
+        const uint64_t cifras = OchoBytes(p) - 0x3030303030303030u;
+        int n = DigitosDelBloque(cifras);
+        if (n > fin - p) n = static_cast<int>(fin - p);
+        if (n == 0) break;
+        valor = static_cast<Entero>(valor * kPotenciasBloque[n] + ValorDelBloque(cifras, n));
+        p += n;
+        if (n < 8) break;
+    }
+    *cuantas = p - inicio;
+    return p;
+}
+
 // The plain forms of the numbers, read in place when the number and the byte behind it lie in
 // the buffer: the bytes there are already the text, so the result is the character-by-character
 // read's. Anything else (a number across the buffer's end, a form with no digit, too many
 // digits) is left for the character-by-character read, from the number's start.
-static bool SinSignoEnElBuffer(ArchivoTexto* a, uint32_t* destino) {
+static inline bool SinSignoEnElBuffer(ArchivoTexto* a, uint32_t* destino) {
     const unsigned char* p = a->buffer + a->posicion;
     const unsigned char* fin = a->buffer + a->longitud;
-    bool negativo = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    const unsigned char* digitos = p;
+    const uint32_t negativo = *p == '-';
+    p += (*p == '-') | (*p == '+');
     uint32_t valor = 0;
-    while (p < fin && EsDigito(*p)) valor = valor * 10u + static_cast<uint32_t>(*p++ - '0');
-    if (p == fin || p == digitos) return false;
+    long cifras;
+    p = Cifras(p, fin, valor, &cifras);
+    if (p == fin || cifras == 0) return false;
     a->posicion = static_cast<std::size_t>(p - a->buffer);
-    *destino = negativo ? 0u - valor : valor;
+    // Negated modulo 2^32 with no branch on the sign.
+    *destino = (valor ^ (0u - negativo)) + negativo;
     return true;
 }
 
-// Digits from p on, up to the first other byte or fin, appended to mantisa. At most 19 digits
-// in all fit the 64 bits exactly; the caller looks at how many there were.
-static inline const unsigned char* Cifras(const unsigned char* p, const unsigned char* fin,
-                                          uint64_t& mantisa) {
-    for (unsigned digito; p < fin && (digito = unsigned(*p) - '0') < 10u; ++p)
-        mantisa = mantisa * 10 + digito;
-    return p;
-}
-
-static bool RealEnElBuffer(ArchivoTexto* a, float* destino) {
+static inline bool RealEnElBuffer(ArchivoTexto* a, float* destino) {
     const unsigned char* p = a->buffer + a->posicion;
     const unsigned char* fin = a->buffer + a->longitud;
-    bool negativo = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
+    const bool negativo = *p == '-';
+    p += (*p == '-') | (*p == '+');
     uint64_t mantisa = 0;
-    const unsigned char* entero = p;
-    p = Cifras(p, fin, mantisa);
-    long cifras = p - entero, decimales = 0;
-    if (p < fin && *p == '.') {
-        const unsigned char* fraccion = ++p;
-        p = Cifras(p, fin, mantisa);
-        decimales = p - fraccion;
-    }
+    long cifras, decimales = 0;
+    p = Cifras(p, fin, mantisa, &cifras);
+    if (p < fin && *p == '.') p = Cifras(p + 1, fin, mantisa, &decimales);
     if (cifras + decimales == 0 || cifras + decimales > 19 || p == fin) return false;
     int exponente = 0;
     if (*p == 'e' || *p == 'E') {
