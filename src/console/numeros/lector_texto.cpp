@@ -158,26 +158,39 @@ int LeerTrozo(ArchivoTexto* archivo, char* destino, int k) {
 
 bool BuscarTrozo(ArchivoTexto* a, const char* marca, int n) {
     char trozo[64];
+    const auto primero = static_cast<unsigned char>(marca[0]);
     for (;;) {
         if (a->fin) return false;
-        // Line by line in place: the pieces of a line start at its first character and every n
-        // after it.
-        const unsigned char* p = a->buffer + a->posicion;
+        // In place. Pieces start at a line's first character and every n after it, so a piece
+        // can match only where the marker's first character stands at such a place: the search
+        // goes from one of those characters to the next (a mesh has a handful), and looks back
+        // only for the line feed that starts each one's line.
+        const unsigned char* inicio = a->buffer + a->posicion; // a piece starts here
         const unsigned char* fin = a->buffer + a->longitud;
-        while (p < fin) {
-            const auto* salto = static_cast<const unsigned char*>(std::memchr(p, '\n', fin - p));
-            const unsigned char* finLinea = salto ? salto : fin;
-            for (; finLinea - p >= n; p += n) {
-                if (p[0] == static_cast<unsigned char>(marca[0]) && std::memcmp(p, marca, n) == 0) {
-                    a->posicion = static_cast<std::size_t>(p + n - a->buffer);
-                    return true;
+        const unsigned char* linea = inicio; // where the pieces start, as far as visto
+        const unsigned char* visto = inicio;
+        auto lineaDe = [&](const unsigned char* c) {
+            for (const unsigned char* q = c; q > visto; --q) {
+                if (q[-1] == '\n') {
+                    linea = q;
+                    break;
                 }
             }
-            if (salto == nullptr) break; // the line goes on in the next block
-            p = salto + 1;               // its last piece ends with the line feed
+            visto = c;
+            return linea;
+        };
+        for (const unsigned char* c = inicio;
+             (c = static_cast<const unsigned char*>(std::memchr(c, primero, fin - c))) != nullptr &&
+             fin - c >= n;
+             ++c) {
+            if ((c - lineaDe(c)) % n == 0 && std::memcmp(c, marca, n) == 0) {
+                a->posicion = static_cast<std::size_t>(c + n - a->buffer);
+                return true;
+            }
         }
-        a->posicion = static_cast<std::size_t>(p - a->buffer);
-        // The piece across the buffer's end.
+        // The piece across the buffer's end: the last one that starts in it.
+        const unsigned char* ultima = lineaDe(fin);
+        a->posicion = static_cast<std::size_t>(ultima + (fin - ultima) / n * n - a->buffer);
         if (Trozo(a, trozo, n) == n && std::memcmp(trozo, marca, n) == 0) return true;
     }
 }
