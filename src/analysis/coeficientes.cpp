@@ -30,6 +30,7 @@ static void AnticiparPoligono(const Poligono& poligono) {
 void CalcularCoeficientes() {
     const int32_t n = static_cast<int32_t>(nPoligonos);
     const Extendido tres = 3.0f;
+    ProgresoPorTramos progreso{"■ Coeficientes %ld%%...  \r"};
     for (int32_t i = 0; i < n; ++i) {
         if (i + kAnticipo < n) AnticiparPoligono(aPoligonos[i + kAnticipo]);
         const Poligono& poligono = aPoligonos[i];
@@ -53,6 +54,7 @@ void CalcularCoeficientes() {
             static_cast<float>(d)};
         aMediasX[i] = mediaX;
         aMediasZ[i] = mediaZ;
-        ImprimirProgreso("■ Coeficientes %ld%%...  \r", (100 * i) / n);
+        progreso.Anotar((100 * i) / n);
     }
+    progreso.Terminar();
 }

@@ -57,11 +57,13 @@ template <uint32_t (*Clave)(int32_t)> static void Ordenar(int32_t* lista, int32_
 // progress line per entry, repeats included. Returns the number of distinct values.
 static int32_t Distinguir(int32_t* lista, int32_t n, const char* progreso) {
     int32_t distintos = 0;
+    ProgresoPorTramos lineas{progreso};
     for (int32_t j = 0; j < n; ++j) {
         int32_t valor = lista[j];
         if (distintos == 0 || valor != lista[distintos - 1]) lista[distintos++] = valor;
-        ImprimirProgreso(progreso, (100 * j) / n);
+        lineas.Anotar((100 * j) / n);
     }
+    lineas.Terminar();
     lista[distintos] = 0;
     return distintos;
 }

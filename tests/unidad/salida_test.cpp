@@ -47,6 +47,29 @@ TEST_F(Salida, ProgresoRepetido) {
                                "■ Ordenando 66%...     \r"));
 }
 
+// A run of equal progress lines written at once gives the bytes of one call per line, runs of
+// 0, 1 and more, after other lines and between them.
+TEST_F(Salida, ProgresoRepetidoEnTramos) {
+    const struct {
+        const char* formato;
+        long valor, veces;
+    } tramos[] = {{"■ Coeficientes %ld%%...  \r", 0, 3},  {"■ Coeficientes %ld%%...  \r", 0, 2},
+                  {"■ Coeficientes %ld%%...  \r", 33, 0}, {"■ Coeficientes %ld%%...  \r", 33, 1},
+                  {"■ Ordenando %ld%%...     \r", 33, 4}, {"■ Coeficientes %ld%%...  \r", 66, 2}};
+    for (const auto& t : tramos)
+        for (long i = 0; i < t.veces; ++i) ImprimirProgreso(t.formato, t.valor);
+    const std::string porLinea = Consola();
+    ASSERT_FALSE(porLinea.empty());
+    for (const auto& t : tramos) ImprimirProgresoRepetido(t.formato, t.valor, t.veces);
+    EXPECT_EQ(Consola(), porLinea);
+    ProgresoPorTramos progreso{"■ Ordenando %ld%%...     \r"};
+    for (long v : {0L, 0L, 0L, 33L, 66L, 66L}) progreso.Anotar(v);
+    progreso.Terminar();
+    for (long v : {0L, 0L, 0L, 33L, 66L, 66L}) ImprimirProgreso("■ Ordenando %ld%%...     \r", v);
+    const std::string ambos = Consola();
+    EXPECT_EQ(ambos.substr(0, ambos.size() / 2), ambos.substr(ambos.size() / 2));
+}
+
 // Formats built at run time, one buffer holding another text each time: each call writes its
 // own text, for plain lines, progress lines and a format cut where one piece is full.
 TEST_F(Salida, FormatosQueCambianEnElMismoSitio) {
