@@ -196,6 +196,12 @@ bool BuscarTrozo(ArchivoTexto* a, const char* marca, int n) {
 }
 
 void SaltarTrozo(ArchivoTexto* archivo, int k) {
+    // After a polygon's sixth number the rest of its line is mostly its line feed alone.
+    if (k > 0 && archivo->posicion < archivo->longitud &&
+        archivo->buffer[archivo->posicion] == '\n') {
+        ++archivo->posicion;
+        return;
+    }
     Trozo(archivo, nullptr, k);
 }
 
@@ -324,8 +330,9 @@ static inline bool RealEnElBuffer(ArchivoTexto* a, float* destino) {
     return true;
 }
 
-bool LeerSinSigno(ArchivoTexto* archivo, uint32_t* destino) {
-    if (BlancosEnElBuffer(archivo) && SinSignoEnElBuffer(archivo, destino)) return true;
+// The character-by-character reads, out of line: the plain forms in the buffer then pay for
+// none of their registers.
+[[gnu::noinline]] static bool SinSignoPorCaracteres(ArchivoTexto* archivo, uint32_t* destino) {
     bool negativo = BlancosYSigno(archivo);
     if (!EsDigito(Mirar(archivo))) return false;
     uint32_t valor = 0;
@@ -335,10 +342,9 @@ bool LeerSinSigno(ArchivoTexto* archivo, uint32_t* destino) {
     return true;
 }
 
-bool LeerReal(ArchivoTexto* archivo, float* destino) {
+[[gnu::noinline]] static bool RealPorCaracteres(ArchivoTexto* archivo, float* destino) {
     // Gathered in place: a real can be as long as the file, and nothing is allocated for it.
     static Decimal decimal;
-    if (BlancosEnElBuffer(archivo) && RealEnElBuffer(archivo, destino)) return true;
     bool negativo = BlancosYSigno(archivo);
     int c = Mirar(archivo);
     if (!EsDigito(c) && c != '.') return false;
@@ -369,4 +375,14 @@ bool LeerReal(ArchivoTexto* archivo, float* destino) {
     }
     *destino = RedondearFloat(decimal);
     return true;
+}
+
+bool LeerSinSigno(ArchivoTexto* archivo, uint32_t* destino) {
+    if (BlancosEnElBuffer(archivo) && SinSignoEnElBuffer(archivo, destino)) return true;
+    return SinSignoPorCaracteres(archivo, destino);
+}
+
+bool LeerReal(ArchivoTexto* archivo, float* destino) {
+    if (BlancosEnElBuffer(archivo) && RealEnElBuffer(archivo, destino)) return true;
+    return RealPorCaracteres(archivo, destino);
 }
