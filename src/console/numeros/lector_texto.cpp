@@ -222,13 +222,10 @@ static bool BlancosYSigno(ArchivoTexto* a) {
     return c == '-';
 }
 
-// The white space before a number, skipped in the buffer. True when a number may start in
-// the buffer: the fast reads below may try it there.
-static inline bool BlancosEnElBuffer(ArchivoTexto* a) {
-    const unsigned char* p = a->buffer + a->posicion;
-    const unsigned char* fin = a->buffer + a->longitud;
+// The white space before a number, skipped in the buffer from p on. True when a number may
+// start in the buffer: the fast reads below may try it there.
+static inline bool BlancosEnElBuffer(const unsigned char*& p, const unsigned char* fin) {
     while (p < fin && EsBlanco(*p)) ++p;
-    a->posicion = static_cast<std::size_t>(p - a->buffer);
     return p < fin;
 }
 
@@ -287,26 +284,27 @@ static inline const unsigned char* Cifras(const unsigned char* p, const unsigned
 
 // The plain forms of the numbers, read in place when the number and the byte behind it lie in
 // the buffer: the bytes there are already the text, so the result is the character-by-character
-// read's. Anything else (a number across the buffer's end, a form with no digit, too many
-// digits) is left for the character-by-character read, from the number's start.
-static inline bool SinSignoEnElBuffer(ArchivoTexto* a, uint32_t* destino) {
-    const unsigned char* p = a->buffer + a->posicion;
-    const unsigned char* fin = a->buffer + a->longitud;
+// read's, and inicio moves behind the number. Anything else (a number across the buffer's end,
+// a form with no digit, too many digits) is left for the character-by-character read, from the
+// number's start.
+static inline bool SinSignoEnElBuffer(const unsigned char*& inicio, const unsigned char* fin,
+                                      uint32_t* destino) {
+    const unsigned char* p = inicio;
     const uint32_t negativo = *p == '-';
     p += (*p == '-') | (*p == '+');
     uint32_t valor = 0;
     long cifras;
     p = Cifras(p, fin, valor, &cifras);
     if (p == fin || cifras == 0) return false;
-    a->posicion = static_cast<std::size_t>(p - a->buffer);
+    inicio = p;
     // Negated modulo 2^32 with no branch on the sign.
     *destino = (valor ^ (0u - negativo)) + negativo;
     return true;
 }
 
-static inline bool RealEnElBuffer(ArchivoTexto* a, float* destino) {
-    const unsigned char* p = a->buffer + a->posicion;
-    const unsigned char* fin = a->buffer + a->longitud;
+static inline bool RealEnElBuffer(const unsigned char*& inicio, const unsigned char* fin,
+                                  float* destino) {
+    const unsigned char* p = inicio;
     const bool negativo = *p == '-';
     p += (*p == '-') | (*p == '+');
     uint64_t mantisa = 0;
@@ -326,7 +324,7 @@ static inline bool RealEnElBuffer(ArchivoTexto* a, float* destino) {
         p = q;
     }
     if (!RedondearCorto(negativo, mantisa, exponente - decimales, destino)) return false;
-    a->posicion = static_cast<std::size_t>(p - a->buffer);
+    inicio = p;
     return true;
 }
 
@@ -377,12 +375,38 @@ static inline bool RealEnElBuffer(ArchivoTexto* a, float* destino) {
     return true;
 }
 
+// Reads of numbers of one kind in a row, the buffer's position kept at hand between them: each
+// tried in place, then character by character from where the white space ended.
+template <class Numero, bool (*EnElBuffer)(const unsigned char*&, const unsigned char*, Numero*),
+          bool (*PorCaracteres)(ArchivoTexto*, Numero*)>
+static bool LeerSeguidos(ArchivoTexto* a, Numero* const* destinos, int n) {
+    const unsigned char* p = a->buffer + a->posicion;
+    const unsigned char* fin = a->buffer + a->longitud;
+    bool leido = false;
+    for (int k = 0; k < n; ++k) {
+        leido = BlancosEnElBuffer(p, fin) && EnElBuffer(p, fin, destinos[k]);
+        if (leido) continue;
+        a->posicion = static_cast<std::size_t>(p - a->buffer);
+        leido = PorCaracteres(a, destinos[k]);
+        p = a->buffer + a->posicion;
+        fin = a->buffer + a->longitud;
+    }
+    a->posicion = static_cast<std::size_t>(p - a->buffer);
+    return leido;
+}
+
 bool LeerSinSigno(ArchivoTexto* archivo, uint32_t* destino) {
-    if (BlancosEnElBuffer(archivo) && SinSignoEnElBuffer(archivo, destino)) return true;
-    return SinSignoPorCaracteres(archivo, destino);
+    return LeerSeguidos<uint32_t, SinSignoEnElBuffer, SinSignoPorCaracteres>(archivo, &destino, 1);
 }
 
 bool LeerReal(ArchivoTexto* archivo, float* destino) {
-    if (BlancosEnElBuffer(archivo) && RealEnElBuffer(archivo, destino)) return true;
-    return RealPorCaracteres(archivo, destino);
+    return LeerSeguidos<float, RealEnElBuffer, RealPorCaracteres>(archivo, &destino, 1);
+}
+
+void LeerSinSignos(ArchivoTexto* archivo, uint32_t* const* destinos, int n) {
+    LeerSeguidos<uint32_t, SinSignoEnElBuffer, SinSignoPorCaracteres>(archivo, destinos, n);
+}
+
+void LeerReales(ArchivoTexto* archivo, float* const* destinos, int n) {
+    LeerSeguidos<float, RealEnElBuffer, RealPorCaracteres>(archivo, destinos, n);
 }
