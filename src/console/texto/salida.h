@@ -46,4 +46,7 @@ void OlvidarProgreso();
 // reading (however written: another path, a link), which it leaves intact.
 bool AbrirSalida(const char* nombre);
 void ImprimirSalida(const char* formato, ...) RUVEK_FORMATO(1);
+// A format whose conversions are all %f, with its n values: the bytes of ImprimirSalida with
+// them, at less cost per number (the file's data lines).
+void ImprimirSalidaReales(const char* formato, const double* valores, int n);
 bool CerrarSalida(); // false when any write or the close failed
