@@ -1,5 +1,6 @@
 // Lookup of a triangle by its integer centroid, through the triangles sorted by their place on
 // the grid of their distinct centroids.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -70,13 +71,60 @@ static void OrdenarPorClave(uint64_t* lista, uint32_t n) {
     if (origen != lista) std::memcpy(lista, origen, n * sizeof *lista);
 }
 
+// Ranks told by a table indexed by the value, where every centroid of an axis is an integer and
+// their span is below this (a lattice's are): no sort is needed for them.
+constexpr int64_t kTramoDirecto = 1 << 16;
+static uint16_t aRangoDeValor[kTramoDirecto];
+
+// Whether the float holds an integer of the 32-bit range, as every centroid does.
+static inline bool EsEnteroDe32(float v) {
+    return v >= -2147483648.0f && v < 2147483648.0f &&
+           v == static_cast<float>(static_cast<int32_t>(v));
+}
+
+// The ranks of one axis through aRangoDeValor, the same keys and ranks as the sort gives, when
+// its centroids are integers of a short span; false, with nothing written, otherwise.
+static bool RangosDirectos(float Plano::*eje, uint32_t* claves, uint32_t escala, uint32_t* porRango,
+                           uint32_t* distintas) {
+    const uint32_t n = nPoligonos;
+    if (n == 0) return false;
+    int32_t menor = INT32_MAX, mayor = INT32_MIN;
+    for (uint32_t i = 0; i < n; ++i) {
+        const float v = aPlanos[i].*eje;
+        if (!EsEnteroDe32(v)) return false;
+        menor = std::min(menor, static_cast<int32_t>(v));
+        mayor = std::max(mayor, static_cast<int32_t>(v));
+    }
+    if (int64_t{mayor} - menor >= kTramoDirecto) return false;
+    const auto tramo = static_cast<uint32_t>(int64_t{mayor} - menor + 1);
+    std::memset(aRangoDeValor, 0, tramo * sizeof *aRangoDeValor);
+    for (uint32_t i = 0; i < n; ++i)
+        aRangoDeValor[static_cast<int32_t>(aPlanos[i].*eje) - menor] = 1;
+    // Each value present gets its rank in place of its mark.
+    uint32_t d = 0;
+    for (uint32_t t = 0; t < tramo; ++t) {
+        if (aRangoDeValor[t] == 0) continue;
+        claves[d] = ClaveFloat(static_cast<float>(int64_t{menor} + t));
+        if (porRango != nullptr) porRango[d] = 0;
+        aRangoDeValor[t] = static_cast<uint16_t>(d++);
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t rango = aRangoDeValor[static_cast<int32_t>(aPlanos[i].*eje) - menor];
+        aLugar[i] += rango * escala;
+        if (porRango != nullptr) ++porRango[rango];
+    }
+    *distintas = d;
+    return true;
+}
+
 // The distinct keys of one axis into claves, ascending; adds every triangle's rank among them,
 // times escala, to aLugar. Returns how many distinct keys there are.
 static uint32_t Rangos(float Plano::*eje, uint32_t* claves, uint32_t escala, uint32_t* porRango) {
+    uint32_t distintas = 0;
+    if (RangosDirectos(eje, claves, escala, porRango, &distintas)) return distintas;
     const uint32_t n = nPoligonos;
     for (uint32_t i = 0; i < n; ++i) aOrden[i] = uint64_t{ClaveFloat(aPlanos[i].*eje)} << 32 | i;
     OrdenarPorClave(aOrden, n);
-    uint32_t distintas = 0;
     for (uint32_t j = 0; j < n; ++j) {
         const uint32_t clave = Clave(aOrden[j]);
         if (distintas == 0 || clave != claves[distintas - 1]) {
