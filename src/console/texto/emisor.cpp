@@ -49,7 +49,10 @@ void FormatearReales(Flujo& f, const char* formato, const double* valores, int n
         std::size_t escritos = 0;
         for (int i = 0; i < t.nPiezas; ++i) {
             const Pieza& pieza = t.piezas[i];
-            std::memcpy(destino + escritos, t.bytes + pieza.inicio, pieza.largo);
+            if (pieza.largo <= 16)
+                CopiaCorta(destino + escritos, t.bytes + pieza.inicio, pieza.largo);
+            else
+                std::memcpy(destino + escritos, t.bytes + pieza.inicio, pieza.largo);
             escritos += pieza.largo;
             if (pieza.conversion == 'f' && usados < n)
                 escritos += TextoReal(valores[usados++], destino + escritos);
