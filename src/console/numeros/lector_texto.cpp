@@ -264,22 +264,34 @@ static const uint32_t kPotenciasBloque[] = {1,      10,      100,      1000,    
 
 // Digits from p on, eight at a time with no branch per digit, up to the first other byte or
 // fin, appended to valor (modulo its width: the caller of a real looks at how many there were,
-// at most 19 fit exactly). *cuantas gets how many digits there were.
+// at most 19 fit exactly). *cuantas gets how many digits there were. bloque holds the eight
+// bytes at p, read by the caller.
 template <class Entero>
 static inline const unsigned char* Cifras(const unsigned char* p, const unsigned char* fin,
-                                          Entero& valor, long* cuantas) {
+                                          Entero& valor, long* cuantas, uint64_t bloque) {
     const unsigned char* inicio = p;
     for (;;) {
-        const uint64_t cifras = OchoBytes(p) - 0x3030303030303030u;
+        const uint64_t cifras = bloque - 0x3030303030303030u;
         int n = DigitosDelBloque(cifras);
         if (n > fin - p) n = static_cast<int>(fin - p);
         if (n == 0) break;
         valor = static_cast<Entero>(valor * kPotenciasBloque[n] + ValorDelBloque(cifras, n));
         p += n;
         if (n < 8) break;
+        bloque = OchoBytes(p);
     }
     *cuantas = p - inicio;
     return p;
+}
+
+// The eight bytes where a number's digits start, moving p over its sign: the bytes at p and
+// behind it are both read at once and one of them chosen, so the digits' read need not wait for
+// the sign's (the heights' and normals' signs follow no pattern).
+static inline uint64_t PrimerBloque(const unsigned char*& p) {
+    const uint64_t aqui = OchoBytes(p), detras = OchoBytes(p + 1);
+    const bool signo = (*p == '-') | (*p == '+');
+    p += signo;
+    return signo ? detras : aqui;
 }
 
 // The plain forms of the numbers, read in place when the number and the byte behind it lie in
@@ -290,11 +302,11 @@ static inline const unsigned char* Cifras(const unsigned char* p, const unsigned
 static inline bool SinSignoEnElBuffer(const unsigned char*& inicio, const unsigned char* fin,
                                       uint32_t* destino) {
     const unsigned char* p = inicio;
-    const uint32_t negativo = *p == '-';
-    p += (*p == '-') | (*p == '+');
     uint32_t valor = 0;
     long cifras;
-    p = Cifras(p, fin, valor, &cifras);
+    const uint64_t primero = PrimerBloque(p);
+    const uint32_t negativo = *inicio == '-';
+    p = Cifras(p, fin, valor, &cifras, primero);
     if (p == fin || cifras == 0) return false;
     inicio = p;
     // Negated modulo 2^32 with no branch on the sign.
@@ -305,12 +317,12 @@ static inline bool SinSignoEnElBuffer(const unsigned char*& inicio, const unsign
 static inline bool RealEnElBuffer(const unsigned char*& inicio, const unsigned char* fin,
                                   float* destino) {
     const unsigned char* p = inicio;
-    const bool negativo = *p == '-';
-    p += (*p == '-') | (*p == '+');
     uint64_t mantisa = 0;
     long cifras, decimales = 0;
-    p = Cifras(p, fin, mantisa, &cifras);
-    if (p < fin && *p == '.') p = Cifras(p + 1, fin, mantisa, &decimales);
+    const uint64_t primero = PrimerBloque(p);
+    const bool negativo = *inicio == '-';
+    p = Cifras(p, fin, mantisa, &cifras, primero);
+    if (p < fin && *p == '.') p = Cifras(p + 1, fin, mantisa, &decimales, OchoBytes(p + 1));
     if (cifras + decimales == 0 || cifras + decimales > 19 || p == fin) return false;
     int exponente = 0;
     if (*p == 'e' || *p == 'E') {
