@@ -53,14 +53,17 @@ TEST_F(Salida, ProgresoRepetido) {
 }
 
 // A run of equal progress lines written at once gives the bytes of one call per line, runs of
-// 0, 1 and more, after other lines and between them.
+// 0, 1 and more, after other lines and between them, and runs that fill the console's buffer
+// several times over.
 TEST_F(Salida, ProgresoRepetidoEnTramos) {
     const struct {
         const char* formato;
         long valor, veces;
-    } tramos[] = {{"■ Coeficientes %ld%%...  \r", 0, 3},  {"■ Coeficientes %ld%%...  \r", 0, 2},
-                  {"■ Coeficientes %ld%%...  \r", 33, 0}, {"■ Coeficientes %ld%%...  \r", 33, 1},
-                  {"■ Ordenando %ld%%...     \r", 33, 4}, {"■ Coeficientes %ld%%...  \r", 66, 2}};
+    } tramos[] = {
+        {"■ Coeficientes %ld%%...  \r", 0, 3},      {"■ Coeficientes %ld%%...  \r", 0, 2},
+        {"■ Coeficientes %ld%%...  \r", 33, 0},     {"■ Coeficientes %ld%%...  \r", 33, 1},
+        {"■ Ordenando %ld%%...     \r", 33, 4},     {"■ Coeficientes %ld%%...  \r", 66, 2},
+        {"■ Coeficientes %ld%%...  \r", 99, 12345}, {"■ Ordenando %ld%%...     \r", 7, 9999}};
     for (const auto& t : tramos)
         for (long i = 0; i < t.veces; ++i) ImprimirProgreso(t.formato, t.valor);
     const std::string porLinea = Consola();

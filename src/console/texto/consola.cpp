@@ -59,12 +59,11 @@ void ImprimirProgresoRepetido(const char* formato, long valor, long veces) {
     ImprimirProgreso(formato, valor);
     auto& p = ultimoProgreso;
     // The line just written is the one kept, unless it could not be kept.
-    for (long i = 1; i < veces; ++i) {
-        if (p.valido)
-            AnadirBytes(consola, p.bytes, p.largo);
-        else
-            ImprimirProgreso(formato, valor);
+    if (p.valido) {
+        AnadirRepetido(consola, p.bytes, p.largo, veces - 1);
+        return;
     }
+    for (long i = 1; i < veces; ++i) ImprimirProgreso(formato, valor);
 }
 
 void EscribirControl(const char* secuencia) {

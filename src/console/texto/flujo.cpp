@@ -43,6 +43,30 @@ void AnadirBytes(Flujo& f, const char* datos, std::size_t longitud) {
     }
 }
 
+void AnadirRepetido(Flujo& f, const char* datos, std::size_t longitud, long veces) {
+    while (veces > 0) {
+        const std::size_t libres = sizeof f.buffer - f.usado;
+        if (longitud == 0 || libres < longitud) {
+            // A copy that the buffer's end cuts goes the general way.
+            AnadirBytes(f, datos, longitud);
+            --veces;
+            continue;
+        }
+        const long caben = std::min<long>(veces, static_cast<long>(libres / longitud));
+        // One copy, then the copies made so far copied behind them, doubling.
+        char* destino = f.buffer + f.usado;
+        const std::size_t total = longitud * static_cast<std::size_t>(caben);
+        std::memcpy(destino, datos, longitud);
+        for (std::size_t hechos = longitud; hechos < total;) {
+            const std::size_t trozo = std::min(hechos, total - hechos);
+            std::memcpy(destino + hechos, destino, trozo);
+            hechos += trozo;
+        }
+        f.usado += total;
+        veces -= caben;
+    }
+}
+
 void AnadirConSaltos(Flujo& f, const char* datos, std::size_t longitud) {
     while (f.crlf && longitud > 0) {
         const char* salto = static_cast<const char*>(std::memchr(datos, '\n', longitud));

@@ -24,6 +24,8 @@ struct Flujo {
 void Vaciar(Flujo& f);
 // Raw bytes in, sending the buffer out as it fills.
 void AnadirBytes(Flujo& f, const char* datos, std::size_t longitud);
+// The same bytes veces times in a row, copied in as few moves as the buffer allows.
+void AnadirRepetido(Flujo& f, const char* datos, std::size_t longitud, long veces);
 // A user's bytes, or a control sequence: as they are, but for CR LF line ends where the
 // writer stores them so.
 void AnadirConSaltos(Flujo& f, const char* datos, std::size_t longitud);
