@@ -22,8 +22,14 @@
 
 namespace {
 
-const std::string kMalla = "/tmp/ruvek-bench-158.ply";
-const std::string kSalida = "/tmp/ruvek-bench-158.c";
+// The files go to memory (/dev/shm) where there is one, as bench/medir.sh's do, so that disk
+// write-back does not blur the stages' own cost.
+std::string Carpeta() {
+    return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+}
+
+const std::string kMalla = Carpeta() + "/ruvek-bench-158.ply";
+const std::string kSalida = Carpeta() + "/ruvek-bench-158.c";
 
 void EscribirMalla() {
     Rejilla rejilla;
