@@ -1,5 +1,5 @@
 // The cost of every stage on the largest grid the tables hold (158 x 158 cells, 49928
-// triangles), beside the literal linear-scan lookup and the floor: one read of the mesh.
+// triangles, shuffled), beside the literal linear-scan lookup and the floor: one strtof pass.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -22,14 +22,21 @@
 
 namespace {
 
-const std::string kMalla = "/tmp/ruvek-bench-158.ply";
-const std::string kSalida = "/tmp/ruvek-bench-158.c";
+// The files go to memory (/dev/shm) where there is one, as bench/medir.sh's do, so that disk
+// write-back does not blur the stages' own cost.
+std::string Carpeta() {
+    return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+}
+
+const std::string kMalla = Carpeta() + "/ruvek-bench-158.ply";
+const std::string kSalida = Carpeta() + "/ruvek-bench-158.c";
 
 void EscribirMalla() {
     Rejilla rejilla;
     rejilla.celdasX = rejilla.celdasZ = 158;
     rejilla.lado = 25;
     rejilla.altura = Terreno("relieve");
+    rejilla.barajar = 1;
     std::string texto = MallaRejilla(rejilla);
     FILE* archivo = std::fopen(kMalla.c_str(), "wb");
     std::fwrite(texto.data(), 1, texto.size(), archivo);
@@ -65,7 +72,7 @@ template <bool (*Etapa)()> void Carga(benchmark::State& estado) {
 void Suelo(benchmark::State& estado) {
     for (auto _ : estado) {
         double suma = 0;
-        benchmark::DoNotOptimize(PasadaStrtof(LeerArchivo(kMalla.c_str()), &suma));
+        benchmark::DoNotOptimize(PasadaStrtof(kMalla.c_str(), &suma));
         benchmark::DoNotOptimize(suma);
     }
 }

@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
-# Whole-process measurements: ruvek on square grids of 20, 40, 80 and 158 cells a side, console
-# and output file written to files, beside the floor (one strtof pass over the numbers of the
-# largest mesh, as a process of its own). Prints wall time (median of the runs) and peak memory
-# for each, and the ratio of the largest run to the floor.
+# Whole-process measurements: ruvek on square grids of 20, 40, 80 and 158 cells a side (polygon
+# lines shuffled), console and output file written to files, beside the shared floor (one
+# strtof pass over the numbers of the largest mesh, ../shared/perf/suelo_strtof.c, built here)
+# and beside the literal design (the same tool with the linear-scan lookup). Prints wall time
+# (median of the runs) and peak memory for each grid, the ratio of the largest run to the floor
+# and the literal design's factor, each the median of the ratios of alternating pairs.
 #
 #   bench/medir.sh [RUNS]        (after: cmake --preset bench && cmake --build --preset bench)
+#
+# RUNS is 21 unless given. SUELO names another floor source; without it the shared one is
+# built where it stands beside the repository, and this repository's copy of it elsewhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-11}
+runs=${1:-21}
 build=build/bench
 ruvek=$PWD/$build/ruvek
-suelo=$PWD/$build/bench/suelo_malla
+lineal=$PWD/$build/bench/ruvek_lineal
 generar=$PWD/$build/generar_malla
-for programa in "$ruvek" "$suelo" "$generar"; do
+for programa in "$ruvek" "$lineal" "$generar"; do
   [ -x "$programa" ] || { echo "missing $programa: cmake --preset bench && cmake --build --preset bench" >&2; exit 2; }
 done
+fuente_suelo=${SUELO:-../shared/perf/suelo_strtof.c}
+[ -f "$fuente_suelo" ] || fuente_suelo=bench/suelo_strtof.c
+suelo=$PWD/$build/suelo_strtof
+cc -O2 -o "$suelo" "$fuente_suelo"
 # Files go to memory (/dev/shm) where there is one, so that disk write-back does not blur the
 # measurement of the tool's own cost.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then work=$(mktemp -d -p /dev/shm); else work=$(mktemp -d); fi
@@ -22,18 +31,21 @@ trap 'rm -rf "$work"' EXIT
 # ruvek lower-cases the file names it is given: run it inside the folder, on lower-case names.
 cd "$work"
 
-# Median wall time in milliseconds of running "$@" $runs times, output to files in $work.
+# Wall time in microseconds of one run of "$@", console to a file. EPOCHREALTIME is read by the
+# shell itself: no process is started to take the time.
+microsegundos() {
+  local start end
+  start=${EPOCHREALTIME/[.,]/}
+  "$@" > consola.txt
+  end=${EPOCHREALTIME/[.,]/}
+  echo $((end - start))
+}
+
+mediana() { sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+
+# Median wall time in milliseconds of $runs runs of "$@".
 median_ms() {
-  local times=()
-  for ((i = 0; i < runs; i++)); do
-    # EPOCHREALTIME is read by the shell itself: no process is started to take the time.
-    local start end
-    start=${EPOCHREALTIME/[.,]/}
-    "$@" > consola.txt
-    end=${EPOCHREALTIME/[.,]/}
-    times+=($((end - start)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.2f", a[int((NR+1)/2)] / 1000}'
+  for ((i = 0; i < runs; i++)); do microsegundos "$@"; done | mediana | awk '{printf "%.2f", $1 / 1000}'
 }
 
 peak_kb() {
@@ -41,10 +53,27 @@ peak_kb() {
   cat time.txt
 }
 
+# Alternating runs of two commands, "$1" and "$2" (each a whole command line), $3 pairs: the
+# median time of each and the median of the ratios second / first, the pairs meeting the same
+# machine.
+PARES=()
+pares() {
+  local i
+  PARES=()
+  for ((i = 0; i < $3; i++)); do
+    local a b
+    a=$(microsegundos $1)
+    b=$(microsegundos $2)
+    PARES+=("$a $b")
+  done
+}
+columna() { printf '%s\n' "${PARES[@]}" | awk -v c="$1" '{print $c / 1000}' | mediana; }
+razon() { printf '%s\n' "${PARES[@]}" | awk '{printf "%.3f\n", $2 / $1}' | mediana; }
+
 printf '| cells a side | triangles | mesh bytes | wall ms | ms per 1000 triangles | peak memory KB |\n'
 printf '|---:|---:|---:|---:|---:|---:|\n'
 for side in 20 40 80 158; do
-  "$generar" "$side" "$side" relieve 25 > "malla$side.ply"
+  "$generar" "$side" "$side" relieve 25 1 > "malla$side.ply"
   triangles=$((2 * side * side))
   ms=$(median_ms "$ruvek" "-imalla$side.ply" "-osalida$side.c")
   kb=$(peak_kb "$ruvek" "-imalla$side.ply" "-osalida$side.c")
@@ -53,17 +82,17 @@ for side in 20 40 80 158; do
   per=$(awk -v m="$ms" -v t="$triangles" 'BEGIN {printf "%.3f", m * 1000 / t}')
   printf '| %d | %d | %d | %s | %s | %s |\n' "$side" "$triangles" "$bytes" "$ms" "$per" "$kb"
 done
-# The floor and the largest run alternate, so that both meet the same machine; the ratio is the
-# median of the ratios of the pairs.
-pares=()
-for ((i = 0; i < runs; i++)); do
-  s=${EPOCHREALTIME/[.,]/}; "$suelo" malla158.ply > consola.txt; m=${EPOCHREALTIME/[.,]/}
-  "$ruvek" -imalla158.ply -osalida158.c > consola.txt; e=${EPOCHREALTIME/[.,]/}
-  pares+=("$((m - s)) $((e - m))")
-done
-mediana() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
-suelo_ms=$(printf '%s\n' "${pares[@]}" | awk '{print $1 / 1000}' | mediana)
-ruvek_ms=$(printf '%s\n' "${pares[@]}" | awk '{print $2 / 1000}' | mediana)
-razon=$(printf '%s\n' "${pares[@]}" | awk '{printf "%.3f\n", $2 / $1}' | mediana)
-printf '\nfloor (one strtof pass over the 158 x 158 mesh): %s ms; largest run: %s ms; ratio %s (median of %d pairs)\n' \
-  "$suelo_ms" "$ruvek_ms" "$razon" "$runs"
+
+# The literal design must write the same bytes, or the comparison means nothing.
+"$ruvek" -imalla158.ply -osalida158.c > consola_ruvek.txt
+mv salida158.c ruvek158.c
+"$lineal" -imalla158.ply -osalida158.c > consola.txt
+cmp -s ruvek158.c salida158.c && cmp -s consola_ruvek.txt consola.txt ||
+  { echo "the literal design's output differs from ruvek's" >&2; exit 1; }
+
+pares "$suelo malla158.ply" "$ruvek -imalla158.ply -osalida158.c" "$runs"
+printf '\nfloor (%s, one strtof pass over the 158 x 158 mesh): %s ms; largest run: %s ms; ratio %s (median of %d pairs)\n' \
+  "${fuente_suelo##*/}" "$(columna 1)" "$(columna 2)" "$(razon)" "$runs"
+pares "$ruvek -imalla158.ply -osalida158.c" "$lineal -imalla158.ply -osalida158.c" "$runs"
+printf 'literal design (linear-scan lookup) on the 158 x 158 mesh: %s ms; %s times the largest run (median of %d pairs)\n' \
+  "$(columna 2)" "$(razon)" "$runs"

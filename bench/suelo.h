@@ -1,14 +1,9 @@
-// The floor the tool is measured against: one pass of the C library's strtof over every number
-// of the mesh text, and nothing else.
+// The floor the tool is measured against, in process: the mesh file read once and every number
+// in it converted by the C library's strtof, as ../shared/perf/suelo_strtof.c does as a program.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-// The whole file's bytes.
-std::string LeerArchivo(const char* nombre);
-
-// strtof from every place where a number starts, one byte on where none does: every real and
-// integer of the mesh converted once. Returns how many numbers it converted and adds their
-// values to *suma, so that no conversion can be left out.
-uint64_t PasadaStrtof(const std::string& texto, double* suma);
+// The file read with one fread, strtof called only where a number starts. Returns how many
+// numbers it converted and adds their values to *suma, so that no conversion can be left out.
+uint64_t PasadaStrtof(const char* nombre, double* suma);

@@ -16,10 +16,23 @@ static int32_t TruncarCentroide(Extendido cociente) {
     return static_cast<int32_t>(ParteEnteraExtendido(cociente));
 }
 
+// The polygons name their vertices and normals in any order (a shuffled file): those of the
+// polygon this far ahead are fetched into the cache while the current one is worked out.
+constexpr int32_t kAnticipo = 16;
+
+static void AnticiparPoligono(const Poligono& poligono) {
+    RUVEK_ANTICIPAR(&VerticeDe(poligono.vertice0));
+    RUVEK_ANTICIPAR(&VerticeDe(poligono.vertice1));
+    RUVEK_ANTICIPAR(&VerticeDe(poligono.vertice2));
+    RUVEK_ANTICIPAR(&NormalDe(poligono.normal));
+}
+
 void CalcularCoeficientes() {
     const int32_t n = static_cast<int32_t>(nPoligonos);
     const Extendido tres = 3.0f;
+    ProgresoPorTramos progreso{"■ Coeficientes %ld%%...  \r"};
     for (int32_t i = 0; i < n; ++i) {
+        if (i + kAnticipo < n) AnticiparPoligono(aPoligonos[i + kAnticipo]);
         const Poligono& poligono = aPoligonos[i];
         const Vertice& p0 = VerticeDe(poligono.vertice0);
         const Vertice& p1 = VerticeDe(poligono.vertice1);
@@ -41,6 +54,7 @@ void CalcularCoeficientes() {
             static_cast<float>(d)};
         aMediasX[i] = mediaX;
         aMediasZ[i] = mediaZ;
-        ImprimirProgreso("■ Coeficientes %ld%%...  \r", (100 * i) / n);
+        progreso.Anotar((100 * i) / n);
     }
+    progreso.Terminar();
 }

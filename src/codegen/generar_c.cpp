@@ -26,7 +26,8 @@ static void EscribirCabecera() {
 
 static void EscribirPlano(const char* forma, int32_t triangulo) {
     const Plano& p = aPlanos[triangulo];
-    ImprimirSalida(forma, double{p.A}, double{p.B}, double{p.C}, double{p.D});
+    const double coeficientes[] = {p.A, p.B, p.C, p.D};
+    ImprimirSalidaReales(forma, coeficientes, 4);
 }
 
 // Two array rows per cell: the triangle on the cell's first column and first row, then the

@@ -16,6 +16,14 @@
 #define RUVEK_FORMATO(n)
 #endif
 
+// Asks for the memory at p to be brought into the cache ahead of its use, where the compiler
+// can say so; a hint only, never a fault, whatever p is.
+#if defined(__GNUC__) || defined(__clang__)
+#define RUVEK_ANTICIPAR(p) __builtin_prefetch(p)
+#else
+#define RUVEK_ANTICIPAR(p) ((void)0)
+#endif
+
 // The planes and figures are worked out in the 80-bit extended format (64-bit significand,
 // round to nearest even): D and the centroids depend on it bit for bit. On x86-64 with g++ or
 // clang, long double is that format and the hardware does the work. Elsewhere (ARM64's long

@@ -31,9 +31,8 @@ bool BuscarContadores() {
 // n entries of three reals, x, y and z, into a table of vertices or of normals.
 template <class Terna> static void LeerTernas(Terna* tabla, uint32_t n) {
     for (uint32_t i = 0; i < n; ++i) {
-        LeerReal(pEntrada, &tabla[i].x);
-        LeerReal(pEntrada, &tabla[i].y);
-        LeerReal(pEntrada, &tabla[i].z);
+        float* const destinos[] = {&tabla[i].x, &tabla[i].y, &tabla[i].z};
+        LeerReales(pEntrada, destinos, 3);
     }
 }
 
@@ -53,13 +52,11 @@ bool CargarPoligonos() {
     if (!BuscarMarca("# Polygons")) return false;
     for (uint32_t i = 0; i < nPoligonos; ++i) {
         Poligono& p = aPoligonos[i];
+        // The first and the fifth are read and dropped.
         uint32_t descartado;
-        LeerSinSigno(pEntrada, &descartado);
-        LeerSinSigno(pEntrada, &p.vertice0);
-        LeerSinSigno(pEntrada, &p.vertice1);
-        LeerSinSigno(pEntrada, &p.vertice2);
-        LeerSinSigno(pEntrada, &descartado);
-        LeerSinSigno(pEntrada, &p.normal);
+        uint32_t* const destinos[] = {&descartado, &p.vertice0, &p.vertice1,
+                                      &p.vertice2, &descartado, &p.normal};
+        LeerSinSignos(pEntrada, destinos, 6);
         SaltarTrozo(pEntrada, kRestoDeLinea);
     }
     return true;

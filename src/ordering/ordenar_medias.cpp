@@ -52,16 +52,45 @@ template <uint32_t (*Clave)(int32_t)> static void Ordenar(int32_t* lista, int32_
     if (origen != lista) std::copy(origen, origen + n, lista);
 }
 
+// Lists whose values span less than this (a lattice's centroids) are sorted by counting each
+// value in a table indexed by it: one pass to count and one to write, no radix passes.
+constexpr int64_t kTramoContado = 1 << 16;
+
+// The counting sort of lista when its values span less than kTramoContado: ascending, or
+// descending; false, with the list untouched, otherwise.
+static bool OrdenarContando(int32_t* lista, int32_t n, bool descendente) {
+    static uint32_t cuenta[kTramoContado];
+    if (n == 0) return false;
+    int32_t menor = lista[0], mayor = lista[0];
+    for (int32_t i = 1; i < n; ++i) {
+        menor = std::min(menor, lista[i]);
+        mayor = std::max(mayor, lista[i]);
+    }
+    if (int64_t{mayor} - menor >= kTramoContado) return false;
+    const auto tramo = static_cast<uint32_t>(int64_t{mayor} - menor + 1);
+    std::fill(cuenta, cuenta + tramo, 0u);
+    for (int32_t i = 0; i < n; ++i) ++cuenta[static_cast<uint32_t>(int64_t{lista[i]} - menor)];
+    int32_t j = 0;
+    for (uint32_t t = 0; t < tramo; ++t) {
+        const uint32_t k = descendente ? tramo - 1 - t : t;
+        const auto valor = static_cast<int32_t>(int64_t{menor} + k);
+        for (uint32_t c = cuenta[k]; c > 0; --c) lista[j++] = valor;
+    }
+    return true;
+}
+
 // Keeps the first of every run of equal values at the front of the sorted list, closes the
 // distinct values with a 0 and leaves the positions behind it as the sort left them. One
 // progress line per entry, repeats included. Returns the number of distinct values.
 static int32_t Distinguir(int32_t* lista, int32_t n, const char* progreso) {
     int32_t distintos = 0;
+    ProgresoPorTramos lineas{progreso};
     for (int32_t j = 0; j < n; ++j) {
         int32_t valor = lista[j];
         if (distintos == 0 || valor != lista[distintos - 1]) lista[distintos++] = valor;
-        ImprimirProgreso(progreso, (100 * j) / n);
+        lineas.Anotar((100 * j) / n);
     }
+    lineas.Terminar();
     lista[distintos] = 0;
     return distintos;
 }
@@ -70,8 +99,8 @@ void OrdenarMedias() {
     // The lookups of the walk find triangles through this index.
     IndexarPlanos();
     const int32_t n = static_cast<int32_t>(nPoligonos);
-    Ordenar<ClaveAscendente>(aMediasX, n);
-    Ordenar<ClaveDescendente>(aMediasZ, n);
+    if (!OrdenarContando(aMediasX, n, false)) Ordenar<ClaveAscendente>(aMediasX, n);
+    if (!OrdenarContando(aMediasZ, n, true)) Ordenar<ClaveDescendente>(aMediasZ, n);
     nMediasX = Distinguir(aMediasX, n, "■ Ordenando %ld%%...     \r");
     Distinguir(aMediasZ, n, "■ Reorganizando %ld%%... \r");
 }

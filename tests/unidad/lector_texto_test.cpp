@@ -185,6 +185,85 @@ std::string TrazaConStrtof(const std::string& texto, int& lecturas) {
     return traza.str() + "! ";
 }
 
+// Runs of 1 to 20 digits, whole or with a decimal point anywhere in them, each ended by a byte
+// on either side of the digits' codes (and by bytes with the high bit set): the value is the
+// digits' modulo 2^32 for an integer and strtof's for a real, and the read stops at that byte.
+TEST(LeerNumero, CifrasDeCualquierLargoAnteCualquierByte) {
+    const char finales[] = {' ', '/', ':', ',', 'x', '\x7f', '\x80', '\xb0', '\xff', '\x01'};
+    const std::string digitos = "98765432109876543210";
+    for (std::size_t largo = 1; largo <= digitos.size(); ++largo)
+        for (char final : finales)
+            for (std::size_t punto = 0; punto <= largo; ++punto) {
+                const std::string entero = digitos.substr(digitos.size() - largo);
+                const std::string real = entero.substr(0, punto) + "." + entero.substr(punto);
+                SCOPED_TRACE(real + " " + std::to_string(int(static_cast<unsigned char>(final))));
+                uint32_t esperado = 0;
+                for (char c : entero) esperado = esperado * 10u + uint32_t(c - '0');
+                {
+                    Lector lector("-" + entero + final + "7 ");
+                    uint32_t valor = 0;
+                    ASSERT_TRUE(LeerSinSigno(lector, &valor));
+                    EXPECT_EQ(valor, 0u - esperado);
+                    EXPECT_EQ(LeerSinSigno(lector, &valor), final == ' ');
+                }
+                Lector lector(real + final + "7 ");
+                float valor = 0;
+                ASSERT_TRUE(LeerReal(lector, &valor));
+                EXPECT_EQ(valor, std::strtof(real.c_str(), nullptr));
+                EXPECT_EQ(LeerReal(lector, &valor), final == ' ');
+            }
+}
+
+// Reads in a row give what the same number of single reads give, failures and targets left
+// alone included, on texts of plain, odd and failing numbers around the buffer's end.
+TEST(LeerNumero, SeguidosComoUnoAUno) {
+    const std::string piezas[] = {"12 ",  "-3.25\n", "7e2 ", "x ",
+                                  "- 4 ", "1,5 ",    "+0 ",  "4294967297 ",
+                                  ".5 ",  "2.9 ",    "\r\n", "99999999999999999999 "};
+    std::mt19937 azar(24);
+    for (int ronda = 0; ronda < 60; ++ronda) {
+        std::string texto(ronda % 3 == 0 ? kTamBufferLecturaPrueba - 20 + azar() % 40 : 0, ' ');
+        for (int i = 0; i < 30; ++i) texto += piezas[azar() % std::size(piezas)];
+        const int n = 1 + int(azar() % 6);
+        for (bool reales : {false, true}) {
+            // The bits of every value read, 7 where a read left its target; then the piece
+            // where the reads stopped. The reader holds one file at a time.
+            auto lecturas = [&](bool seguidos) {
+                Lector lector(texto);
+                std::vector<uint32_t> bits;
+                for (int vuelta = 0; vuelta < 40 / n; ++vuelta) {
+                    float f[6];
+                    uint32_t u[6];
+                    float* pf[6];
+                    uint32_t* pu[6];
+                    for (int k = 0; k < n; ++k) {
+                        f[k] = 7.0f;
+                        u[k] = 7u;
+                        pf[k] = &f[k];
+                        pu[k] = &u[k];
+                        if (seguidos) continue;
+                        if (reales)
+                            LeerReal(lector, &f[k]);
+                        else
+                            LeerSinSigno(lector, &u[k]);
+                    }
+                    if (seguidos && reales) LeerReales(lector, pf, n);
+                    if (seguidos && !reales) LeerSinSignos(lector, pu, n);
+                    for (int k = 0; k < n; ++k) {
+                        uint32_t b;
+                        std::memcpy(&b, &f[k], 4);
+                        bits.push_back(reales ? b : u[k]);
+                    }
+                }
+                char trozo[8];
+                const int largo = LeerTrozo(lector, trozo, 7);
+                return std::make_pair(bits, std::string(trozo, largo > 0 ? largo : 0));
+            };
+            EXPECT_EQ(lecturas(false), lecturas(true)) << ronda << (reales ? " reales" : "");
+        }
+    }
+}
+
 // Every CR and 0x1A arrangement at every place around the buffer's end, between two numbers
 // and inside one: numbers and pieces come out as from the text with the rules applied first.
 TEST(ModoTexto, EnCadaFronteraDelBuffer) {

@@ -1,9 +1,14 @@
 // Formatted console output: formats too long for one compiled piece, and progress lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 
+#include "comun/temporal.h"
 #include "comun/texto_esperado.h"
 #include "con_tablas.h"
 #include "console/texto/salida.h"
@@ -45,6 +50,75 @@ TEST_F(Salida, ProgresoRepetido) {
                                "■ Coeficientes 0%...  \r■ Coeficientes 33%...  \r"
                                "■ Coeficientes 33%...  \r■ Coeficientes 66%...  \r"
                                "■ Ordenando 66%...     \r"));
+}
+
+// A run of equal progress lines written at once gives the bytes of one call per line, runs of
+// 0, 1 and more, after other lines and between them, and runs that fill the console's buffer
+// several times over.
+TEST_F(Salida, ProgresoRepetidoEnTramos) {
+    const struct {
+        const char* formato;
+        long valor, veces;
+    } tramos[] = {
+        {"■ Coeficientes %ld%%...  \r", 0, 3},      {"■ Coeficientes %ld%%...  \r", 0, 2},
+        {"■ Coeficientes %ld%%...  \r", 33, 0},     {"■ Coeficientes %ld%%...  \r", 33, 1},
+        {"■ Ordenando %ld%%...     \r", 33, 4},     {"■ Coeficientes %ld%%...  \r", 66, 2},
+        {"■ Coeficientes %ld%%...  \r", 99, 12345}, {"■ Ordenando %ld%%...     \r", 7, 9999}};
+    for (const auto& t : tramos)
+        for (long i = 0; i < t.veces; ++i) ImprimirProgreso(t.formato, t.valor);
+    const std::string porLinea = Consola();
+    ASSERT_FALSE(porLinea.empty());
+    for (const auto& t : tramos) ImprimirProgresoRepetido(t.formato, t.valor, t.veces);
+    EXPECT_EQ(Consola(), porLinea);
+    ProgresoPorTramos progreso{"■ Ordenando %ld%%...     \r"};
+    for (long v : {0L, 0L, 0L, 33L, 66L, 66L}) progreso.Anotar(v);
+    progreso.Terminar();
+    for (long v : {0L, 0L, 0L, 33L, 66L, 66L}) ImprimirProgreso("■ Ordenando %ld%%...     \r", v);
+    const std::string ambos = Consola();
+    EXPECT_EQ(ambos.substr(0, ambos.size() / 2), ambos.substr(ambos.size() / 2));
+}
+
+// The output file's lines of reals written straight into its buffer hold the bytes the general
+// formatted writing gives: every kind of value, a format of several compiled pieces, and lines
+// enough to fill the buffer many times over.
+TEST_F(Salida, RealesComoLaEscrituraGeneral) {
+    const double v[] = {0.0,      -0.0,     1.5,       -0.0000004, 123456.789, -1e300, 1e-7,
+                        3.0e9,    INFINITY, -INFINITY, NAN,        0.1f,       -2.5,   0.0000005,
+                        -4096.25, 1e22,     0.125,     -7.0,       2.0000005,  -0.1f};
+    const int nv = static_cast<int>(std::size(v));
+    static const char kLargo[] = "■ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ "
+                                 "%f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f %%\n";
+    auto archivo = [&](bool reales) {
+        const std::string nombre = ArchivoTemporalNuevo("ruvek-salida");
+        EXPECT_TRUE(AbrirSalida(nombre.c_str()));
+        for (int linea = 0; linea < 6000; ++linea) {
+            double w[20];
+            for (int k = 0; k < 20; ++k) w[k] = v[(linea * 7 + k * 3) % nv];
+            const char* forma =
+                linea % 3 ? "        %f, %f, %f, %f,\n" : "        %f, %f, %f, %f }; \n";
+            if (linea % 50 == 0) {
+                if (reales)
+                    ImprimirSalidaReales(kLargo, w, 20);
+                else
+                    ImprimirSalida(kLargo, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8],
+                                   w[9], w[10], w[11], w[12], w[13], w[14], w[15], w[16], w[17],
+                                   w[18], w[19]);
+            } else if (reales) {
+                ImprimirSalidaReales(forma, w, 4);
+            } else {
+                ImprimirSalida(forma, w[0], w[1], w[2], w[3]);
+            }
+        }
+        EXPECT_TRUE(CerrarSalida());
+        std::ifstream entrada(nombre, std::ios::binary);
+        std::string texto((std::istreambuf_iterator<char>(entrada)),
+                          std::istreambuf_iterator<char>());
+        unlink(nombre.c_str());
+        return texto;
+    };
+    const std::string general = archivo(false);
+    EXPECT_GT(general.size(), 300000u);
+    EXPECT_EQ(archivo(true), general);
 }
 
 // Formats built at run time, one buffer holding another text each time: each call writes its

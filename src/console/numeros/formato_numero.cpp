@@ -28,24 +28,31 @@ static bool EsFloatPequeno(double valor) {
 
 static int TextoFloatPequeno(double valor, char* destino) {
     const double kRedondeo = 4503599627370496.0; // 2^52
-    double producto = valor * 1e6;
-    double millonesimas =
-        producto < 0 ? -((-producto + kRedondeo) - kRedondeo) : (producto + kRedondeo) - kRedondeo;
-    uint64_t magnitud = static_cast<uint64_t>(std::fabs(millonesimas));
-    const bool negativo = millonesimas < 0 && magnitud != 0; // all digits 0: no sign
-    int n = 0;
-    if (negativo) destino[n++] = '-';
-    n = static_cast<int>(
-        std::to_chars(destino + n, destino + kMaxTextoReal, magnitud / 1000000).ptr - destino);
+    // On the magnitude, with no branch on the sign (the coefficients' signs follow no pattern):
+    // rounding halves to even is the same on either side of zero.
+    const uint64_t magnitud =
+        static_cast<uint64_t>((std::fabs(valor) * 1e6 + kRedondeo) - kRedondeo);
+    // All digits 0: no sign.
+    const int negativo = static_cast<int>(std::signbit(valor)) & static_cast<int>(magnitud != 0);
+    destino[0] = '-';
+    int n = negativo;
+    const uint64_t entero = magnitud / 1000000;
+    // Most coefficients lie between -10 and 10: one integer digit.
+    if (entero < 10)
+        destino[n++] = static_cast<char>('0' + entero);
+    else
+        n = static_cast<int>(std::to_chars(destino + n, destino + kMaxTextoReal, entero).ptr -
+                             destino);
     destino[n++] = '.';
-    // The six decimals two at a time.
+    // The six decimals two at a time, each pair worked out on its own.
     static const char kPares[] =
         "00010203040506070809101112131415161718192021222324252627282930313233"
         "34353637383940414243444546474849505152535455565758596061626364656667"
         "6869707172737475767778798081828384858687888990919293949596979899";
-    uint32_t decimales = static_cast<uint32_t>(magnitud % 1000000);
-    for (int par = 2; par >= 0; --par, decimales /= 100)
-        std::memcpy(destino + n + 2 * par, kPares + 2 * (decimales % 100), 2);
+    const uint32_t decimales = static_cast<uint32_t>(magnitud - entero * 1000000);
+    std::memcpy(destino + n, kPares + 2 * (decimales / 10000), 2);
+    std::memcpy(destino + n + 2, kPares + 2 * (decimales / 100 % 100), 2);
+    std::memcpy(destino + n + 4, kPares + 2 * (decimales % 100), 2);
     return n + 6;
 }
 

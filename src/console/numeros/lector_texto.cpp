@@ -2,6 +2,7 @@
 #include "console/numeros/lector_texto.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -18,10 +19,13 @@ struct ArchivoTexto {
     bool terminado;    // a 0x1A has been filled in: no byte of the file counts beyond it
     std::size_t posicion, longitud;
     unsigned char buffer[kTamBufferLectura];
+    // Room for a read of eight bytes from any position of the buffer: the bytes behind the
+    // text read there are never taken as text.
+    unsigned char holgura[8];
 };
 
 // The tool reads one file at a time; its state lives here, allocated once.
-static ArchivoTexto entrada{-1, nullptr, 0, 0, false, false, false, 0, 0, {}};
+static ArchivoTexto entrada{-1, nullptr, 0, 0, false, false, false, 0, 0, {}, {}};
 
 static void Reiniciar(ArchivoTexto* a) {
     a->fin = a->crDescartado = a->terminado = false;
@@ -154,31 +158,50 @@ int LeerTrozo(ArchivoTexto* archivo, char* destino, int k) {
 
 bool BuscarTrozo(ArchivoTexto* a, const char* marca, int n) {
     char trozo[64];
+    const auto primero = static_cast<unsigned char>(marca[0]);
     for (;;) {
         if (a->fin) return false;
-        // Line by line in place: the pieces of a line start at its first character and every n
-        // after it.
-        const unsigned char* p = a->buffer + a->posicion;
+        // In place. Pieces start at a line's first character and every n after it, so a piece
+        // can match only where the marker's first character stands at such a place: the search
+        // goes from one of those characters to the next (a mesh has a handful), and looks back
+        // only for the line feed that starts each one's line.
+        const unsigned char* inicio = a->buffer + a->posicion; // a piece starts here
         const unsigned char* fin = a->buffer + a->longitud;
-        while (p < fin) {
-            const auto* salto = static_cast<const unsigned char*>(std::memchr(p, '\n', fin - p));
-            const unsigned char* finLinea = salto ? salto : fin;
-            for (; finLinea - p >= n; p += n) {
-                if (p[0] == static_cast<unsigned char>(marca[0]) && std::memcmp(p, marca, n) == 0) {
-                    a->posicion = static_cast<std::size_t>(p + n - a->buffer);
-                    return true;
+        const unsigned char* linea = inicio; // where the pieces start, as far as visto
+        const unsigned char* visto = inicio;
+        auto lineaDe = [&](const unsigned char* c) {
+            for (const unsigned char* q = c; q > visto; --q) {
+                if (q[-1] == '\n') {
+                    linea = q;
+                    break;
                 }
             }
-            if (salto == nullptr) break; // the line goes on in the next block
-            p = salto + 1;               // its last piece ends with the line feed
+            visto = c;
+            return linea;
+        };
+        for (const unsigned char* c = inicio;
+             (c = static_cast<const unsigned char*>(std::memchr(c, primero, fin - c))) != nullptr &&
+             fin - c >= n;
+             ++c) {
+            if ((c - lineaDe(c)) % n == 0 && std::memcmp(c, marca, n) == 0) {
+                a->posicion = static_cast<std::size_t>(c + n - a->buffer);
+                return true;
+            }
         }
-        a->posicion = static_cast<std::size_t>(p - a->buffer);
-        // The piece across the buffer's end.
+        // The piece across the buffer's end: the last one that starts in it.
+        const unsigned char* ultima = lineaDe(fin);
+        a->posicion = static_cast<std::size_t>(ultima + (fin - ultima) / n * n - a->buffer);
         if (Trozo(a, trozo, n) == n && std::memcmp(trozo, marca, n) == 0) return true;
     }
 }
 
 void SaltarTrozo(ArchivoTexto* archivo, int k) {
+    // After a polygon's sixth number the rest of its line is mostly its line feed alone.
+    if (k > 0 && archivo->posicion < archivo->longitud &&
+        archivo->buffer[archivo->posicion] == '\n') {
+        ++archivo->posicion;
+        return;
+    }
     Trozo(archivo, nullptr, k);
 }
 
@@ -199,57 +222,107 @@ static bool BlancosYSigno(ArchivoTexto* a) {
     return c == '-';
 }
 
-// The white space before a number, skipped in the buffer. True when a number may start in
-// the buffer: the fast reads below may try it there.
-static bool BlancosEnElBuffer(ArchivoTexto* a) {
-    const unsigned char* p = a->buffer + a->posicion;
-    const unsigned char* fin = a->buffer + a->longitud;
+// The white space before a number, skipped in the buffer from p on. True when a number may
+// start in the buffer: the fast reads below may try it there.
+static inline bool BlancosEnElBuffer(const unsigned char*& p, const unsigned char* fin) {
     while (p < fin && EsBlanco(*p)) ++p;
-    a->posicion = static_cast<std::size_t>(p - a->buffer);
     return p < fin;
+}
+
+// Eight bytes of the buffer from p on, the first in the lowest byte; the holgura behind the
+// buffer makes the read safe at any position.
+static inline uint64_t OchoBytes(const unsigned char* p) {
+    uint64_t bloque = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&bloque, p, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) bloque |= uint64_t{p[i]} << (8 * i);
+    }
+    return bloque;
+}
+
+// How many of the eight bytes, from the lowest, are digits, given the bytes minus '0'. A byte
+// that is no digit has its high bit set in (b + 0x76) | b; a carry or a borrow crosses only out
+// of a byte that is no digit, and only upward, so the lowest flag is the first byte that is
+// not a digit.
+static inline int DigitosDelBloque(uint64_t cifras) {
+    const uint64_t noDigito = ((cifras + 0x7676767676767676u) | cifras) & 0x8080808080808080u;
+    return noDigito == 0 ? 8 : std::countr_zero(noDigito) / 8;
+}
+
+// The value of the n lowest digits (n from 1 to 8) of the eight, the lowest the most
+// significant: moved to the top behind zeros, then summed in pairs, fours and eights.
+static inline uint32_t ValorDelBloque(uint64_t cifras, int n) {
+    uint64_t v = cifras << (8 * (8 - n));
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+    return static_cast<uint32_t>((v * 10000 + (v >> 32)) & 0xFFFFFFFFu);
+}
+
+static const uint32_t kPotenciasBloque[] = {1,      10,      100,      1000,     10000,
+                                            100000, 1000000, 10000000, 100000000};
+
+// Digits from p on, eight at a time with no branch per digit, up to the first other byte or
+// fin, appended to valor (modulo its width: the caller of a real looks at how many there were,
+// at most 19 fit exactly). *cuantas gets how many digits there were. bloque holds the eight
+// bytes at p, read by the caller.
+template <class Entero>
+static inline const unsigned char* Cifras(const unsigned char* p, const unsigned char* fin,
+                                          Entero& valor, long* cuantas, uint64_t bloque) {
+    const unsigned char* inicio = p;
+    for (;;) {
+        const uint64_t cifras = bloque - 0x3030303030303030u;
+        int n = DigitosDelBloque(cifras);
+        if (n > fin - p) n = static_cast<int>(fin - p);
+        if (n == 0) break;
+        valor = static_cast<Entero>(valor * kPotenciasBloque[n] + ValorDelBloque(cifras, n));
+        p += n;
+        if (n < 8) break;
+        bloque = OchoBytes(p);
+    }
+    *cuantas = p - inicio;
+    return p;
+}
+
+// The eight bytes where a number's digits start, moving p over its sign: the bytes at p and
+// behind it are both read at once and one of them chosen, so the digits' read need not wait for
+// the sign's (the heights' and normals' signs follow no pattern).
+static inline uint64_t PrimerBloque(const unsigned char*& p) {
+    const uint64_t aqui = OchoBytes(p), detras = OchoBytes(p + 1);
+    const bool signo = (*p == '-') | (*p == '+');
+    p += signo;
+    return signo ? detras : aqui;
 }
 
 // The plain forms of the numbers, read in place when the number and the byte behind it lie in
 // the buffer: the bytes there are already the text, so the result is the character-by-character
-// read's. Anything else (a number across the buffer's end, a form with no digit, too many
-// digits) is left for the character-by-character read, from the number's start.
-static bool SinSignoEnElBuffer(ArchivoTexto* a, uint32_t* destino) {
-    const unsigned char* p = a->buffer + a->posicion;
-    const unsigned char* fin = a->buffer + a->longitud;
-    bool negativo = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    const unsigned char* digitos = p;
+// read's, and inicio moves behind the number. Anything else (a number across the buffer's end,
+// a form with no digit, too many digits) is left for the character-by-character read, from the
+// number's start.
+static inline bool SinSignoEnElBuffer(const unsigned char*& inicio, const unsigned char* fin,
+                                      uint32_t* destino) {
+    const unsigned char* p = inicio;
     uint32_t valor = 0;
-    while (p < fin && EsDigito(*p)) valor = valor * 10u + static_cast<uint32_t>(*p++ - '0');
-    if (p == fin || p == digitos) return false;
-    a->posicion = static_cast<std::size_t>(p - a->buffer);
-    *destino = negativo ? 0u - valor : valor;
+    long cifras;
+    const uint64_t primero = PrimerBloque(p);
+    const uint32_t negativo = *inicio == '-';
+    p = Cifras(p, fin, valor, &cifras, primero);
+    if (p == fin || cifras == 0) return false;
+    inicio = p;
+    // Negated modulo 2^32 with no branch on the sign.
+    *destino = (valor ^ (0u - negativo)) + negativo;
     return true;
 }
 
-// Digits from p on, up to the first other byte or fin, appended to mantisa. At most 19 digits
-// in all fit the 64 bits exactly; the caller looks at how many there were.
-static inline const unsigned char* Cifras(const unsigned char* p, const unsigned char* fin,
-                                          uint64_t& mantisa) {
-    for (unsigned digito; p < fin && (digito = unsigned(*p) - '0') < 10u; ++p)
-        mantisa = mantisa * 10 + digito;
-    return p;
-}
-
-static bool RealEnElBuffer(ArchivoTexto* a, float* destino) {
-    const unsigned char* p = a->buffer + a->posicion;
-    const unsigned char* fin = a->buffer + a->longitud;
-    bool negativo = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
+static inline bool RealEnElBuffer(const unsigned char*& inicio, const unsigned char* fin,
+                                  float* destino) {
+    const unsigned char* p = inicio;
     uint64_t mantisa = 0;
-    const unsigned char* entero = p;
-    p = Cifras(p, fin, mantisa);
-    long cifras = p - entero, decimales = 0;
-    if (p < fin && *p == '.') {
-        const unsigned char* fraccion = ++p;
-        p = Cifras(p, fin, mantisa);
-        decimales = p - fraccion;
-    }
+    long cifras, decimales = 0;
+    const uint64_t primero = PrimerBloque(p);
+    const bool negativo = *inicio == '-';
+    p = Cifras(p, fin, mantisa, &cifras, primero);
+    if (p < fin && *p == '.') p = Cifras(p + 1, fin, mantisa, &decimales, OchoBytes(p + 1));
     if (cifras + decimales == 0 || cifras + decimales > 19 || p == fin) return false;
     int exponente = 0;
     if (*p == 'e' || *p == 'E') {
@@ -263,12 +336,13 @@ static bool RealEnElBuffer(ArchivoTexto* a, float* destino) {
         p = q;
     }
     if (!RedondearCorto(negativo, mantisa, exponente - decimales, destino)) return false;
-    a->posicion = static_cast<std::size_t>(p - a->buffer);
+    inicio = p;
     return true;
 }
 
-bool LeerSinSigno(ArchivoTexto* archivo, uint32_t* destino) {
-    if (BlancosEnElBuffer(archivo) && SinSignoEnElBuffer(archivo, destino)) return true;
+// The character-by-character reads, out of line: the plain forms in the buffer then pay for
+// none of their registers.
+[[gnu::noinline]] static bool SinSignoPorCaracteres(ArchivoTexto* archivo, uint32_t* destino) {
     bool negativo = BlancosYSigno(archivo);
     if (!EsDigito(Mirar(archivo))) return false;
     uint32_t valor = 0;
@@ -278,10 +352,9 @@ bool LeerSinSigno(ArchivoTexto* archivo, uint32_t* destino) {
     return true;
 }
 
-bool LeerReal(ArchivoTexto* archivo, float* destino) {
+[[gnu::noinline]] static bool RealPorCaracteres(ArchivoTexto* archivo, float* destino) {
     // Gathered in place: a real can be as long as the file, and nothing is allocated for it.
     static Decimal decimal;
-    if (BlancosEnElBuffer(archivo) && RealEnElBuffer(archivo, destino)) return true;
     bool negativo = BlancosYSigno(archivo);
     int c = Mirar(archivo);
     if (!EsDigito(c) && c != '.') return false;
@@ -312,4 +385,40 @@ bool LeerReal(ArchivoTexto* archivo, float* destino) {
     }
     *destino = RedondearFloat(decimal);
     return true;
+}
+
+// Reads of numbers of one kind in a row, the buffer's position kept at hand between them: each
+// tried in place, then character by character from where the white space ended.
+template <class Numero, bool (*EnElBuffer)(const unsigned char*&, const unsigned char*, Numero*),
+          bool (*PorCaracteres)(ArchivoTexto*, Numero*)>
+static bool LeerSeguidos(ArchivoTexto* a, Numero* const* destinos, int n) {
+    const unsigned char* p = a->buffer + a->posicion;
+    const unsigned char* fin = a->buffer + a->longitud;
+    bool leido = false;
+    for (int k = 0; k < n; ++k) {
+        leido = BlancosEnElBuffer(p, fin) && EnElBuffer(p, fin, destinos[k]);
+        if (leido) continue;
+        a->posicion = static_cast<std::size_t>(p - a->buffer);
+        leido = PorCaracteres(a, destinos[k]);
+        p = a->buffer + a->posicion;
+        fin = a->buffer + a->longitud;
+    }
+    a->posicion = static_cast<std::size_t>(p - a->buffer);
+    return leido;
+}
+
+bool LeerSinSigno(ArchivoTexto* archivo, uint32_t* destino) {
+    return LeerSeguidos<uint32_t, SinSignoEnElBuffer, SinSignoPorCaracteres>(archivo, &destino, 1);
+}
+
+bool LeerReal(ArchivoTexto* archivo, float* destino) {
+    return LeerSeguidos<float, RealEnElBuffer, RealPorCaracteres>(archivo, &destino, 1);
+}
+
+void LeerSinSignos(ArchivoTexto* archivo, uint32_t* const* destinos, int n) {
+    LeerSeguidos<uint32_t, SinSignoEnElBuffer, SinSignoPorCaracteres>(archivo, destinos, n);
+}
+
+void LeerReales(ArchivoTexto* archivo, float* const* destinos, int n) {
+    LeerSeguidos<float, RealEnElBuffer, RealPorCaracteres>(archivo, destinos, n);
 }

@@ -47,3 +47,8 @@ bool LeerSinSigno(ArchivoTexto* archivo, uint32_t* destino);
 // unchanged, when neither a digit nor a point follows the white space and sign, or when a
 // point has no digit on either side (the point is consumed).
 bool LeerReal(ArchivoTexto* archivo, float* destino);
+
+// n reads in a row, into destinos[0] to destinos[n - 1]: the same as n calls of LeerSinSigno or
+// LeerReal, at less cost per number.
+void LeerSinSignos(ArchivoTexto* archivo, uint32_t* const* destinos, int n);
+void LeerReales(ArchivoTexto* archivo, float* const* destinos, int n);

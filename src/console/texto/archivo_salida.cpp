@@ -27,6 +27,10 @@ void ImprimirSalida(const char* formato, ...) {
     va_end(argumentos);
 }
 
+void ImprimirSalidaReales(const char* formato, const double* valores, int n) {
+    FormatearReales(archivo, formato, valores, n);
+}
+
 bool CerrarSalida() {
     Vaciar(archivo);
     bool correcto = !archivo.error;

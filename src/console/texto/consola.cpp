@@ -54,6 +54,18 @@ void ImprimirProgreso(const char* formato, long valor) {
     p.valor = valor;
 }
 
+void ImprimirProgresoRepetido(const char* formato, long valor, long veces) {
+    if (veces <= 0) return;
+    ImprimirProgreso(formato, valor);
+    auto& p = ultimoProgreso;
+    // The line just written is the one kept, unless it could not be kept.
+    if (p.valido) {
+        AnadirRepetido(consola, p.bytes, p.largo, veces - 1);
+        return;
+    }
+    for (long i = 1; i < veces; ++i) ImprimirProgreso(formato, valor);
+}
+
 void EscribirControl(const char* secuencia) {
     AnadirConSaltos(consola, secuencia, std::strlen(secuencia));
     Vaciar(consola);

@@ -37,3 +37,29 @@ void Formatear(Flujo& f, const char* formato, va_list* argumentos) {
     }
     if (salto && f.lineaALinea) Vaciar(f);
 }
+
+void FormatearReales(Flujo& f, const char* formato, const double* valores, int n) {
+    bool salto = false;
+    int usados = 0;
+    for (const char* p = formato; *p != '\0';) {
+        const Tramo& t = FormatoCompilado(p, f.utf8, f.crlf);
+        // Room for the whole piece at once: its literal bytes and the longest number for each
+        // conversion (at most kMaxPiezasFormato of them, far less than the buffer).
+        char* destino = Reservar(f, t.nBytes + std::size_t{kMaxTextoReal} * t.nPiezas);
+        std::size_t escritos = 0;
+        for (int i = 0; i < t.nPiezas; ++i) {
+            const Pieza& pieza = t.piezas[i];
+            if (pieza.largo <= 16)
+                CopiaCorta(destino + escritos, t.bytes + pieza.inicio, pieza.largo);
+            else
+                std::memcpy(destino + escritos, t.bytes + pieza.inicio, pieza.largo);
+            escritos += pieza.largo;
+            if (pieza.conversion == 'f' && usados < n)
+                escritos += TextoReal(valores[usados++], destino + escritos);
+        }
+        f.usado += escritos;
+        salto |= t.salto;
+        p += t.largoFuente;
+    }
+    if (salto && f.lineaALinea) Vaciar(f);
+}

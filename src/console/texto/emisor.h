@@ -12,3 +12,6 @@
 // Writes the format into the writer, and sends the writer's text out when the format holds a
 // line feed and the writer goes line by line.
 void Formatear(Flujo& f, const char* formato, va_list* argumentos);
+// A format whose conversions are all %f, with their n values in order: the bytes Formatear
+// writes for it, each piece's literal bytes and numbers put straight into the writer's buffer.
+void FormatearReales(Flujo& f, const char* formato, const double* valores, int n);

@@ -24,20 +24,6 @@ void Vaciar(Flujo& f) {
     ++f.vaciados;
 }
 
-// A copy of at most 16 bytes with fixed-size moves that the compiler puts inline: the
-// pieces of the tool's texts are that short, and a call to memcpy would cost more than them.
-static inline void CopiaCorta(char* destino, const char* origen, std::size_t n) {
-    if (n >= 8) {
-        std::memcpy(destino, origen, 8);
-        std::memcpy(destino + n - 8, origen + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(destino, origen, 4);
-        std::memcpy(destino + n - 4, origen + n - 4, 4);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) destino[i] = origen[i];
-    }
-}
-
 void AnadirBytes(Flujo& f, const char* datos, std::size_t longitud) {
     if (longitud <= sizeof f.buffer - f.usado) {
         if (longitud <= 16)
@@ -54,6 +40,30 @@ void AnadirBytes(Flujo& f, const char* datos, std::size_t longitud) {
         f.usado += trozo;
         datos += trozo;
         longitud -= trozo;
+    }
+}
+
+void AnadirRepetido(Flujo& f, const char* datos, std::size_t longitud, long veces) {
+    while (veces > 0) {
+        const std::size_t libres = sizeof f.buffer - f.usado;
+        if (longitud == 0 || libres < longitud) {
+            // A copy that the buffer's end cuts goes the general way.
+            AnadirBytes(f, datos, longitud);
+            --veces;
+            continue;
+        }
+        const long caben = std::min<long>(veces, static_cast<long>(libres / longitud));
+        // One copy, then the copies made so far copied behind them, doubling.
+        char* destino = f.buffer + f.usado;
+        const std::size_t total = longitud * static_cast<std::size_t>(caben);
+        std::memcpy(destino, datos, longitud);
+        for (std::size_t hechos = longitud; hechos < total;) {
+            const std::size_t trozo = std::min(hechos, total - hechos);
+            std::memcpy(destino + hechos, destino, trozo);
+            hechos += trozo;
+        }
+        f.usado += total;
+        veces -= caben;
     }
 }
 

@@ -17,6 +17,26 @@ void EscribirControl(const char* secuencia); // raw bytes, for terminal control 
 // the same text and value in a row, so the last line is kept and written again while they
 // repeat.
 void ImprimirProgreso(const char* formato, long valor);
+// The same progress line veces times in a row: the bytes of that many calls of ImprimirProgreso.
+void ImprimirProgresoRepetido(const char* formato, long valor, long veces);
+
+// The progress lines of a loop that prints one per item, written a run of equal values at a
+// time: Anotar for every item, in order, then Terminar. The bytes are those of one
+// ImprimirProgreso per item, as long as nothing else is printed in between.
+struct ProgresoPorTramos {
+    const char* formato;
+    long valor = 0, veces = 0;
+
+    void Anotar(long nuevo) {
+        if (veces > 0 && nuevo != valor) Terminar();
+        valor = nuevo;
+        ++veces;
+    }
+    void Terminar() {
+        ImprimirProgresoRepetido(formato, valor, veces);
+        veces = 0;
+    }
+};
 void VaciarConsola();
 // The kept progress line forgotten, so that the next one is written afresh.
 void OlvidarProgreso();
@@ -26,4 +46,7 @@ void OlvidarProgreso();
 // reading (however written: another path, a link), which it leaves intact.
 bool AbrirSalida(const char* nombre);
 void ImprimirSalida(const char* formato, ...) RUVEK_FORMATO(1);
+// A format whose conversions are all %f, with its n values: the bytes of ImprimirSalida with
+// them, at less cost per number (the file's data lines).
+void ImprimirSalidaReales(const char* formato, const double* valores, int n);
 bool CerrarSalida(); // false when any write or the close failed
