@@ -49,7 +49,12 @@ std::size_t PotenciaPara(std::size_t elementos) {
 
 void OrdenarReales(std::vector<double>& valores) {
     const std::size_t n = valores.size();
-    if (n < 2) return;
+    // Below some thousands of values the four passes over 65536 counters cost more than a
+    // comparison sort (-0 and 0 then in either order, which no caller tells apart).
+    if (n < (1 << 14)) {
+        std::sort(valores.begin(), valores.end());
+        return;
+    }
     std::vector<uint64_t> a(n), b(n);
     for (std::size_t i = 0; i < n; ++i) a[i] = Clave(valores[i]);
     std::vector<std::size_t> cuenta(1 << 16);

@@ -8,8 +8,8 @@
 
 #include "comun/reticula.h"
 
-// Sorts finite values ascending (-0 before 0) by their bits, four passes of 16 bits: the
-// order std::sort gives, in a small share of its time on millions of values.
+// Sorts finite values ascending, on many values by their bits in four passes of 16 bits (-0
+// before 0): the order std::sort gives, in a small share of its time on millions of values.
 void OrdenarReales(std::vector<double>& valores);
 
 // Each position once: Indice gives the index of the position in puntos, appending it when it
