@@ -17,6 +17,7 @@ for herramienta in mipsel-linux-gnu-gcc mipsel-linux-gnu-nm mipsel-linux-gnu-siz
   command -v "$herramienta" >/dev/null || { echo "missing $herramienta (gcc-mipsel-linux-gnu, qemu-user)" >&2; exit 2; }
 done
 [ -f "$fuentes" ] || { echo "missing $fuentes (gcc-12-source)" >&2; exit 2; }
+command -v xz > /dev/null || { echo "missing xz (xz-utils), which unpacks $fuentes" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

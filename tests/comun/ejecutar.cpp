@@ -3,6 +3,8 @@
 
 #include "temporal.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
@@ -128,4 +130,16 @@ Resultado EjecutarPrograma(const Carpeta& carpeta, const std::string& programa,
     close(errores);
     unlink(plantilla.c_str());
     return resultado;
+}
+
+bool Hay(const char* programa) {
+    const bool hay =
+        std::system((std::string("command -v ") + programa + " >/dev/null 2>&1").c_str()) == 0;
+    if (!hay && std::getenv("RUVEK_SIN_OMITIR") != nullptr)
+        ADD_FAILURE() << programa << " is not installed, and RUVEK_SIN_OMITIR asks for every check";
+    return hay;
+}
+
+int EnCarpeta(const Carpeta& carpeta, const std::string& orden) {
+    return std::system(("cd '" + carpeta.Ruta() + "' && " + orden).c_str());
 }

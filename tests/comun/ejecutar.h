@@ -37,6 +37,11 @@ Resultado EjecutarDelProyecto(const Carpeta& carpeta, const std::string& program
                               const std::string& entrada = "");
 // The shell words that start ruvek, the emulator's first where there is one.
 std::string OrdenDeRuvek();
+// Whether a program is on the PATH. Where it is not, the check that needs it is left out,
+// unless RUVEK_SIN_OMITIR is set (CI sets it): then a missing program fails the test.
+bool Hay(const char* programa);
+// A shell command run in the folder: its status as std::system gives it.
+int EnCarpeta(const Carpeta& carpeta, const std::string& orden);
 // The same for any program of the host.
 Resultado EjecutarPrograma(const Carpeta& carpeta, const std::string& programa,
                            const std::vector<std::string>& argumentos,

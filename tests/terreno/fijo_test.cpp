@@ -26,19 +26,6 @@ const std::string kTerreno = RUVEK_TERRENO_BIN;
 const std::string kConsumidor = RUVEK_CONSUMIDOR;
 const std::string kMuestreo = RUVEK_MUESTREO_FIJO;
 
-// Whether a program is on the PATH; with RUVEK_SIN_OMITIR (CI) a missing one fails the test.
-bool Hay(const char* programa) {
-    const bool hay =
-        std::system((std::string("command -v ") + programa + " >/dev/null 2>&1").c_str()) == 0;
-    if (!hay && std::getenv("RUVEK_SIN_OMITIR") != nullptr)
-        ADD_FAILURE() << programa << " is not installed, and RUVEK_SIN_OMITIR asks for every check";
-    return hay;
-}
-
-int EnCarpeta(const Carpeta& carpeta, const std::string& orden) {
-    return std::system(("cd '" + carpeta.Ruta() + "' && " + orden).c_str());
-}
-
 // The surface of a lattice mesh read from its own text, the vertices as the tool reads them
 // (32-bit floats): the oracle, independent of the tool, the companion and both consumers.
 class Superficie {

@@ -26,20 +26,6 @@ struct Terreno {
     unsigned barajar;
 };
 
-// Whether a program is on the PATH. Where it is not, the check that needs it is left out,
-// unless RUVEK_SIN_OMITIR is set (CI sets it): then a missing program fails the test.
-bool Hay(const char* programa) {
-    const bool hay =
-        std::system((std::string("command -v ") + programa + " >/dev/null 2>&1").c_str()) == 0;
-    if (!hay && std::getenv("RUVEK_SIN_OMITIR") != nullptr)
-        ADD_FAILURE() << programa << " is not installed, and RUVEK_SIN_OMITIR asks for every check";
-    return hay;
-}
-
-int EnCarpeta(const Carpeta& carpeta, const std::string& orden) {
-    return std::system(("cd '" + carpeta.Ruta() + "' && " + orden).c_str());
-}
-
 std::string Nombre(const Terreno& t) {
     return t.nombre + " " + std::to_string(t.celdasX) + "x" + std::to_string(t.celdasZ) + " lado " +
            std::to_string(t.lado) + (t.barajar ? " barajada" : "");
