@@ -18,14 +18,14 @@ struct ArchivoTexto {
     bool crDescartado; // the last byte filled in was a CR that was dropped
     bool terminado;    // a 0x1A has been filled in: no byte of the file counts beyond it
     std::size_t posicion, longitud;
-    unsigned char buffer[kTamBufferLectura];
-    // Room for a read of eight bytes from any position of the buffer: the bytes behind the
-    // text read there are never taken as text.
-    unsigned char holgura[8];
+    // The text's bytes, then always a 0 behind the last (a digit run ends there without a
+    // bound of its own), then room for a read of eight bytes from any position up to that 0:
+    // the bytes behind the text read there are never taken as text.
+    unsigned char buffer[kTamBufferLectura + 1 + 8];
 };
 
 // The tool reads one file at a time; its state lives here, allocated once.
-static ArchivoTexto entrada{-1, nullptr, 0, 0, false, false, false, 0, 0, {}, {}};
+static ArchivoTexto entrada{-1, nullptr, 0, 0, false, false, false, 0, 0, {}};
 
 static void Reiniciar(ArchivoTexto* a) {
     a->fin = a->crDescartado = a->terminado = false;
@@ -112,10 +112,11 @@ static std::size_t ReglasDeTexto(ArchivoTexto* a, std::size_t n) {
 static bool Llenar(ArchivoTexto* a) {
     a->posicion = a->longitud = 0;
     while (a->longitud == 0 && !a->terminado) {
-        const long n = LeerFuente(a, sizeof a->buffer);
+        const long n = LeerFuente(a, kTamBufferLectura);
         if (n <= 0) return false;
         a->longitud = ReglasDeTexto(a, static_cast<std::size_t>(n));
     }
+    a->buffer[a->longitud] = 0;
     return a->longitud > 0;
 }
 
@@ -206,7 +207,9 @@ void SaltarTrozo(ArchivoTexto* archivo, int k) {
 }
 
 static inline bool EsBlanco(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    // One test of a bit for the six: tab to CR (9 to 13) and the space (32).
+    constexpr uint64_t kBlancos = (uint64_t{0x1F} << '\t') | (uint64_t{1} << ' ');
+    return static_cast<unsigned>(c) <= ' ' && ((kBlancos >> c) & 1) != 0;
 }
 
 static inline bool EsDigito(int c) {
@@ -262,18 +265,17 @@ static inline uint32_t ValorDelBloque(uint64_t cifras, int n) {
 static const uint32_t kPotenciasBloque[] = {1,      10,      100,      1000,     10000,
                                             100000, 1000000, 10000000, 100000000};
 
-// Digits from p on, eight at a time with no branch per digit, up to the first other byte or
-// fin, appended to valor (modulo its width: the caller of a real looks at how many there were,
-// at most 19 fit exactly). *cuantas gets how many digits there were. bloque holds the eight
-// bytes at p, read by the caller.
+// Digits from p on, eight at a time with no branch per digit, up to the first other byte (the
+// 0 at fin is one), appended to valor (modulo its width: the caller of a real looks at how many
+// there were, at most 19 fit exactly). *cuantas gets how many digits there were. bloque holds the
+// eight bytes at p, read by the caller.
 template <class Entero>
-static inline const unsigned char* Cifras(const unsigned char* p, const unsigned char* fin,
-                                          Entero& valor, long* cuantas, uint64_t bloque) {
+static inline const unsigned char* Cifras(const unsigned char* p, Entero& valor, long* cuantas,
+                                          uint64_t bloque) {
     const unsigned char* inicio = p;
     for (;;) {
         const uint64_t cifras = bloque - 0x3030303030303030u;
-        int n = DigitosDelBloque(cifras);
-        if (n > fin - p) n = static_cast<int>(fin - p);
+        const int n = DigitosDelBloque(cifras);
         if (n == 0) break;
         valor = static_cast<Entero>(valor * kPotenciasBloque[n] + ValorDelBloque(cifras, n));
         p += n;
@@ -289,7 +291,8 @@ static inline const unsigned char* Cifras(const unsigned char* p, const unsigned
 // the sign's (the heights' and normals' signs follow no pattern).
 static inline uint64_t PrimerBloque(const unsigned char*& p) {
     const uint64_t aqui = OchoBytes(p), detras = OchoBytes(p + 1);
-    const bool signo = (*p == '-') | (*p == '+');
+    // '+' and '-' are the only bytes 0 or 2 above '+'.
+    const bool signo = ((static_cast<unsigned>(*p) - '+') & ~2u) == 0;
     p += signo;
     return signo ? detras : aqui;
 }
@@ -306,7 +309,7 @@ static inline bool SinSignoEnElBuffer(const unsigned char*& inicio, const unsign
     long cifras;
     const uint64_t primero = PrimerBloque(p);
     const uint32_t negativo = *inicio == '-';
-    p = Cifras(p, fin, valor, &cifras, primero);
+    p = Cifras(p, valor, &cifras, primero);
     if (p == fin || cifras == 0) return false;
     inicio = p;
     // Negated modulo 2^32 with no branch on the sign.
@@ -321,8 +324,8 @@ static inline bool RealEnElBuffer(const unsigned char*& inicio, const unsigned c
     long cifras, decimales = 0;
     const uint64_t primero = PrimerBloque(p);
     const bool negativo = *inicio == '-';
-    p = Cifras(p, fin, mantisa, &cifras, primero);
-    if (p < fin && *p == '.') p = Cifras(p + 1, fin, mantisa, &decimales, OchoBytes(p + 1));
+    p = Cifras(p, mantisa, &cifras, primero);
+    if (p < fin && *p == '.') p = Cifras(p + 1, mantisa, &decimales, OchoBytes(p + 1));
     if (cifras + decimales == 0 || cifras + decimales > 19 || p == fin) return false;
     int exponente = 0;
     if (*p == 'e' || *p == 'E') {
