@@ -72,6 +72,13 @@ TEST(TextoReal, IgualQuePrintfEnMuchosValores) {
                          std::ldexp(double(k), -7), std::ldexp(double(k), -20)})
             ASSERT_EQ(Real(v), ComoPrintf(v)) << std::hexfloat << v;
     }
+    // Integer parts at every count of digits, around each power of ten, as floats hold them.
+    for (double potencia = 1; potencia <= 1e10; potencia *= 10)
+        for (double v : {potencia - 1, potencia - 0.25, potencia, potencia + 0.5, potencia + 1}) {
+            const double f = static_cast<float>(v);
+            ASSERT_EQ(Real(f), ComoPrintf(f)) << std::hexfloat << f;
+            ASSERT_EQ(Real(-f), ComoPrintf(-f)) << std::hexfloat << -f;
+        }
 }
 
 TEST(TextoEnteros, SinSignoYConSigno) {
