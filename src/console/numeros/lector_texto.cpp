@@ -20,12 +20,14 @@ struct ArchivoTexto {
     std::size_t posicion, longitud;
     // The text's bytes, then always a 0 behind the last (a digit run ends there without a
     // bound of its own), then room for a read of eight bytes from any position up to that 0:
-    // the bytes behind the text read there are never taken as text.
-    unsigned char buffer[kTamBufferLectura + 1 + 8];
+    // the bytes behind the text read there are never taken as text. Static memory apart from
+    // these fields, zero-filled: it costs the program file nothing.
+    unsigned char* buffer;
 };
 
 // The tool reads one file at a time; its state lives here, allocated once.
-static ArchivoTexto entrada{-1, nullptr, 0, 0, false, false, false, 0, 0, {}};
+static unsigned char bufferEntrada[kTamBufferLectura + 1 + 8];
+static ArchivoTexto entrada{-1, nullptr, 0, 0, false, false, false, 0, 0, bufferEntrada};
 
 static void Reiniciar(ArchivoTexto* a) {
     a->fin = a->crDescartado = a->terminado = false;

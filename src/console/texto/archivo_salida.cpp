@@ -7,7 +7,8 @@
 #include "console/texto/flujo.h"
 #include "console/texto/salida.h"
 
-static Flujo archivo{-1, false, false, true, false, 0, 0, {}};
+static char bufferArchivo[kTamBufferEscritura];
+static Flujo archivo{-1, false, false, true, false, 0, 0, bufferArchivo};
 
 bool AbrirSalida(const char* nombre) {
     // Emptying the mesh file that is being read would destroy the user's surface.

@@ -6,7 +6,8 @@
 #include "console/texto/flujo.h"
 #include "console/texto/salida.h"
 
-static Flujo consola{1, false, false, false, false, 0, 0, {}};
+static char bufferConsola[kTamBufferEscritura];
+static Flujo consola{1, false, false, false, false, 0, 0, bufferConsola};
 
 // The last progress line, kept with its format text and value to be written again while they
 // repeat.

@@ -25,7 +25,7 @@ void Vaciar(Flujo& f) {
 }
 
 void AnadirBytes(Flujo& f, const char* datos, std::size_t longitud) {
-    if (longitud <= sizeof f.buffer - f.usado) {
+    if (longitud <= kTamBufferEscritura - f.usado) {
         if (longitud <= 16)
             CopiaCorta(f.buffer + f.usado, datos, longitud);
         else
@@ -34,8 +34,8 @@ void AnadirBytes(Flujo& f, const char* datos, std::size_t longitud) {
         return;
     }
     while (longitud > 0) {
-        if (f.usado == sizeof f.buffer) Vaciar(f);
-        std::size_t trozo = std::min(longitud, sizeof f.buffer - f.usado);
+        if (f.usado == kTamBufferEscritura) Vaciar(f);
+        std::size_t trozo = std::min(longitud, kTamBufferEscritura - f.usado);
         std::memcpy(f.buffer + f.usado, datos, trozo);
         f.usado += trozo;
         datos += trozo;
@@ -45,7 +45,7 @@ void AnadirBytes(Flujo& f, const char* datos, std::size_t longitud) {
 
 void AnadirRepetido(Flujo& f, const char* datos, std::size_t longitud, long veces) {
     while (veces > 0) {
-        const std::size_t libres = sizeof f.buffer - f.usado;
+        const std::size_t libres = kTamBufferEscritura - f.usado;
         if (longitud == 0 || libres < longitud) {
             // A copy that the buffer's end cuts goes the general way.
             AnadirBytes(f, datos, longitud);
@@ -80,6 +80,6 @@ void AnadirConSaltos(Flujo& f, const char* datos, std::size_t longitud) {
 }
 
 char* Reservar(Flujo& f, std::size_t n) {
-    if (sizeof f.buffer - f.usado < n) Vaciar(f);
+    if (kTamBufferEscritura - f.usado < n) Vaciar(f);
     return f.buffer + f.usado;
 }

@@ -17,7 +17,9 @@ struct Flujo {
     bool error;       // a write failed
     std::size_t usado;
     unsigned long vaciados; // how many times the buffer was sent out
-    char buffer[kTamBufferEscritura];
+    // kTamBufferEscritura bytes of static memory of the writer's own, zero-filled and apart
+    // from these fields: they cost the program file nothing, and no page until written.
+    char* buffer;
 };
 
 // Sends the buffered bytes out.
