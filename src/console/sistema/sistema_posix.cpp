@@ -1,31 +1,10 @@
 // The system's files on POSIX hosts (Linux, macOS): descriptors, as they are.
 #include <cerrno>
-#include <cstdint>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/sistema/sistema.h"
-
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-// The ELF linkers' names for the start and the end of the zero-filled data, where the static
-// tables are.
-extern "C" char __bss_start[], _end[];
-
-// The static tables in 2 MB pages where the kernel has them: a run on the largest grid first
-// touches some 5 MB of tables, and each 4 KB page of them costs one fault (about 7 % of such a
-// run). Only whole 2 MB pages inside the area can be given, and only where no page of theirs
-// has been touched yet: this runs before every other constructor of the program, the C++
-// library's among them. A hint, never a failure: refused, the tables stay in small pages.
-[[gnu::constructor(101)]] static void PaginasGrandesParaLasTablas() {
-    constexpr uintptr_t kPaginaGrande = uintptr_t{1} << 21;
-    const uintptr_t inicio =
-        (reinterpret_cast<uintptr_t>(__bss_start) + kPaginaGrande - 1) & ~(kPaginaGrande - 1);
-    const uintptr_t fin = reinterpret_cast<uintptr_t>(_end) & ~(kPaginaGrande - 1);
-    if (fin > inicio) madvise(reinterpret_cast<void*>(inicio), fin - inicio, MADV_HUGEPAGE);
-}
-#endif
 
 int AbrirParaLeer(const char* nombre) {
     int descriptor;
