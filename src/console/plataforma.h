@@ -33,5 +33,15 @@
 #define RUVEK_EXTENDIDO_X87 1
 #endif
 
+// Where the static tables start: at a 2 MB boundary on Linux, where the kernel can back them
+// with 2 MB pages (one fault for 2 MB instead of 512) and loads the program so that the
+// boundary holds; elsewhere the type's own alignment (a PE or Mach-O section cannot be aligned
+// that far).
+#if defined(__linux__)
+#define RUVEK_ALINEACION_TABLAS (2 * 1024 * 1024)
+#else
+#define RUVEK_ALINEACION_TABLAS 16
+#endif
+
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
               "float and double must be IEEE 754 binary32 and binary64");

@@ -163,6 +163,7 @@ int EjecutarRuvek(int argc, char** argv) {
     ImprimirBanner();
     const char* entrada = TomarOpciones(argc, argv);
     if (entrada == nullptr || !AbrirEntrada(entrada) || !LeerContadores()) return Terminar(1);
+    PrepararTablas();
     const int posicionLado = BuscarArgumento("-x", argc, argv);
     FijarLado(posicionLado != 0 ? argv[posicionLado] + 2 : nullptr);
     OcultarCursor();

@@ -4,12 +4,29 @@
 #include <algorithm>
 #include <iterator>
 
-Vertice aVertices[MAX_VERTICES];
-Normal aNormales[MAX_NORMALES];
-Poligono aPoligonos[MAX_POLIGONOS];
-Plano aPlanos[MAX_POLIGONOS];
-int32_t aMediasX[MAX_POLIGONOS + 1];
-int32_t aMediasZ[MAX_POLIGONOS + 1];
+#include "console/plataforma.h"
+#include "console/sistema/sistema.h"
+
+// The tables in one block, the largest first, starting where a large page of the host starts:
+// a run on a full mesh touches nearly all of them, so the large pages wholly inside the block
+// (one of 2 MB on Linux) can be given to it at no cost in memory. The block's size is its own:
+// rounded up to a whole large page, the rest would be resident and never used.
+struct Tablas {
+    Plano planos[MAX_POLIGONOS];
+    Poligono poligonos[MAX_POLIGONOS];
+    Normal normales[MAX_NORMALES];
+    Vertice vertices[MAX_VERTICES];
+    int32_t mediasX[MAX_POLIGONOS + 1];
+    int32_t mediasZ[MAX_POLIGONOS + 1];
+};
+alignas(RUVEK_ALINEACION_TABLAS) static Tablas tablas;
+
+Vertice (&aVertices)[MAX_VERTICES] = tablas.vertices;
+Normal (&aNormales)[MAX_NORMALES] = tablas.normales;
+Poligono (&aPoligonos)[MAX_POLIGONOS] = tablas.poligonos;
+Plano (&aPlanos)[MAX_POLIGONOS] = tablas.planos;
+int32_t (&aMediasX)[MAX_POLIGONOS + 1] = tablas.mediasX;
+int32_t (&aMediasZ)[MAX_POLIGONOS + 1] = tablas.mediasZ;
 
 uint32_t nVertices;
 uint32_t nNormales;
@@ -31,6 +48,12 @@ const Vertice& VerticeDe(uint32_t indice) {
 
 const Normal& NormalDe(uint32_t indice) {
     return indice < MAX_NORMALES ? aNormales[indice] : kNormalCero;
+}
+
+void PrepararTablas() {
+    // A large page is resident whole: offered only where the mesh fills more than half the
+    // polygon table, so that a small mesh keeps its small memory.
+    if (nPoligonos > MAX_POLIGONOS / 2) PaginasGrandes(&tablas, sizeof tablas);
 }
 
 void ReiniciarTablas() {

@@ -26,13 +26,14 @@ struct Plano {
     float A, B, C, D;
 };
 
-extern Vertice aVertices[MAX_VERTICES];
-extern Normal aNormales[MAX_NORMALES];
-extern Poligono aPoligonos[MAX_POLIGONOS];
-extern Plano aPlanos[MAX_POLIGONOS];
+// The six tables are one block of static memory (see tablas.cpp); each name is its table.
+extern Vertice (&aVertices)[MAX_VERTICES];
+extern Normal (&aNormales)[MAX_NORMALES];
+extern Poligono (&aPoligonos)[MAX_POLIGONOS];
+extern Plano (&aPlanos)[MAX_POLIGONOS];
 // One entry beyond the triangles, for the closing 0 when every centroid is distinct.
-extern int32_t aMediasX[MAX_POLIGONOS + 1];
-extern int32_t aMediasZ[MAX_POLIGONOS + 1];
+extern int32_t (&aMediasX)[MAX_POLIGONOS + 1];
+extern int32_t (&aMediasZ)[MAX_POLIGONOS + 1];
 
 extern uint32_t nVertices;
 extern uint32_t nNormales;
@@ -52,3 +53,7 @@ const Normal& NormalDe(uint32_t indice);
 
 // Back to the zeroed state of program start, so that a run can follow another in one process.
 void ReiniciarTablas();
+
+// Once the counts are read and before the loads: a mesh that fills most of the tables has
+// them offered the host's large pages (see the platform's PaginasGrandes).
+void PrepararTablas();

@@ -7,6 +7,11 @@
 
 #include <cstddef>
 
+// Asks the host to back n bytes of static memory from p on with its large pages (2 MB on
+// Linux), where it has them: only the large pages wholly inside are given, each resident
+// whole once touched. A hint, never a failure; nothing where the host has no such request.
+void PaginasGrandes(void* p, std::size_t n);
+
 // A regular file opened for reading, or -1: a file that cannot be opened, and anything that is
 // not a regular file (a folder, a pipe, a device), which could not be read again from its start
 // for every block nor be relied on to end. Never waits for a writer.

@@ -1,10 +1,24 @@
 // The system's files on POSIX hosts (Linux, macOS): descriptors, as they are.
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/sistema/sistema.h"
+
+void PaginasGrandes(void* p, std::size_t n) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kPagina = uintptr_t{1} << 21;
+    const uintptr_t inicio = (reinterpret_cast<uintptr_t>(p) + kPagina - 1) & ~(kPagina - 1);
+    const uintptr_t fin = (reinterpret_cast<uintptr_t>(p) + n) & ~(kPagina - 1);
+    if (fin > inicio) madvise(reinterpret_cast<void*>(inicio), fin - inicio, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
 
 int AbrirParaLeer(const char* nombre) {
     int descriptor;

@@ -41,6 +41,9 @@ bool Identidad(HANDLE h, BY_HANDLE_FILE_INFORMATION* info) {
 
 } // namespace
 
+// Large pages on Windows need a privilege that users do not have.
+void PaginasGrandes(void*, std::size_t) {}
+
 int AbrirParaLeer(const char* nombre) {
     // A folder cannot be opened this way; a pipe or a device opens but is not a disk file.
     HANDLE h = CreateFileA(nombre, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
