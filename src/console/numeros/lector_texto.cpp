@@ -307,12 +307,15 @@ static inline uint64_t PrimerBloque(const unsigned char*& p) {
 static inline bool SinSignoEnElBuffer(const unsigned char*& inicio, const unsigned char* fin,
                                       uint32_t* destino) {
     const unsigned char* p = inicio;
-    uint32_t valor = 0;
-    long cifras;
-    const uint64_t primero = PrimerBloque(p);
+    const uint64_t cifras = PrimerBloque(p) - 0x3030303030303030u;
     const uint32_t negativo = *inicio == '-';
-    p = Cifras(p, valor, &cifras, primero);
-    if (p == fin || cifras == 0) return false;
+    // An index has fewer than eight digits: one block, with no loop (whose state the compiler
+    // kept on the stack); eight or more go the character-by-character way.
+    const int n = DigitosDelBloque(cifras);
+    if (n == 0 || n == 8) return false;
+    const uint32_t valor = ValorDelBloque(cifras, n);
+    p += n;
+    if (p == fin) return false;
     inicio = p;
     // Negated modulo 2^32 with no branch on the sign.
     *destino = (valor ^ (0u - negativo)) + negativo;
@@ -322,11 +325,15 @@ static inline bool SinSignoEnElBuffer(const unsigned char*& inicio, const unsign
 static inline bool RealEnElBuffer(const unsigned char*& inicio, const unsigned char* fin,
                                   float* destino) {
     const unsigned char* p = inicio;
-    uint64_t mantisa = 0;
-    long cifras, decimales = 0;
-    const uint64_t primero = PrimerBloque(p);
+    const uint64_t enteras = PrimerBloque(p) - 0x3030303030303030u;
     const bool negativo = *inicio == '-';
-    p = Cifras(p, mantisa, &cifras, primero);
+    // The integer part of a mesh's real has fewer than eight digits: one block, with no loop;
+    // eight or more go the character-by-character way.
+    const int cifras = DigitosDelBloque(enteras);
+    if (cifras == 8) return false;
+    uint64_t mantisa = cifras == 0 ? 0 : ValorDelBloque(enteras, cifras);
+    p += cifras;
+    long decimales = 0;
     if (p < fin && *p == '.') p = Cifras(p + 1, mantisa, &decimales, OchoBytes(p + 1));
     if (cifras + decimales == 0 || cifras + decimales > 19 || p == fin) return false;
     int exponente = 0;
