@@ -33,14 +33,14 @@
 #define RUVEK_EXTENDIDO_X87 1
 #endif
 
-// Where the static tables start: at a 2 MB boundary on Linux, where the kernel can back them
-// with 2 MB pages (one fault for 2 MB instead of 512) and loads the program so that the
-// boundary holds; elsewhere the type's own alignment (a PE or Mach-O section cannot be aligned
-// that far).
+// The host's large page, where the static tables start so that it can back them (one fault for
+// 2 MB instead of 512): 2 MB on Linux, whose loader keeps a program's 2 MB boundaries; 0, none,
+// elsewhere (a PE or Mach-O section cannot be aligned that far, and large pages there need a
+// privilege or do not exist).
 #if defined(__linux__)
-#define RUVEK_ALINEACION_TABLAS (2 * 1024 * 1024)
+#define RUVEK_PAGINA_GRANDE (2 * 1024 * 1024)
 #else
-#define RUVEK_ALINEACION_TABLAS 16
+#define RUVEK_PAGINA_GRANDE 0
 #endif
 
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,

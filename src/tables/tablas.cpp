@@ -9,7 +9,7 @@
 
 // The tables in one block, the largest first, starting where a large page of the host starts:
 // a run on a full mesh touches nearly all of them, so the large pages wholly inside the block
-// (one of 2 MB on Linux) can be given to it at no cost in memory. The block's size is its own:
+// (one on Linux) can be given to it at no cost in memory. The block's size is its own:
 // rounded up to a whole large page, the rest would be resident and never used.
 struct Tablas {
     Plano planos[MAX_POLIGONOS];
@@ -19,7 +19,7 @@ struct Tablas {
     int32_t mediasX[MAX_POLIGONOS + 1];
     int32_t mediasZ[MAX_POLIGONOS + 1];
 };
-alignas(RUVEK_ALINEACION_TABLAS) static Tablas tablas;
+alignas(RUVEK_PAGINA_GRANDE > 0 ? RUVEK_PAGINA_GRANDE : alignof(Tablas)) static Tablas tablas;
 
 Vertice (&aVertices)[MAX_VERTICES] = tablas.vertices;
 Normal (&aNormales)[MAX_NORMALES] = tablas.normales;

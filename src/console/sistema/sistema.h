@@ -1,5 +1,6 @@
-// The host system's files, as the console layer needs them: the one place, with the terminal,
-// that differs between POSIX and Windows (sistema_posix.cpp, sistema_windows.cpp).
+// The host system's files, as the console layer needs them, and its large pages: the one
+// place, with the terminal, that differs between POSIX and Windows (sistema_posix.cpp,
+// sistema_windows.cpp).
 //
 // A file is named by a small non-negative number: 0, 1 and 2 are standard input, output and
 // error; the others are files this layer opened. -1 is none.
@@ -7,9 +8,9 @@
 
 #include <cstddef>
 
-// Asks the host to back n bytes of static memory from p on with its large pages (2 MB on
-// Linux), where it has them: only the large pages wholly inside are given, each resident
-// whole once touched. A hint, never a failure; nothing where the host has no such request.
+// Asks the host to back n bytes of static memory from p on with its large pages
+// (RUVEK_PAGINA_GRANDE), where it has them: only the large pages wholly inside are given, each
+// resident whole once touched. A hint, never a failure; nothing where the host has no such request.
 void PaginasGrandes(void* p, std::size_t n);
 
 // A regular file opened for reading, or -1: a file that cannot be opened, and anything that is

@@ -1,4 +1,5 @@
-// The system's files on POSIX hosts (Linux, macOS): descriptors, as they are.
+// The system's files on POSIX hosts (Linux, macOS): descriptors, as they are; and the large
+// pages of Linux.
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -6,11 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "console/plataforma.h"
 #include "console/sistema/sistema.h"
 
 void PaginasGrandes(void* p, std::size_t n) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kPagina = uintptr_t{1} << 21;
+#if RUVEK_PAGINA_GRANDE > 0 && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kPagina = RUVEK_PAGINA_GRANDE;
     const uintptr_t inicio = (reinterpret_cast<uintptr_t>(p) + kPagina - 1) & ~(kPagina - 1);
     const uintptr_t fin = (reinterpret_cast<uintptr_t>(p) + n) & ~(kPagina - 1);
     if (fin > inicio) madvise(reinterpret_cast<void*>(inicio), fin - inicio, MADV_HUGEPAGE);
