@@ -109,8 +109,12 @@ void ComprobarCabecera(const std::string& ruta) {
     archivo.read(firma, 4);
     archivo.clear();
     archivo.seekg(0);
-    // The model library takes any file that begins with "ply" for one.
-    if (std::memcmp(firma, "ply", 3) == 0)
+    // The model library takes any file that begins with "ply", in any case ("PLY", "pLy"), for
+    // one.
+    const auto minuscula = [](char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    };
+    if (minuscula(firma[0]) == 'p' && minuscula(firma[1]) == 'l' && minuscula(firma[2]) == 'y')
         ComprobarPly(ruta, archivo, tamano);
     else if (std::memcmp(firma, "glTF", 4) == 0)
         ComprobarGlb(ruta, archivo, tamano);

@@ -818,6 +818,15 @@ TEST(Importar, EntradasRechazadas) {
          {"importar", "t.ply", "-o", "m.ply"},
          "no se puede leer t.ply: la cabecera PLY no termina (falta end_header)",
          1},
+        // The library reads the signature in any case, and hung on this one (found by fuzzing).
+        {"PLY de firma pLy sin end_header",
+         [](const Carpeta& c) {
+             c.Escribir("t.ply", "pLy\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+                                 "end_heaxx\n0\n1\n2\n");
+         },
+         {"importar", "t.ply", "-o", "m.ply"},
+         "no se puede leer t.ply: la cabecera PLY no termina (falta end_header)",
+         1},
         {"GLB que dice 4 GB",
          [](const Carpeta& c) {
              std::string glb("glTF\x02\0\0\0\xff\xff\xff\xff", 12);
