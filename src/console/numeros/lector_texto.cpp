@@ -267,19 +267,18 @@ static inline uint32_t ValorDelBloque(uint64_t cifras, int n) {
 static const uint32_t kPotenciasBloque[] = {1,      10,      100,      1000,     10000,
                                             100000, 1000000, 10000000, 100000000};
 
-// Digits from p on, eight at a time with no branch per digit, up to the first other byte (the
-// 0 at fin is one), appended to valor (modulo its width: the caller of a real looks at how many
-// there were, at most 19 fit exactly). *cuantas gets how many digits there were. bloque holds the
-// eight bytes at p, read by the caller.
-template <class Entero>
-static inline const unsigned char* Cifras(const unsigned char* p, Entero& valor, long* cuantas,
+// A real's decimals from p on, eight at a time with no branch per digit, up to the first other
+// byte (the 0 at fin is one), appended to valor (modulo 2^64: the caller looks at how many there
+// were, at most 19 fit exactly). *cuantas gets how many digits there were. bloque holds the eight
+// bytes at p, read by the caller.
+static inline const unsigned char* Cifras(const unsigned char* p, uint64_t& valor, long* cuantas,
                                           uint64_t bloque) {
     const unsigned char* inicio = p;
     for (;;) {
         const uint64_t cifras = bloque - 0x3030303030303030u;
         const int n = DigitosDelBloque(cifras);
         if (n == 0) break;
-        valor = static_cast<Entero>(valor * kPotenciasBloque[n] + ValorDelBloque(cifras, n));
+        valor = valor * kPotenciasBloque[n] + ValorDelBloque(cifras, n);
         p += n;
         if (n < 8) break;
         bloque = OchoBytes(p);
