@@ -24,20 +24,21 @@ static void EscribirCabecera() {
     ImprimirSalida("float aABCD[%u][4] = { \n", unsigned{nNormales});
 }
 
-static void EscribirPlano(const char* forma, int32_t triangulo) {
+static void EscribirPlano(const FormaSalida& forma, int32_t triangulo) {
     const Plano& p = aPlanos[triangulo];
-    const double coeficientes[] = {p.A, p.B, p.C, p.D};
-    ImprimirSalidaReales(forma, coeficientes, 4);
+    const float coeficientes[] = {p.A, p.B, p.C, p.D};
+    ImprimirSalidaFloats(forma, coeficientes, 4);
 }
 
 // Two array rows per cell: the triangle on the cell's first column and first row, then the
 // one on its second column and second row. The last cell's second row closes the array.
 static void RecorrerRejilla() {
-    RecorrerCeldas([](const CeldaRecorrida& c) {
-        EscribirPlano("        %f, %f, %f, %f,\n", c.primero);
-        EscribirPlano(EsUltimaCelda(c.j, c.k) ? "        %f, %f, %f, %f }; \n"
-                                              : "        %f, %f, %f, %f, \n",
-                      c.segundo);
+    const FormaSalida primera = CompilarFormaSalida("        %f, %f, %f, %f,\n");
+    const FormaSalida segunda = CompilarFormaSalida("        %f, %f, %f, %f, \n");
+    const FormaSalida ultima = CompilarFormaSalida("        %f, %f, %f, %f }; \n");
+    RecorrerCeldas([&](const CeldaRecorrida& c) {
+        EscribirPlano(primera, c.primero);
+        EscribirPlano(EsUltimaCelda(c.j, c.k) ? ultima : segunda, c.segundo);
         if (nErrores == 0) ImprimirProgreso("■ Generando 'C' %ld%%... \r", (100 * c.j) / nLado);
     });
 }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/numeros/formato_numero.h"
 #include "console/numeros/lado_de_texto.h"
@@ -18,6 +19,11 @@ namespace {
 std::string Real(double v) {
     char texto[kMaxTextoReal];
     return std::string(texto, TextoReal(v, texto));
+}
+
+std::string DeFloat(float f) {
+    char texto[kMaxTextoReal];
+    return std::string(texto, TextoFloat(f, texto));
 }
 
 // printf's digits, with the tool's rules for the sign of zero digits and for infinities.
@@ -64,6 +70,7 @@ TEST(TextoReal, IgualQuePrintfEnMuchosValores) {
         if (std::isnan(f)) continue;
         double d = f;
         ASSERT_EQ(Real(d), ComoPrintf(d)) << std::hexfloat << d;
+        ASSERT_EQ(DeFloat(f), ComoPrintf(d)) << std::hexfloat << d;
     }
     // Halves at the seventh decimal and their neighbours, both signs.
     for (int k = -100000; k <= 100000; ++k) {
@@ -79,6 +86,34 @@ TEST(TextoReal, IgualQuePrintfEnMuchosValores) {
             ASSERT_EQ(Real(f), ComoPrintf(f)) << std::hexfloat << f;
             ASSERT_EQ(Real(-f), ComoPrintf(-f)) << std::hexfloat << -f;
         }
+}
+
+// The float's own arithmetic against printf's digits of its double: every float below 2^32
+// was once checked so (2,667,577,344 of them); the random floats above, and here the edges.
+TEST(TextoFloat, IgualQuePrintfDeSuDouble) {
+    const float kMax = std::numeric_limits<float>::max();
+    const float kInf = std::numeric_limits<float>::infinity();
+    std::vector<float> bordes = {0.0f,
+                                 -0.0f,
+                                 std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::min(),
+                                 4294967040.0f,
+                                 4294967296.0f,
+                                 8388608.0f,
+                                 16777216.0f,
+                                 kMax,
+                                 kInf,
+                                 -kInf};
+    // Halves of the sixth decimal that floats hold exactly, and their neighbours.
+    for (int k = -300; k <= 300; ++k) bordes.push_back(std::ldexp(float(k), -7));
+    // Integer parts of every count of digits up to ten.
+    for (float potencia = 1; potencia < 1e10f; potencia *= 10)
+        for (float v : {potencia - 1, potencia, potencia + 0.25f, potencia * 9.5f})
+            bordes.push_back(v);
+    for (float v : bordes)
+        for (float f : {v, -v, std::nextafter(v, 0.0f), std::nextafter(v, kInf)})
+            ASSERT_EQ(DeFloat(f), ComoPrintf(f)) << std::hexfloat << f;
+    EXPECT_EQ(DeFloat(std::numeric_limits<float>::quiet_NaN()), "NaN");
 }
 
 TEST(TextoEnteros, SinSignoYConSigno) {

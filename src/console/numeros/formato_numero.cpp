@@ -1,6 +1,7 @@
 // Fixed-point and integer text of numbers, exact and without the C library's locale.
 #include "console/numeros/formato_numero.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,56 @@ static bool SoloCeros(const char* texto, int longitud) {
     for (int i = 0; i < longitud; ++i)
         if (texto[i] != '0' && texto[i] != '.') return false;
     return true;
+}
+
+static const char kPares[] = "00010203040506070809101112131415161718192021222324252627282930313233"
+                             "34353637383940414243444546474849505152535455565758596061626364656667"
+                             "6869707172737475767778798081828384858687888990919293949596979899";
+
+static uint32_t Par(uint32_t v) {
+    uint16_t par;
+    std::memcpy(&par, kPares + 2 * v, 2);
+    return par;
+}
+
+// The digits of v, from 10 to 9999, with no branch on their count (D's follows no pattern):
+// four digits written at once, the leading zeros shifted out first. Four bytes are written
+// whatever the count: what follows the digits is written over the rest.
+static int CuatroCifras(uint32_t v, char* destino) {
+    const int ceros = static_cast<int>(v < 1000) + static_cast<int>(v < 100);
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint32_t cifras = (Par(v / 100) | Par(v % 100) << 16) >> (8 * ceros);
+        std::memcpy(destino, &cifras, 4);
+    } else {
+        char cifras[4];
+        std::memcpy(cifras, kPares + 2 * (v / 100), 2);
+        std::memcpy(cifras + 2, kPares + 2 * (v % 100), 2);
+        std::memcpy(destino, cifras + ceros, 4 - ceros);
+    }
+    return 4 - ceros;
+}
+
+// The text of a magnitude already rounded to millionths, with the sign when it is negativo.
+static int TextoMillonesimas(uint64_t millonesimas, bool negativo, char* destino) {
+    // All digits 0: no sign.
+    destino[0] = '-';
+    int n = static_cast<int>(negativo & (millonesimas != 0));
+    const uint64_t entero = millonesimas / 1000000;
+    // Most coefficients lie between -10 and 10: one integer digit. D is mostly of two to four.
+    if (entero < 10)
+        destino[n++] = static_cast<char>('0' + entero);
+    else if (entero < 10000)
+        n += CuatroCifras(static_cast<uint32_t>(entero), destino + n);
+    else
+        n = static_cast<int>(std::to_chars(destino + n, destino + kMaxTextoReal, entero).ptr -
+                             destino);
+    destino[n++] = '.';
+    // The six decimals two at a time, each pair worked out on its own.
+    const auto decimales = static_cast<uint32_t>(millonesimas - entero * 1000000);
+    std::memcpy(destino + n, kPares + 2 * (decimales / 10000), 2);
+    std::memcpy(destino + n + 2, kPares + 2 * (decimales / 100 % 100), 2);
+    std::memcpy(destino + n + 4, kPares + 2 * (decimales % 100), 2);
+    return n + 6;
 }
 
 // A float times 10^6 is exact in a double (24 + 14 significant bits), so rounding that product
@@ -32,28 +83,31 @@ static int TextoFloatPequeno(double valor, char* destino) {
     // rounding halves to even is the same on either side of zero.
     const uint64_t magnitud =
         static_cast<uint64_t>((std::fabs(valor) * 1e6 + kRedondeo) - kRedondeo);
-    // All digits 0: no sign.
-    const int negativo = static_cast<int>(std::signbit(valor)) & static_cast<int>(magnitud != 0);
-    destino[0] = '-';
-    int n = negativo;
-    const uint64_t entero = magnitud / 1000000;
-    // Most coefficients lie between -10 and 10: one integer digit.
-    if (entero < 10)
-        destino[n++] = static_cast<char>('0' + entero);
-    else
-        n = static_cast<int>(std::to_chars(destino + n, destino + kMaxTextoReal, entero).ptr -
-                             destino);
-    destino[n++] = '.';
-    // The six decimals two at a time, each pair worked out on its own.
-    static const char kPares[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233"
-        "34353637383940414243444546474849505152535455565758596061626364656667"
-        "6869707172737475767778798081828384858687888990919293949596979899";
-    const uint32_t decimales = static_cast<uint32_t>(magnitud - entero * 1000000);
-    std::memcpy(destino + n, kPares + 2 * (decimales / 10000), 2);
-    std::memcpy(destino + n + 2, kPares + 2 * (decimales / 100 % 100), 2);
-    std::memcpy(destino + n + 4, kPares + 2 * (decimales % 100), 2);
-    return n + 6;
+    return TextoMillonesimas(magnitud, std::signbit(valor), destino);
+}
+
+int TextoFloat(float valor, char* destino) {
+    uint32_t bits;
+    std::memcpy(&bits, &valor, 4);
+    const uint32_t campo = (bits >> 23) & 0xFFu;
+    // 2^32 and beyond, infinities and NaN: the general text.
+    if (campo >= 127 + 32) return TextoReal(static_cast<double>(valor), destino);
+    // The magnitude is significando × 2^exponente; times 10^6 it is below 2^44 × 2^8, exact in
+    // 64 bits, and rounding it to an integer, halves to even, is a shift.
+    const uint64_t significando = (bits & 0x7FFFFFu) | (uint64_t{campo != 0} << 23);
+    const int exponente = static_cast<int>(campo) - 150 + static_cast<int>(campo == 0);
+    const uint64_t producto = significando * 1000000u;
+    uint64_t millonesimas;
+    if (exponente >= 0) {
+        millonesimas = producto << exponente;
+    } else {
+        // Beyond 44 places every bit is shifted out and the rest is below the half.
+        const int k = -exponente < 63 ? -exponente : 63;
+        millonesimas = producto >> k;
+        const uint64_t resto = producto & ((uint64_t{1} << k) - 1), mitad = uint64_t{1} << (k - 1);
+        millonesimas += static_cast<uint64_t>(resto > mitad) | ((resto == mitad) & millonesimas);
+    }
+    return TextoMillonesimas(millonesimas, (bits >> 31) != 0, destino);
 }
 
 int TextoReal(double valor, char* destino) {

@@ -12,6 +12,9 @@ constexpr int kMaxTextoReal = 330;
 // a value that is not a number prints "NaN", whatever its sign bit.
 // Writes no terminator; returns the length.
 int TextoReal(double valor, char* destino);
+// The same text for a float's value, TextoReal(double(valor), destino), worked out on the
+// float's own bits: the tool prints floats.
+int TextoFloat(float valor, char* destino);
 
 int TextoSinSigno(uint32_t valor, char* destino); // "%u"
 int TextoEntero(long valor, char* destino);       // "%ld"

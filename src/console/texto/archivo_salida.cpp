@@ -5,10 +5,16 @@
 #include "console/sistema/sistema.h"
 #include "console/texto/emisor.h"
 #include "console/texto/flujo.h"
+#include "console/texto/formato_compilado.h"
 #include "console/texto/salida.h"
 
 static char bufferArchivo[kTamBufferEscritura];
 static Flujo archivo{-1, false, false, true, false, 0, 0, bufferArchivo};
+
+// The data lines' formats compiled for the open file: the walk writes three kinds.
+constexpr int kFormasSalida = 4;
+static Tramo formas[kFormasSalida];
+static int nFormas;
 
 bool AbrirSalida(const char* nombre) {
     // Emptying the mesh file that is being read would destroy the user's surface.
@@ -18,6 +24,7 @@ bool AbrirSalida(const char* nombre) {
     archivo.descriptor = descriptor;
     archivo.error = false;
     archivo.usado = 0;
+    nFormas = 0;
     return true;
 }
 
@@ -30,6 +37,23 @@ void ImprimirSalida(const char* formato, ...) {
 
 void ImprimirSalidaReales(const char* formato, const double* valores, int n) {
     FormatearReales(archivo, formato, valores, n);
+}
+
+FormaSalida CompilarFormaSalida(const char* formato) {
+    if (nFormas < kFormasSalida) {
+        Tramo& t = formas[nFormas];
+        CompilarTramo(formato, archivo.utf8, archivo.crlf, t);
+        // Kept when it is one piece, as the tool's data lines are.
+        if (formato[t.largoFuente] == '\0') return FormaSalida{nFormas++, formato};
+    }
+    return FormaSalida{-1, formato};
+}
+
+void ImprimirSalidaFloats(const FormaSalida& forma, const float* valores, int n) {
+    if (forma.indice >= 0)
+        FormatearFloats(archivo, formas[forma.indice], valores, n);
+    else
+        FormatearReales(archivo, forma.formato, valores, n);
 }
 
 bool CerrarSalida() {

@@ -38,28 +38,56 @@ void Formatear(Flujo& f, const char* formato, va_list* argumentos) {
     if (salto && f.lineaALinea) Vaciar(f);
 }
 
-void FormatearReales(Flujo& f, const char* formato, const double* valores, int n) {
+static int TextoDe(double valor, char* destino) {
+    return TextoReal(valor, destino);
+}
+static int TextoDe(float valor, char* destino) {
+    return TextoFloat(valor, destino);
+}
+
+// One compiled piece with its numbers, from valores[usados] on, straight into the writer's
+// buffer: room for it all is made at once, its literal bytes and the longest number for each
+// conversion (at most kMaxPiezasFormato of them, far less than the buffer).
+template <class Real>
+static void EscribirTramo(Flujo& f, const Tramo& t, const Real* valores, int n, int& usados) {
+    char* destino = Reservar(f, t.nBytes + std::size_t{kMaxTextoReal} * t.nPiezas);
+    std::size_t escritos = 0;
+    for (int i = 0; i < t.nPiezas; ++i) {
+        const Pieza& pieza = t.piezas[i];
+        if (pieza.largo <= 16)
+            CopiaCorta(destino + escritos, t.bytes + pieza.inicio, pieza.largo);
+        else
+            std::memcpy(destino + escritos, t.bytes + pieza.inicio, pieza.largo);
+        escritos += pieza.largo;
+        if (pieza.conversion == 'f' && usados < n)
+            escritos += TextoDe(valores[usados++], destino + escritos);
+    }
+    f.usado += escritos;
+}
+
+template <class Real>
+static void FormatearTramos(Flujo& f, const char* formato, const Real* valores, int n) {
     bool salto = false;
     int usados = 0;
     for (const char* p = formato; *p != '\0';) {
         const Tramo& t = FormatoCompilado(p, f.utf8, f.crlf);
-        // Room for the whole piece at once: its literal bytes and the longest number for each
-        // conversion (at most kMaxPiezasFormato of them, far less than the buffer).
-        char* destino = Reservar(f, t.nBytes + std::size_t{kMaxTextoReal} * t.nPiezas);
-        std::size_t escritos = 0;
-        for (int i = 0; i < t.nPiezas; ++i) {
-            const Pieza& pieza = t.piezas[i];
-            if (pieza.largo <= 16)
-                CopiaCorta(destino + escritos, t.bytes + pieza.inicio, pieza.largo);
-            else
-                std::memcpy(destino + escritos, t.bytes + pieza.inicio, pieza.largo);
-            escritos += pieza.largo;
-            if (pieza.conversion == 'f' && usados < n)
-                escritos += TextoReal(valores[usados++], destino + escritos);
-        }
-        f.usado += escritos;
+        EscribirTramo(f, t, valores, n, usados);
         salto |= t.salto;
         p += t.largoFuente;
     }
     if (salto && f.lineaALinea) Vaciar(f);
+}
+
+void FormatearReales(Flujo& f, const char* formato, const double* valores, int n) {
+    FormatearTramos(f, formato, valores, n);
+}
+
+void FormatearReales(Flujo& f, const char* formato, const float* valores, int n) {
+    FormatearTramos(f, formato, valores, n);
+}
+
+void FormatearFloats(Flujo& f, const Tramo& t, const float* valores, int n) {
+    int usados = 0;
+    EscribirTramo(f, t, valores, n, usados);
+    if (t.salto && f.lineaALinea) Vaciar(f);
 }
