@@ -13,12 +13,11 @@
 // ascending; every triangle's place, row × nColumnas + column; the triangles sorted by place,
 // the place in the high 32 bits and the triangle in the low ones, so that the lowest triangle
 // of a place comes first. The walk asks each row's places in ascending order: each row keeps
-// where its last lookup stopped, and the sorted triangles are read in order.
+// where its last lookup stopped, and the sorted triangles are read in order. The sorted
+// triangles (aOrden) and the places (aLugar) are the surface tables' block's.
 static uint32_t aClavesColumna[MAX_POLIGONOS], aClavesFila[MAX_POLIGONOS];
 static uint32_t nColumnas, nFilas;
-static uint64_t aOrden[MAX_POLIGONOS];
 static uint32_t aInicioFila[MAX_POLIGONOS + 1], aCursorFila[MAX_POLIGONOS];
-static uint32_t aLugar[MAX_POLIGONOS];
 // The last two ranks found on each axis: the walk asks the next column, and two rows in turn.
 static uint32_t aPistaColumna[2], aPistaFila[2];
 
@@ -43,7 +42,6 @@ static inline int32_t Triangulo(uint64_t entrada) {
 // bits counted in one pass; a digit that all entries share costs no move. Stable, so entries of
 // one key keep the ascending order of their triangles.
 static void OrdenarPorClave(uint64_t* lista, uint32_t n) {
-    static uint64_t auxiliar[MAX_POLIGONOS];
     constexpr int kBits = 11, kDigitos = 3;
     constexpr uint32_t kCubetas = 1u << kBits;
     static uint32_t cuenta[kDigitos][kCubetas];
@@ -53,7 +51,7 @@ static void OrdenarPorClave(uint64_t* lista, uint32_t n) {
         for (int d = 0; d < kDigitos; ++d)
             ++cuenta[d][(Clave(lista[i]) >> (kBits * d)) & (kCubetas - 1)];
     uint64_t* origen = lista;
-    uint64_t* destino = auxiliar;
+    uint64_t* destino = aOrdenAuxiliar;
     for (int d = 0; d < kDigitos; ++d) {
         const int desplazamiento = kBits * d;
         uint32_t* c = cuenta[d];

@@ -9,7 +9,7 @@
 
 // The tables in one block, the largest first, starting where a large page of the host starts:
 // a run on a full mesh touches nearly all of them, so the large pages wholly inside the block
-// (one on Linux) can be given to it at no cost in memory. The block's size is its own:
+// (two on Linux) can be given to it at no cost in memory. The block's size is its own:
 // rounded up to a whole large page, the rest would be resident and never used.
 struct Tablas {
     Plano planos[MAX_POLIGONOS];
@@ -18,6 +18,11 @@ struct Tablas {
     Vertice vertices[MAX_VERTICES];
     int32_t mediasX[MAX_POLIGONOS + 1];
     int32_t mediasZ[MAX_POLIGONOS + 1];
+    // Behind them, the index's: with them a full mesh fills the second large page too, which
+    // would otherwise be small pages, each a fault of its own (500 of them on a full mesh).
+    uint64_t orden[MAX_POLIGONOS];
+    uint64_t ordenAuxiliar[MAX_POLIGONOS];
+    uint32_t lugares[MAX_POLIGONOS];
 };
 alignas(RUVEK_PAGINA_GRANDE > 0 ? RUVEK_PAGINA_GRANDE : alignof(Tablas)) static Tablas tablas;
 
@@ -27,6 +32,9 @@ Poligono (&aPoligonos)[MAX_POLIGONOS] = tablas.poligonos;
 Plano (&aPlanos)[MAX_POLIGONOS] = tablas.planos;
 int32_t (&aMediasX)[MAX_POLIGONOS + 1] = tablas.mediasX;
 int32_t (&aMediasZ)[MAX_POLIGONOS + 1] = tablas.mediasZ;
+uint64_t (&aOrden)[MAX_POLIGONOS] = tablas.orden;
+uint64_t (&aOrdenAuxiliar)[MAX_POLIGONOS] = tablas.ordenAuxiliar;
+uint32_t (&aLugar)[MAX_POLIGONOS] = tablas.lugares;
 
 uint32_t nVertices;
 uint32_t nNormales;

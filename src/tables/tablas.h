@@ -26,7 +26,7 @@ struct Plano {
     float A, B, C, D;
 };
 
-// The six tables are one block of static memory (see tablas.cpp); each name is its table.
+// The tables are one block of static memory (see tablas.cpp); each name is its table.
 extern Vertice (&aVertices)[MAX_VERTICES];
 extern Normal (&aNormales)[MAX_NORMALES];
 extern Poligono (&aPoligonos)[MAX_POLIGONOS];
@@ -34,6 +34,12 @@ extern Plano (&aPlanos)[MAX_POLIGONOS];
 // One entry beyond the triangles, for the closing 0 when every centroid is distinct.
 extern int32_t (&aMediasX)[MAX_POLIGONOS + 1];
 extern int32_t (&aMediasZ)[MAX_POLIGONOS + 1];
+// The grid index's working tables (see ordering): the triangles sorted by their place, the
+// sort's second list and every triangle's place. Written before they are read by every run,
+// so the reset leaves them as they are.
+extern uint64_t (&aOrden)[MAX_POLIGONOS];
+extern uint64_t (&aOrdenAuxiliar)[MAX_POLIGONOS];
+extern uint32_t (&aLugar)[MAX_POLIGONOS];
 
 extern uint32_t nVertices;
 extern uint32_t nNormales;
