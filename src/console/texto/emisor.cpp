@@ -47,15 +47,17 @@ static int TextoDe(float valor, char* destino) {
 
 // One compiled piece with its numbers, from valores[usados] on, straight into the writer's
 // buffer: room for it all is made at once, its literal bytes and the longest number for each
-// conversion (at most kMaxPiezasFormato of them, far less than the buffer).
+// conversion (at most kMaxPiezasFormato of them, far less than the buffer). A short piece is
+// copied kCopiaTramo bytes at once: what lies behind it is written over or beyond the text.
 template <class Real>
 static void EscribirTramo(Flujo& f, const Tramo& t, const Real* valores, int n, int& usados) {
+    static_assert(kCopiaTramo <= std::size_t{kMaxTextoReal});
     char* destino = Reservar(f, t.nBytes + std::size_t{kMaxTextoReal} * t.nPiezas);
     std::size_t escritos = 0;
     for (int i = 0; i < t.nPiezas; ++i) {
         const Pieza& pieza = t.piezas[i];
-        if (pieza.largo <= 16)
-            CopiaCorta(destino + escritos, t.bytes + pieza.inicio, pieza.largo);
+        if (pieza.largo <= kCopiaTramo)
+            std::memcpy(destino + escritos, t.bytes + pieza.inicio, kCopiaTramo);
         else
             std::memcpy(destino + escritos, t.bytes + pieza.inicio, pieza.largo);
         escritos += pieza.largo;

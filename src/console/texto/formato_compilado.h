@@ -13,6 +13,8 @@ constexpr std::size_t kEntradasFormato = 128;
 constexpr int kMaxPiezasFormato = 16;
 constexpr std::size_t kMaxBytesFormato = 512;
 constexpr std::size_t kMaxFuenteFormato = 512;
+// A piece of literal bytes up to this long is copied in one move of this many bytes.
+constexpr std::size_t kCopiaTramo = 16;
 
 struct Pieza {
     uint16_t inicio, largo; // literal bytes in Tramo::bytes
@@ -26,7 +28,9 @@ struct Tramo {
     int nPiezas = 0;
     Pieza piezas[kMaxPiezasFormato];
     uint16_t nBytes = 0;
-    char bytes[kMaxBytesFormato];
+    // Room behind the last byte for a copy of kCopiaTramo bytes from any piece's start: the
+    // writers copy a short piece whole in one move.
+    char bytes[kMaxBytesFormato + kCopiaTramo];
     // The format text it was compiled from (largoFuente characters), and as far as its
     // compilation looked (largoVisto, up to and with the format's terminator), kept to know the
     // text again.
