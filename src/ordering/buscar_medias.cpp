@@ -13,10 +13,13 @@
 // ascending; every triangle's place, row × nColumnas + column; the triangles sorted by place,
 // the place in the high 32 bits and the triangle in the low ones, so that the lowest triangle
 // of a place comes first. The walk asks each row's places in ascending order: each row keeps
-// where its last lookup stopped, and the sorted triangles are read in order. The sorted
-// triangles (aOrden) and the places (aLugar) are the surface tables' block's.
+// where its last lookup stopped, and the sorted triangles are read in order. A grid of at most
+// MAX_LUGARES places (a lattice has twice as many places as triangles) needs no sort: the
+// first triangle of every place is kept in a table of places. The sorted triangles (aOrden),
+// the table of places and the places (aLugar) are the surface tables' block's.
 static uint32_t aClavesColumna[MAX_POLIGONOS], aClavesFila[MAX_POLIGONOS];
 static uint32_t nColumnas, nFilas;
+static bool bPorTablaDeLugares;
 static uint32_t aInicioFila[MAX_POLIGONOS + 1], aCursorFila[MAX_POLIGONOS];
 // The last two ranks found on each axis: the walk asks the next column, and two rows in turn.
 static uint32_t aPistaColumna[2], aPistaFila[2];
@@ -135,8 +138,16 @@ static uint32_t Rangos(float Plano::*eje, uint32_t* claves, uint32_t escala, uin
     return distintas;
 }
 
+// Every place's first triangle, -1 for none: the triangles from the last to the first, so
+// that the lowest of a place is the one left.
+static void IndexarPorTablaDeLugares() {
+    std::fill(aTrianguloDeLugar, aTrianguloDeLugar + nFilas * nColumnas, -1);
+    for (uint32_t i = nPoligonos; i-- > 0;) aTrianguloDeLugar[aLugar[i]] = static_cast<int32_t>(i);
+}
+
 void VaciarIndice() {
     nColumnas = nFilas = 0;
+    bPorTablaDeLugares = false;
     aInicioFila[0] = 0;
 }
 
@@ -146,6 +157,12 @@ void IndexarPlanos() {
     nColumnas = Rangos(&Plano::mediaX, aClavesColumna, 1, nullptr);
     // The rows' sizes are counted in aInicioFila, one entry on, and summed into their starts.
     nFilas = Rangos(&Plano::mediaZ, aClavesFila, nColumnas, aInicioFila + 1);
+    aPistaColumna[0] = aPistaColumna[1] = aPistaFila[0] = aPistaFila[1] = 0;
+    bPorTablaDeLugares = uint64_t{nFilas} * nColumnas <= MAX_LUGARES;
+    if (bPorTablaDeLugares) {
+        IndexarPorTablaDeLugares();
+        return;
+    }
     aInicioFila[0] = 0;
     for (uint32_t r = 0; r < nFilas; ++r) {
         aInicioFila[r + 1] += aInicioFila[r];
@@ -153,7 +170,6 @@ void IndexarPlanos() {
     }
     for (uint32_t i = 0; i < n; ++i) aOrden[i] = uint64_t{aLugar[i]} << 32 | i;
     OrdenarPorClave(aOrden, n);
-    aPistaColumna[0] = aPistaColumna[1] = aPistaFila[0] = aPistaFila[1] = 0;
 }
 
 // The rank of clave among the n keys, tried first at and behind the last two ranks found.
@@ -207,6 +223,14 @@ static int32_t Encontrar(int32_t x, int32_t z) {
         !Rango(aClavesFila, nFilas, ClaveFloat(fz), aPistaFila, &fila))
         return -1;
     const uint32_t lugar = fila * nColumnas + columna;
+    if (bPorTablaDeLugares) {
+        // The walk asks every other place of a row: the plane four lookups ahead in this row
+        // is fetched meanwhile (nearer ones arrive too late, measured).
+        const uint32_t siguiente = lugar + 8;
+        if (siguiente < nFilas * nColumnas && aTrianguloDeLugar[siguiente] >= 0)
+            RUVEK_ANTICIPAR(&aPlanos[aTrianguloDeLugar[siguiente]]);
+        return aTrianguloDeLugar[lugar];
+    }
     const uint32_t inicio = aInicioFila[fila], fin = aInicioFila[fila + 1];
     uint32_t p = aCursorFila[fila];
     if (p < fin && Clave(aOrden[p]) < lugar)

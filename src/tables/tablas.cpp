@@ -20,8 +20,12 @@ struct Tablas {
     int32_t mediasZ[MAX_POLIGONOS + 1];
     // Behind them, the index's: with them a full mesh fills the second large page too, which
     // would otherwise be small pages, each a fault of its own (500 of them on a full mesh).
-    uint64_t orden[MAX_POLIGONOS];
-    uint64_t ordenAuxiliar[MAX_POLIGONOS];
+    // The index finds a triangle by its place either in the triangles sorted by place or, on a
+    // grid of few enough places, straight in a table of places: one or the other, never both.
+    union {
+        uint64_t orden[2][MAX_POLIGONOS];
+        int32_t trianguloDeLugar[MAX_LUGARES];
+    };
     uint32_t lugares[MAX_POLIGONOS];
 };
 alignas(RUVEK_PAGINA_GRANDE > 0 ? RUVEK_PAGINA_GRANDE : alignof(Tablas)) static Tablas tablas;
@@ -32,8 +36,9 @@ Poligono (&aPoligonos)[MAX_POLIGONOS] = tablas.poligonos;
 Plano (&aPlanos)[MAX_POLIGONOS] = tablas.planos;
 int32_t (&aMediasX)[MAX_POLIGONOS + 1] = tablas.mediasX;
 int32_t (&aMediasZ)[MAX_POLIGONOS + 1] = tablas.mediasZ;
-uint64_t (&aOrden)[MAX_POLIGONOS] = tablas.orden;
-uint64_t (&aOrdenAuxiliar)[MAX_POLIGONOS] = tablas.ordenAuxiliar;
+uint64_t (&aOrden)[MAX_POLIGONOS] = tablas.orden[0];
+uint64_t (&aOrdenAuxiliar)[MAX_POLIGONOS] = tablas.orden[1];
+int32_t (&aTrianguloDeLugar)[MAX_LUGARES] = tablas.trianguloDeLugar;
 uint32_t (&aLugar)[MAX_POLIGONOS] = tablas.lugares;
 
 uint32_t nVertices;

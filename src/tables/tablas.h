@@ -34,11 +34,14 @@ extern Plano (&aPlanos)[MAX_POLIGONOS];
 // One entry beyond the triangles, for the closing 0 when every centroid is distinct.
 extern int32_t (&aMediasX)[MAX_POLIGONOS + 1];
 extern int32_t (&aMediasZ)[MAX_POLIGONOS + 1];
-// The grid index's working tables (see ordering): the triangles sorted by their place, the
-// sort's second list and every triangle's place. Written before they are read by every run,
-// so the reset leaves them as they are.
+// The grid index's working tables (see ordering): the triangles sorted by their place and the
+// sort's second list, or instead, on a grid of at most MAX_LUGARES places, the first triangle
+// of every place; and every triangle's place. Written before they are read by every run, so
+// the reset leaves them as they are.
+constexpr uint32_t MAX_LUGARES = 4 * MAX_POLIGONOS;
 extern uint64_t (&aOrden)[MAX_POLIGONOS];
 extern uint64_t (&aOrdenAuxiliar)[MAX_POLIGONOS];
+extern int32_t (&aTrianguloDeLugar)[MAX_LUGARES];
 extern uint32_t (&aLugar)[MAX_POLIGONOS];
 
 extern uint32_t nVertices;
