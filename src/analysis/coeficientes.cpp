@@ -31,6 +31,7 @@ void CalcularCoeficientes() {
     const int32_t n = static_cast<int32_t>(nPoligonos);
     const Extendido tres = 3.0f;
     ProgresoPorTramos progreso{"■ Coeficientes %ld%%...  \r"};
+    Porcentaje hechos{n};
     for (int32_t i = 0; i < n; ++i) {
         if (i + kAnticipo < n) AnticiparPoligono(aPoligonos[i + kAnticipo]);
         const Poligono& poligono = aPoligonos[i];
@@ -54,7 +55,7 @@ void CalcularCoeficientes() {
             static_cast<float>(d)};
         aMediasX[i] = mediaX;
         aMediasZ[i] = mediaZ;
-        progreso.Anotar((100 * i) / n);
+        progreso.Anotar(hechos.De(i));
     }
     progreso.Terminar();
 }

@@ -36,10 +36,11 @@ static void RecorrerRejilla() {
     const FormaSalida primera = CompilarFormaSalida("        %f, %f, %f, %f,\n");
     const FormaSalida segunda = CompilarFormaSalida("        %f, %f, %f, %f, \n");
     const FormaSalida ultima = CompilarFormaSalida("        %f, %f, %f, %f }; \n");
+    Porcentaje hechos{nLado};
     RecorrerCeldas([&](const CeldaRecorrida& c) {
         EscribirPlano(primera, c.primero);
         EscribirPlano(EsUltimaCelda(c.j, c.k) ? ultima : segunda, c.segundo);
-        if (nErrores == 0) ImprimirProgreso("■ Generando 'C' %ld%%... \r", (100 * c.j) / nLado);
+        if (nErrores == 0) ImprimirProgreso("■ Generando 'C' %ld%%... \r", hechos.De(c.j));
     });
 }
 

@@ -85,10 +85,11 @@ static bool OrdenarContando(int32_t* lista, int32_t n, bool descendente) {
 static int32_t Distinguir(int32_t* lista, int32_t n, const char* progreso) {
     int32_t distintos = 0;
     ProgresoPorTramos lineas{progreso};
+    Porcentaje hechos{n};
     for (int32_t j = 0; j < n; ++j) {
         int32_t valor = lista[j];
         if (distintos == 0 || valor != lista[distintos - 1]) lista[distintos++] = valor;
-        lineas.Anotar((100 * j) / n);
+        lineas.Anotar(hechos.De(j));
     }
     lineas.Terminar();
     lista[distintos] = 0;

@@ -78,6 +78,18 @@ TEST_F(Salida, ProgresoRepetidoEnTramos) {
     EXPECT_EQ(ambos.substr(0, ambos.size() / 2), ambos.substr(ambos.size() / 2));
 }
 
+// The share worked out where it changes is the division's for every item, the items taken one
+// by one or in steps, and at the largest totals the tool has.
+TEST(Porcentaje, ComoLaDivisionDeCadaElemento) {
+    for (int32_t total : {1, 2, 3, 7, 99, 100, 101, 199, 316, 1000, 49928, 50000}) {
+        for (int32_t paso : {1, 2, 3}) {
+            Porcentaje porcentaje{total};
+            for (int32_t hechos = 0; hechos < total; hechos += paso)
+                ASSERT_EQ(porcentaje.De(hechos), (100 * hechos) / total) << total << " " << hechos;
+        }
+    }
+}
+
 // The output file's lines of reals written straight into its buffer hold the bytes the general
 // formatted writing gives: every kind of value, a format of several compiled pieces, and lines
 // enough to fill the buffer many times over. Lines of floats through formats compiled for the

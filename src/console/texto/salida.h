@@ -5,6 +5,8 @@
 // %u (unsigned), %ld (long), %f (double, see formato_numero.h) and %%.
 #pragma once
 
+#include <cstdint>
+
 #include "console/plataforma.h"
 
 // Console (standard output). How it is written: the descriptor, whether a line feed sends the
@@ -35,6 +37,22 @@ struct ProgresoPorTramos {
     void Terminar() {
         ImprimirProgresoRepetido(formato, valor, veces);
         veces = 0;
+    }
+};
+// The share of a loop's items done, (100 × hechos) / total, for hechos that never go down: one
+// division where the value changes instead of one for every item.
+struct Porcentaje {
+    int32_t total;
+    long valor = 0;
+    int32_t siguiente = 0; // the first hechos of the next value
+
+    long De(int32_t hechos) {
+        if (hechos >= siguiente) {
+            valor = (100 * int64_t{hechos}) / total;
+            // The least k with 100 k >= (valor + 1) × total.
+            siguiente = static_cast<int32_t>(((valor + 1) * int64_t{total} + 99) / 100);
+        }
+        return valor;
     }
 };
 void VaciarConsola();
