@@ -60,11 +60,16 @@ static int TextoMillonesimas(uint64_t millonesimas, bool negativo, char* destino
         n = static_cast<int>(std::to_chars(destino + n, destino + kMaxTextoReal, entero).ptr -
                              destino);
     destino[n++] = '.';
-    // The six decimals two at a time, each pair worked out on its own.
+    // The six decimals two at a time: their value in ten-thousandths as a fixed-point number
+    // with 32 fraction bits (429497 is 2^32 / 10^4 rounded up, exact for every value below
+    // 10^6, as checked for all of them), each pair the integer part of it and of the fraction
+    // times 100, twice.
     const auto decimales = static_cast<uint32_t>(millonesimas - entero * 1000000);
-    std::memcpy(destino + n, kPares + 2 * (decimales / 10000), 2);
-    std::memcpy(destino + n + 2, kPares + 2 * (decimales / 100 % 100), 2);
-    std::memcpy(destino + n + 4, kPares + 2 * (decimales % 100), 2);
+    const uint64_t fijo = uint64_t{decimales} * 429497u;
+    const uint64_t fijo2 = (fijo & 0xFFFFFFFFu) * 100u, fijo3 = (fijo2 & 0xFFFFFFFFu) * 100u;
+    std::memcpy(destino + n, kPares + 2 * (fijo >> 32), 2);
+    std::memcpy(destino + n + 2, kPares + 2 * (fijo2 >> 32), 2);
+    std::memcpy(destino + n + 4, kPares + 2 * (fijo3 >> 32), 2);
     return n + 6;
 }
 
