@@ -114,6 +114,11 @@ TEST(TextoFloat, IgualQuePrintfDeSuDouble) {
         for (float f : {v, -v, std::nextafter(v, 0.0f), std::nextafter(v, kInf)})
             ASSERT_EQ(DeFloat(f), ComoPrintf(f)) << std::hexfloat << f;
     EXPECT_EQ(DeFloat(std::numeric_limits<float>::quiet_NaN()), "NaN");
+    // Every six decimals, from the floats between 1 and 2 (spaced closer than 10^-6).
+    for (int d = 0; d < 1000000; ++d) {
+        const float f = static_cast<float>(1.0 + (d + 0.3) / 1e6);
+        ASSERT_EQ(DeFloat(f), ComoPrintf(f)) << std::hexfloat << f;
+    }
 }
 
 TEST(TextoEnteros, SinSignoYConSigno) {
