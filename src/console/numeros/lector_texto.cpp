@@ -227,10 +227,10 @@ static bool BlancosYSigno(ArchivoTexto* a) {
     return c == '-';
 }
 
-// The white space before a number, skipped in the buffer from p on. True when a number may
-// start in the buffer: the fast reads below may try it there.
+// The white space before a number, skipped in the buffer from p on: the 0 behind the text
+// stops it. True when a number may start in the buffer: the fast reads below may try it there.
 static inline bool BlancosEnElBuffer(const unsigned char*& p, const unsigned char* fin) {
-    while (p < fin && EsBlanco(*p)) ++p;
+    while (EsBlanco(*p)) ++p;
     return p < fin;
 }
 
