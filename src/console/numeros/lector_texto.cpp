@@ -18,8 +18,8 @@ struct ArchivoTexto {
     bool crDescartado; // the last byte filled in was a CR that was dropped
     bool terminado;    // a 0x1A has been filled in: no byte of the file counts beyond it
     std::size_t posicion, longitud;
-    // The text's bytes, then always a 0 behind the last (a digit run ends there without a
-    // bound of its own), then room for a read of eight bytes from any position up to that 0:
+    // The text's bytes, then always a 0 behind the last (a digit run or white space ends
+    // there without a bound of its own; an empty buffer is that 0 alone), then room for a read of eight bytes from any position up to that 0:
     // the bytes behind the text read there are never taken as text. Static memory apart from
     // these fields, zero-filled: it costs the program file nothing.
     unsigned char* buffer;
@@ -32,6 +32,7 @@ static ArchivoTexto entrada{-1, nullptr, 0, 0, false, false, false, 0, 0, buffer
 static void Reiniciar(ArchivoTexto* a) {
     a->fin = a->crDescartado = a->terminado = false;
     a->posicion = a->longitud = 0;
+    a->buffer[0] = 0;
     a->tomadoMemoria = 0;
 }
 
@@ -113,6 +114,7 @@ static std::size_t ReglasDeTexto(ArchivoTexto* a, std::size_t n) {
 // Fills the buffer with the next bytes of the text; false when the text has no more.
 static bool Llenar(ArchivoTexto* a) {
     a->posicion = a->longitud = 0;
+    a->buffer[0] = 0;
     while (a->longitud == 0 && !a->terminado) {
         const long n = LeerFuente(a, kTamBufferLectura);
         if (n <= 0) return false;
