@@ -52,6 +52,17 @@ ArchivoTexto* pEntrada;
 const char* szSalida;
 bool bVerbose;
 
+static const Vertice kVerticeCero{};
+static const Normal kNormalCero{};
+
+const Vertice& VerticeDe(uint32_t indice) {
+    return indice < MAX_VERTICES ? aVertices[indice] : kVerticeCero;
+}
+
+const Normal& NormalDe(uint32_t indice) {
+    return indice < MAX_NORMALES ? aNormales[indice] : kNormalCero;
+}
+
 void PrepararTablas() {
     // A large page is resident whole: offered only where the mesh fills more than half the
     // polygon table, so that a small mesh keeps its small memory.

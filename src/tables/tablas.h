@@ -56,16 +56,9 @@ extern const char* szSalida;
 extern bool bVerbose;
 
 // A polygon may name any 32-bit index; one beyond the table's capacity names no entry and
-// reads as the zero entry, like an entry the mesh file never filled. Inline: the planes' stage
-// asks for every corner of every polygon.
-inline constexpr Vertice kVerticeCero{};
-inline constexpr Normal kNormalCero{};
-inline const Vertice& VerticeDe(uint32_t indice) {
-    return indice < MAX_VERTICES ? aVertices[indice] : kVerticeCero;
-}
-inline const Normal& NormalDe(uint32_t indice) {
-    return indice < MAX_NORMALES ? aNormales[indice] : kNormalCero;
-}
+// reads as the zero entry, like an entry the mesh file never filled.
+const Vertice& VerticeDe(uint32_t indice);
+const Normal& NormalDe(uint32_t indice);
 
 // Back to the zeroed state of program start, so that a run can follow another in one process.
 void ReiniciarTablas();
