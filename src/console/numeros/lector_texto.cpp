@@ -19,9 +19,10 @@ struct ArchivoTexto {
     bool terminado;    // a 0x1A has been filled in: no byte of the file counts beyond it
     std::size_t posicion, longitud;
     // The text's bytes, then always a 0 behind the last (a digit run or white space ends
-    // there without a bound of its own; an empty buffer is that 0 alone), then room for a read of eight bytes from any position up to that 0:
-    // the bytes behind the text read there are never taken as text. Static memory apart from
-    // these fields, zero-filled: it costs the program file nothing.
+    // there without a bound of its own; an empty buffer is that 0 alone), then room for a read of
+    // eight bytes from any position up to that 0: the bytes behind the text read there are never
+    // taken as text. Static memory apart from these fields, zero-filled: it costs the program file
+    // nothing.
     unsigned char* buffer;
 };
 
