@@ -7,9 +7,10 @@
 #include "console/plataforma.h"
 #include "console/sistema/sistema.h"
 
-// The tables in one block, the largest first, starting where a large page of the host starts:
-// a run on a full mesh touches nearly all of them, so the large pages wholly inside the block
-// (two on Linux) can be given to it at no cost in memory. The block's size is its own:
+// The tables in one block, the surface's largest first and the index's behind them, starting
+// where a large page of the host starts: a run on a full mesh touches nearly all of them, so
+// the large pages wholly inside the block (two on Linux) can be given to it at no cost in
+// memory. The block's size is its own:
 // rounded up to a whole large page, the rest would be resident and never used.
 struct Tablas {
     Plano planos[MAX_POLIGONOS];

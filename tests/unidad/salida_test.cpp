@@ -90,47 +90,42 @@ TEST(Porcentaje, ComoLaDivisionDeCadaElemento) {
     }
 }
 
-// The output file's lines of reals written straight into its buffer hold the bytes the general
-// formatted writing gives: every kind of value, a format of several compiled pieces, and lines
-// enough to fill the buffer many times over. Lines of floats through formats compiled for the
-// file too, the long one (not kept: more than one piece) among them.
+// The output file's lines of floats written straight into its buffer hold the bytes the general
+// formatted writing gives: every kind of value, lines compiled for the file and a long format
+// that is not kept (more than one piece), and lines enough to fill the buffer many times over.
 TEST_F(Salida, RealesComoLaEscrituraGeneral) {
-    const double v[] = {0.0,      -0.0,     1.5,       -0.0000004, 123456.789, -1e300, 1e-7,
-                        3.0e9,    INFINITY, -INFINITY, NAN,        0.1f,       -2.5,   0.0000005,
-                        -4096.25, 1e22,     0.125,     -7.0,       2.0000005,  -0.1f};
+    const float v[] = {0.0f,      -0.0f,    1.5f,      -0.0000004f, 123456.789f, -1e30f, 1e-7f,
+                       3.0e9f,    INFINITY, -INFINITY, NAN,         0.1f,        -2.5f,  0.0000005f,
+                       -4096.25f, 1e22f,    0.125f,    -7.0f,       2.0000005f,  -0.1f};
     const int nv = static_cast<int>(std::size(v));
     static const char kLargo[] = "■ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ "
                                  "%f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f ─ %f %%\n";
-    static const char kFila[] = "        %f, %f, %f, %f,\n",
-                      kCierre[] = "        %f, %f, %f, %f }; \n";
-    enum class Modo { general, reales, floats };
-    auto archivo = [&](Modo modo, bool enFloat) {
+    auto archivo = [&](bool compiladas) {
         const std::string nombre = ArchivoTemporalNuevo("ruvek-salida");
         EXPECT_TRUE(AbrirSalida(nombre.c_str()));
-        const FormaSalida largo = CompilarFormaSalida(kLargo), fila = CompilarFormaSalida(kFila),
-                          cierre = CompilarFormaSalida(kCierre);
+        const FormaSalida largo = CompilarFormaSalida(kLargo),
+                          fila = CompilarFormaSalida("        %f, %f, %f, %f,\n"),
+                          cierre = CompilarFormaSalida("        %f, %f, %f, %f }; \n");
         EXPECT_EQ(largo.indice, -1);
         EXPECT_GE(fila.indice, 0);
         for (int linea = 0; linea < 6000; ++linea) {
-            double w[20];
             float f[20];
-            for (int k = 0; k < 20; ++k) {
-                f[k] = static_cast<float>(v[(linea * 7 + k * 3) % nv]);
-                w[k] = enFloat ? f[k] : v[(linea * 7 + k * 3) % nv];
-            }
+            double w[20];
+            for (int k = 0; k < 20; ++k) w[k] = f[k] = v[(linea * 7 + k * 3) % nv];
             const bool esLargo = linea % 50 == 0;
-            const char* forma = esLargo ? kLargo : linea % 3 ? kFila : kCierre;
-            const int n = esLargo ? 20 : 4;
-            if (modo == Modo::floats)
-                ImprimirSalidaFloats(esLargo ? largo : linea % 3 ? fila : cierre, f, n);
-            else if (modo == Modo::reales)
-                ImprimirSalidaReales(forma, w, n);
+            if (compiladas)
+                ImprimirSalidaFloats(esLargo     ? largo
+                                     : linea % 3 ? fila
+                                                 : cierre,
+                                     f, esLargo ? 20 : 4);
             else if (esLargo)
                 ImprimirSalida(kLargo, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9],
                                w[10], w[11], w[12], w[13], w[14], w[15], w[16], w[17], w[18],
                                w[19]);
             else
-                ImprimirSalida(forma, w[0], w[1], w[2], w[3]);
+                ImprimirSalida(linea % 3 ? "        %f, %f, %f, %f,\n"
+                                         : "        %f, %f, %f, %f }; \n",
+                               w[0], w[1], w[2], w[3]);
         }
         EXPECT_TRUE(CerrarSalida());
         std::ifstream entrada(nombre, std::ios::binary);
@@ -139,12 +134,9 @@ TEST_F(Salida, RealesComoLaEscrituraGeneral) {
         unlink(nombre.c_str());
         return texto;
     };
-    const std::string general = archivo(Modo::general, false);
+    const std::string general = archivo(false);
     EXPECT_GT(general.size(), 300000u);
-    EXPECT_EQ(archivo(Modo::reales, false), general);
-    const std::string generalFloat = archivo(Modo::general, true);
-    EXPECT_NE(generalFloat, general);
-    EXPECT_EQ(archivo(Modo::floats, true), generalFloat);
+    EXPECT_EQ(archivo(true), general);
 }
 
 // Formats built at run time, one buffer holding another text each time: each call writes its

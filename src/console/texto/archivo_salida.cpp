@@ -35,10 +35,6 @@ void ImprimirSalida(const char* formato, ...) {
     va_end(argumentos);
 }
 
-void ImprimirSalidaReales(const char* formato, const double* valores, int n) {
-    FormatearReales(archivo, formato, valores, n);
-}
-
 FormaSalida CompilarFormaSalida(const char* formato) {
     if (nFormas < kFormasSalida) {
         Tramo& t = formas[nFormas];

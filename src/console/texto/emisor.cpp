@@ -38,19 +38,11 @@ void Formatear(Flujo& f, const char* formato, va_list* argumentos) {
     if (salto && f.lineaALinea) Vaciar(f);
 }
 
-static int TextoDe(double valor, char* destino) {
-    return TextoReal(valor, destino);
-}
-static int TextoDe(float valor, char* destino) {
-    return TextoFloat(valor, destino);
-}
-
 // One compiled piece with its numbers, from valores[usados] on, straight into the writer's
 // buffer: room for it all is made at once, its literal bytes and the longest number for each
 // conversion (at most kMaxPiezasFormato of them, far less than the buffer). A short piece is
 // copied kCopiaTramo bytes at once: what lies behind it is written over or beyond the text.
-template <class Real>
-static void EscribirTramo(Flujo& f, const Tramo& t, const Real* valores, int n, int& usados) {
+static void EscribirTramo(Flujo& f, const Tramo& t, const float* valores, int n, int& usados) {
     static_assert(kCopiaTramo <= std::size_t{kMaxTextoReal});
     char* destino = Reservar(f, t.nBytes + std::size_t{kMaxTextoReal} * t.nPiezas);
     std::size_t escritos = 0;
@@ -62,13 +54,12 @@ static void EscribirTramo(Flujo& f, const Tramo& t, const Real* valores, int n, 
             std::memcpy(destino + escritos, t.bytes + pieza.inicio, pieza.largo);
         escritos += pieza.largo;
         if (pieza.conversion == 'f' && usados < n)
-            escritos += TextoDe(valores[usados++], destino + escritos);
+            escritos += TextoFloat(valores[usados++], destino + escritos);
     }
     f.usado += escritos;
 }
 
-template <class Real>
-static void FormatearTramos(Flujo& f, const char* formato, const Real* valores, int n) {
+void FormatearReales(Flujo& f, const char* formato, const float* valores, int n) {
     bool salto = false;
     int usados = 0;
     for (const char* p = formato; *p != '\0';) {
@@ -78,14 +69,6 @@ static void FormatearTramos(Flujo& f, const char* formato, const Real* valores, 
         p += t.largoFuente;
     }
     if (salto && f.lineaALinea) Vaciar(f);
-}
-
-void FormatearReales(Flujo& f, const char* formato, const double* valores, int n) {
-    FormatearTramos(f, formato, valores, n);
-}
-
-void FormatearReales(Flujo& f, const char* formato, const float* valores, int n) {
-    FormatearTramos(f, formato, valores, n);
 }
 
 void FormatearFloats(Flujo& f, const Tramo& t, const float* valores, int n) {

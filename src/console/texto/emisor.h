@@ -14,9 +14,8 @@ struct Tramo;
 // Writes the format into the writer, and sends the writer's text out when the format holds a
 // line feed and the writer goes line by line.
 void Formatear(Flujo& f, const char* formato, va_list* argumentos);
-// A format whose conversions are all %f, with their n values in order: the bytes Formatear
+// A format whose conversions are all %f, with their n floats in order: the bytes Formatear
 // writes for it, each piece's literal bytes and numbers put straight into the writer's buffer.
-void FormatearReales(Flujo& f, const char* formato, const double* valores, int n);
 void FormatearReales(Flujo& f, const char* formato, const float* valores, int n);
 // A format compiled whole into one piece (formato_compilado.h) whose conversions are all %f,
 // with n floats: the same bytes as FormatearReales with their values, for the output file's

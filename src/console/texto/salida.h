@@ -64,9 +64,6 @@ void OlvidarProgreso();
 // reading (however written: another path, a link), which it leaves intact.
 bool AbrirSalida(const char* nombre);
 void ImprimirSalida(const char* formato, ...) RUVEK_FORMATO(1);
-// A format whose conversions are all %f, with its n values: the bytes of ImprimirSalida with
-// them, at less cost per number (the file's data lines).
-void ImprimirSalidaReales(const char* formato, const double* valores, int n);
 // A data line's format compiled once for the open output file, so that each line then costs
 // only its numbers: a format whose conversions are all %f. Valid until the next AbrirSalida.
 struct FormaSalida {
@@ -74,6 +71,7 @@ struct FormaSalida {
     const char* formato;
 };
 FormaSalida CompilarFormaSalida(const char* formato);
-// The line with its n floats: the bytes of ImprimirSalidaReales with their values.
+// The line with its n floats: the bytes of ImprimirSalida with their values, written straight
+// into the file's buffer (a format that was not kept is looked up as ImprimirSalida does).
 void ImprimirSalidaFloats(const FormaSalida& forma, const float* valores, int n);
 bool CerrarSalida(); // false when any write or the close failed
