@@ -214,6 +214,38 @@ TEST(GenerarC, ElArchivoDeEntradaNoSeDestruye) {
     }
 }
 
+// An existing output file ends up holding the new text alone, whatever it held: longer, shorter
+// or as long, the run's own earlier output among them; the fresh file's bytes are the oracle.
+TEST(GenerarC, ArchivoExistenteReemplazado) {
+    Rejilla rejilla;
+    rejilla.celdasX = rejilla.celdasZ = 6;
+    rejilla.altura = [](double x, double z) { return 0.25 * x - 0.5 * z; };
+    const std::string malla = MallaRejilla(rejilla);
+    Carpeta limpia;
+    limpia.Escribir("malla.ply", malla);
+    const Resultado nueva = Ejecutar(limpia, {"-imalla.ply", "-os.c"});
+    const std::string esperado = limpia.Leer("s.c").value_or("");
+    ASSERT_GT(esperado.size(), 1000u);
+    rejilla.celdasX = rejilla.celdasZ = 12;
+    Carpeta otra;
+    otra.Escribir("malla.ply", MallaRejilla(rejilla));
+    Ejecutar(otra, {"-imalla.ply", "-os.c"});
+    const std::string anterior = otra.Leer("s.c").value_or("");
+    ASSERT_GT(anterior.size(), esperado.size());
+    const std::string antiguos[] = {anterior, std::string(esperado.size(), 'x'), "x",
+                                    esperado.substr(0, esperado.size() / 2) + "9",
+                                    std::string(200000, '7')};
+    for (const std::string& antiguo : antiguos) {
+        Carpeta carpeta;
+        carpeta.Escribir("malla.ply", malla);
+        carpeta.Escribir("s.c", antiguo);
+        const Resultado r = Ejecutar(carpeta, {"-imalla.ply", "-os.c"});
+        EXPECT_EQ(r.salida, nueva.salida) << antiguo.size();
+        EXPECT_EQ(r.estado, nueva.estado);
+        EXPECT_EQ(carpeta.Leer("s.c"), esperado) << antiguo.size();
+    }
+}
+
 // A file that cannot be written completely is no success.
 TEST(GenerarC, DiscoLleno) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this machine";

@@ -25,10 +25,16 @@ long LeerBytes(int archivo, void* destino, std::size_t n);
 // path, a link).
 bool EsElMismoArchivo(const char* nombre, int archivo);
 
-// Created, or emptied when it exists; -1 when that cannot be done.
+// A file for writes from its start on, created when it does not exist; -1 when that cannot be
+// done. Closed by CerrarEscrito, it holds just the bytes written: an existing file's old text is
+// gone, though a host may write over it instead of emptying the file at the open.
 int CrearParaEscribir(const char* nombre);
 // Some of the n bytes, at least one; -1 on an error (a full disk, a closed pipe: neither ends
 // the process). An interrupted write is taken up again.
 long EscribirBytes(int archivo, const void* datos, std::size_t n);
 // False when the close reports a failure of the writes before it.
 bool CerrarArchivo(int archivo);
+// Closes a file of CrearParaEscribir, which then holds exactly the bytes written to it (a host may
+// write over a file's old bytes instead of emptying it first); false when that fails, or the
+// close does.
+bool CerrarEscrito(int archivo);

@@ -99,3 +99,7 @@ bool CerrarArchivo(int archivo) {
     archivos[archivo] = nullptr;
     return cerrado;
 }
+
+bool CerrarEscrito(int archivo) {
+    return CerrarArchivo(archivo);
+}

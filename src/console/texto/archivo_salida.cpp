@@ -55,7 +55,7 @@ void ImprimirSalidaFloats(const FormaSalida& forma, const float* valores, int n)
 bool CerrarSalida() {
     Vaciar(archivo);
     bool correcto = !archivo.error;
-    if (!CerrarArchivo(archivo.descriptor)) correcto = false;
+    if (!CerrarEscrito(archivo.descriptor)) correcto = false;
     archivo.descriptor = -1;
     return correcto;
 }
