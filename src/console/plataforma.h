@@ -24,6 +24,12 @@
 #define RUVEK_ANTICIPAR(p) ((void)0)
 #endif
 
+// The number reads test 32 bytes of the mesh text at once with SSE2 where the compiler targets
+// it (every x86-64 does); elsewhere they go eight bytes at a time, with the same results.
+#if defined(__SSE2__) && !defined(RUVEK_SIN_SSE2)
+#define RUVEK_SSE2 1
+#endif
+
 // The planes and figures are worked out in the 80-bit extended format (64-bit significand,
 // round to nearest even): D and the centroids depend on it bit for bit. On x86-64 with g++ or
 // clang, long double is that format and the hardware does the work. Elsewhere (ARM64's long

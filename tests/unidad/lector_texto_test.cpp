@@ -215,15 +215,20 @@ TEST(LeerNumero, CifrasDeCualquierLargoAnteCualquierByte) {
 }
 
 // Reads in a row give what the same number of single reads give, failures and targets left
-// alone included, on texts of plain, odd and failing numbers around the buffer's end.
+// alone included, on texts of plain, odd and failing numbers around the buffer's end. Every other
+// text is mostly a polygon's plain integers, which a line's reads may take at once.
 TEST(LeerNumero, SeguidosComoUnoAUno) {
     const std::string piezas[] = {"12 ",  "-3.25\n", "7e2 ", "x ",
                                   "- 4 ", "1,5 ",    "+0 ",  "4294967297 ",
                                   ".5 ",  "2.9 ",    "\r\n", "99999999999999999999 "};
+    const std::string llanas[] = {"3 ", "2028 ", "12345678 ", "0 ", "45  ", "7\n", "123456789 "};
     std::mt19937 azar(24);
-    for (int ronda = 0; ronda < 60; ++ronda) {
+    for (int ronda = 0; ronda < 120; ++ronda) {
         std::string texto(ronda % 3 == 0 ? kTamBufferLecturaPrueba - 20 + azar() % 40 : 0, ' ');
-        for (int i = 0; i < 30; ++i) texto += piezas[azar() % std::size(piezas)];
+        const unsigned sesgo = ronda % 2 == 0 ? 2 : 10;
+        for (int i = 0; i < 30; ++i)
+            texto += azar() % sesgo != 0 ? llanas[azar() % std::size(llanas)]
+                                         : piezas[azar() % std::size(piezas)];
         const int n = 1 + int(azar() % 6);
         for (bool reales : {false, true}) {
             // The bits of every value read, 7 where a read left its target; then the piece

@@ -7,7 +7,12 @@
 #include <cstring>
 
 #include "console/numeros/conversion_real.h"
+#include "console/plataforma.h"
 #include "console/sistema/sistema.h"
+
+#if RUVEK_SSE2
+#include <emmintrin.h>
+#endif
 
 struct ArchivoTexto {
     int descriptor;
@@ -354,6 +359,59 @@ static inline bool RealEnElBuffer(const unsigned char*& inicio, const unsigned c
     return true;
 }
 
+#if RUVEK_SSE2
+// Which of the 32 bytes from p on are digits, and which are spaces: one bit a byte, the byte at p
+// the lowest.
+static inline void DigitosYEspacios(const unsigned char* p, uint32_t& digitos, uint32_t& espacios) {
+    const __m128i bajos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i altos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    // A byte minus '0' is a digit's value when it is below 10 unsigned; taking away 0x80 more
+    // turns that into a signed test, the one SSE2 has.
+    const __m128i base = _mm_set1_epi8(static_cast<char>('0' + 0x80));
+    const __m128i tope = _mm_set1_epi8(static_cast<char>(-128 + 10));
+    const __m128i espacio = _mm_set1_epi8(' ');
+    auto mascara = [](__m128i a, __m128i b) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(a)) |
+               static_cast<uint32_t>(_mm_movemask_epi8(b)) << 16;
+    };
+    digitos = mascara(_mm_cmplt_epi8(_mm_sub_epi8(bajos, base), tope),
+                      _mm_cmplt_epi8(_mm_sub_epi8(altos, base), tope));
+    espacios = mascara(_mm_cmpeq_epi8(bajos, espacio), _mm_cmpeq_epi8(altos, espacio));
+}
+
+// A polygon's line read at once: n numbers (at most 32 / 2) of plain digits from p on, each of at
+// most eight, with nothing but spaces before and between them, all within 32 bytes of p and the
+// byte behind the last one too, inside the buffer. They are what the reads one by one would give:
+// white space, no sign, a digit run up to the first other byte. False, with p where it was,
+// for anything else, which the reads one by one then take.
+static inline bool SinSignosDeUnaVez(const unsigned char*& p, const unsigned char* fin,
+                                     uint32_t* const* destinos, int n) {
+    if (n < 1 || n > 16 || fin - p < 32) return false;
+    uint32_t digitos, espacios;
+    DigitosYEspacios(p, digitos, espacios);
+    uint32_t inicios = digitos & ~(digitos << 1), finales = digitos & ~(digitos >> 1);
+    // The last number's end: its n-th digit run must end before the 32nd byte, so that the byte
+    // behind it is seen; then every byte up to it must be a digit or a space.
+    uint32_t quedan = finales;
+    for (int k = 1; k < n && quedan != 0; ++k) quedan &= quedan - 1;
+    if (quedan == 0) return false;
+    const int ultimo = std::countr_zero(quedan);
+    if (ultimo == 31) return false;
+    const uint32_t hasta = (uint32_t{2} << ultimo) - 1;
+    if ((~(digitos | espacios) & hasta) != 0) return false;
+    for (int k = 0; k < n; ++k) {
+        const int inicio = std::countr_zero(inicios), final = std::countr_zero(finales);
+        inicios &= inicios - 1;
+        finales &= finales - 1;
+        const int cifras = final - inicio + 1;
+        if (cifras > 8) return false;
+        *destinos[k] = ValorDelBloque(OchoBytes(p + inicio) - 0x3030303030303030u, cifras);
+    }
+    p += ultimo + 1;
+    return true;
+}
+#endif
+
 // The character-by-character reads, out of line: the plain forms in the buffer then pay for
 // none of their registers.
 [[gnu::noinline]] static bool SinSignoPorCaracteres(ArchivoTexto* archivo, uint32_t* destino) {
@@ -430,6 +488,13 @@ bool LeerReal(ArchivoTexto* archivo, float* destino) {
 }
 
 void LeerSinSignos(ArchivoTexto* archivo, uint32_t* const* destinos, int n) {
+#if RUVEK_SSE2
+    const unsigned char* p = archivo->buffer + archivo->posicion;
+    if (SinSignosDeUnaVez(p, archivo->buffer + archivo->longitud, destinos, n)) {
+        archivo->posicion = static_cast<std::size_t>(p - archivo->buffer);
+        return;
+    }
+#endif
     LeerSeguidos<uint32_t, SinSignoEnElBuffer, SinSignoPorCaracteres>(archivo, destinos, n);
 }
 
