@@ -1,6 +1,7 @@
 // The text-mode reader: its character rules, its pieces and its two number reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -403,6 +404,93 @@ TEST(Trozos, BuscarTrozoComoPiezaAPieza) {
 
 // Public decimal-to-float vectors: the second field is the correctly rounded float in hex,
 // the fifth the decimal text. All are read in one file, one after another.
+// A search after earlier scans of the same text, which go over the fills they found without a '#'
+// unread, finds what a search piece by piece from the start finds, and stops where it stops: texts
+// of several fills, lines of every length (longer than a fill too), markers just before, across
+// and behind the fills' ends and at any column of a long line, CRs that the text mode drops.
+TEST(Trozos, BuscarTrozoTrasOtrasLecturas) {
+    std::mt19937 azar(31);
+    const std::string marcas[] = {"# Normals", "# Polygons", "#", std::string(40, '#') + "x"};
+    for (int ronda = 0; ronda < 144; ++ronda) {
+        const std::string& marca = marcas[ronda % std::size(marcas)];
+        const int n = int(marca.size());
+        std::string texto;
+        const std::size_t largo = kTamBufferLecturaPrueba * (2 + azar() % 3) + azar() % 5000;
+        while (texto.size() < largo) {
+            const unsigned tipo = azar() % 1000;
+            if (tipo < 20) {
+                // Up to a fill's end, as the raw bytes fall, or a few bytes short of it.
+                const std::size_t frontera =
+                    (texto.size() / kTamBufferLecturaPrueba + 1) * kTamBufferLecturaPrueba;
+                const std::size_t hueco = frontera - texto.size();
+                texto += std::string(hueco - std::min<std::size_t>(hueco, azar() % 12), 'v');
+                texto += std::string(azar() % 3, '\r') + "\n";
+            } else if (tipo < 22) {
+                texto += std::string(azar() % (kTamBufferLecturaPrueba + 1000), 'z');
+            } else {
+                texto += std::string(azar() % 80, "ab -.0123456789"[azar() % 15]);
+                texto += azar() % 20 == 0 ? "\r\n" : "\n";
+            }
+        }
+        // A few markers, most fills none: anywhere, at a fill's end or across it, and in a line
+        // that a marker of the same length begins; none before the long line below.
+        for (int m = ronda % 3 == 0 ? 0 : int(azar() % 4); m > 0; --m) {
+            std::size_t donde = azar() % texto.size();
+            if (azar() % 2 == 0)
+                donde = std::min(texto.size(),
+                                 (donde / kTamBufferLecturaPrueba + 1) * kTamBufferLecturaPrueba -
+                                     azar() % (2 * marca.size()));
+            texto.insert(donde, azar() % 3 == 0 ? marca + marca.substr(1) : marca);
+        }
+        // Every few rounds a line longer than a fill, holding a marker in the fill behind its end
+        // at a column that is a multiple of its length or one off, with two CRs across that end
+        // (the first dropped, the second kept as text) or none: the search finds it only where
+        // the pieces, every n from the line's start, meet it.
+        if (ronda % 3 == 0) {
+            const std::size_t inicio = texto.size() + 1;
+            const std::size_t frontera =
+                (inicio / kTamBufferLecturaPrueba + 2) * kTamBufferLecturaPrueba;
+            texto += "\n" + std::string(frontera - inicio - 1, 'z');
+            const bool retornos = azar() % 2 == 0;
+            texto += retornos ? "\r\r" : "zz";
+            std::size_t columna = frontera + 1 - inicio + azar() % 5000;
+            columna =
+                columna / std::size_t(n) * std::size_t(n) + (azar() % 3 == 0 ? 0
+                                                             : azar() % 2    ? 1
+                                                                             : std::size_t(n) - 1);
+            const std::size_t escritos = texto.size() - inicio - (retornos ? 1 : 0);
+            texto += std::string(columna - escritos, 'z') + marca + "\n";
+        }
+        auto Resultado = [&](ArchivoTexto* lector, bool hallado) {
+            char resto[64];
+            const int leidos = LeerTrozo(lector, resto, 40);
+            return std::to_string(hallado) + "|" + std::string(resto, leidos > 0 ? leidos : 0) +
+                   "|" + std::to_string(FinDeTexto(lector));
+        };
+        Lector lector(texto);
+        // The scans before: up to a marker that is not there, or some way into the text.
+        if (ronda % 2 == 0) {
+            EXPECT_FALSE(BuscarTrozo(lector, "#ninguna", 8));
+        } else {
+            char trozo[64];
+            for (std::size_t leido = 0; leido < largo / 2;) {
+                const int k = LeerTrozo(lector, trozo, 63);
+                if (k <= 0) break;
+                leido += std::size_t(k);
+            }
+        }
+        Rebobinar(lector);
+        const bool hallado = BuscarTrozo(lector, marca.c_str(), n);
+        const std::string enSitio = Resultado(lector, hallado);
+        Rebobinar(lector);
+        bool aPiezas = false;
+        char trozo[64];
+        while (!aPiezas && !FinDeTexto(lector))
+            aPiezas = LeerTrozo(lector, trozo, n) == n && std::memcmp(trozo, marca.data(), n) == 0;
+        ASSERT_EQ(enSitio, Resultado(lector, aPiezas)) << ronda;
+    }
+}
+
 TEST(LeerReal, VectoresDeConversion) {
     const char* ficheros[] = {"freetype-2-7.txt", "google-wuffs.txt", "lemire-fast-float.txt",
                               "more-test-cases.txt", "tencent-rapidjson.txt"};

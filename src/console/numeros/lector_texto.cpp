@@ -23,6 +23,10 @@ struct ArchivoTexto {
     bool crDescartado; // the last byte filled in was a CR that was dropped
     bool terminado;    // a 0x1A has been filled in: no byte of the file counts beyond it
     std::size_t posicion, longitud;
+    // Bytes taken from the source since its start, and the fills of the buffer since the text's
+    // start (the next one's number).
+    std::uint64_t tomado;
+    std::size_t siguiente;
     // The text's bytes, then always a 0 behind the last (a digit run or white space ends
     // there without a bound of its own; an empty buffer is that 0 alone), then room for a read of
     // eight bytes from any position up to that 0: the bytes behind the text read there are never
@@ -33,13 +37,34 @@ struct ArchivoTexto {
 
 // The tool reads one file at a time; its state lives here, allocated once.
 static unsigned char bufferEntrada[kTamBufferLectura + 1 + 8];
-static ArchivoTexto entrada{-1, nullptr, 0, 0, false, false, false, 0, 0, bufferEntrada};
+static ArchivoTexto entrada{-1, nullptr, 0, 0, false, false, false, 0, 0, 0, 0, bufferEntrada};
+
+// What each fill of the buffer held, from the text's start on, as the scans of the open text
+// found it: a scan for a marker goes over the fills the earlier scans found without the marker's
+// first character, unread, where it would read them again only to find nothing (the mesh's
+// vertices and normals, a search before the polygons).
+struct Llenado {
+    std::uint64_t fin;           // source bytes taken up to its end
+    bool crDescartado;           // the last byte filled in was a CR that was dropped
+    bool terminado;              // a 0x1A ended the text in it
+    bool conPrimera;             // it holds kPrimeraDeMarca
+    std::size_t largo;           // bytes of text it left
+    std::size_t trasUltimoSalto; // bytes behind its last line feed; largo when it has none
+};
+// The first character of every marker of the mesh file: the one the fills are looked at for.
+constexpr unsigned char kPrimeraDeMarca = '#';
+// Fills known (16 MB of text ahead of a marker), and how many are.
+constexpr std::size_t kMaxLlenados = 64;
+static Llenado llenados[kMaxLlenados];
+static std::size_t nLlenados;
 
 static void Reiniciar(ArchivoTexto* a) {
     a->fin = a->crDescartado = a->terminado = false;
     a->posicion = a->longitud = 0;
     a->buffer[0] = 0;
     a->tomadoMemoria = 0;
+    a->tomado = 0;
+    a->siguiente = 0;
 }
 
 ArchivoTexto* AbrirLectura(const char* nombre) {
@@ -48,6 +73,7 @@ ArchivoTexto* AbrirLectura(const char* nombre) {
     entrada.descriptor = archivo;
     entrada.memoria = nullptr;
     Reiniciar(&entrada);
+    nLlenados = 0;
     return &entrada;
 }
 
@@ -56,6 +82,7 @@ ArchivoTexto* AbrirLecturaEnMemoria(const char* datos, std::size_t tamano) {
     entrada.memoria = reinterpret_cast<const unsigned char*>(datos);
     entrada.tamanoMemoria = tamano;
     Reiniciar(&entrada);
+    nLlenados = 0;
     return &entrada;
 }
 
@@ -70,7 +97,7 @@ bool EsElArchivoLeido(const char* nombre) {
 }
 
 void Rebobinar(ArchivoTexto* archivo) {
-    if (archivo->memoria == nullptr) AlPrincipio(archivo->descriptor);
+    if (archivo->memoria == nullptr) IrA(archivo->descriptor, 0);
     Reiniciar(archivo);
 }
 
@@ -117,6 +144,21 @@ static std::size_t ReglasDeTexto(ArchivoTexto* a, std::size_t n) {
     return escritos;
 }
 
+// The fill just made, noted the first time the text has it.
+static void AnotarLlenado(const ArchivoTexto* a) {
+    if (a->siguiente != nLlenados || nLlenados == kMaxLlenados) return;
+    Llenado& l = llenados[nLlenados++];
+    l.fin = a->tomado;
+    l.crDescartado = a->crDescartado;
+    l.terminado = a->terminado;
+    l.conPrimera = std::memchr(a->buffer, kPrimeraDeMarca, a->longitud) != nullptr;
+    l.largo = a->longitud;
+    std::size_t salto = a->longitud;
+    while (salto > 0 && a->buffer[salto - 1] != '\n') --salto;
+    l.trasUltimoSalto = a->longitud - salto;
+    if (salto == 0) l.trasUltimoSalto = a->longitud;
+}
+
 // Fills the buffer with the next bytes of the text; false when the text has no more.
 static bool Llenar(ArchivoTexto* a) {
     a->posicion = a->longitud = 0;
@@ -124,9 +166,12 @@ static bool Llenar(ArchivoTexto* a) {
     while (a->longitud == 0 && !a->terminado) {
         const long n = LeerFuente(a, kTamBufferLectura);
         if (n <= 0) return false;
+        a->tomado += static_cast<std::uint64_t>(n);
         a->longitud = ReglasDeTexto(a, static_cast<std::size_t>(n));
     }
     a->buffer[a->longitud] = 0;
+    AnotarLlenado(a);
+    ++a->siguiente;
     return a->longitud > 0;
 }
 
@@ -167,6 +212,42 @@ int LeerTrozo(ArchivoTexto* archivo, char* destino, int k) {
     return Trozo(archivo, destino, k);
 }
 
+// The characters of a piece of n that a fill's end leaves for the next one (0: a piece starts at
+// the next one's start), behind a fill that took resto of them first.
+static std::size_t RestoTrasLlenado(const Llenado& l, std::size_t resto, std::size_t n) {
+    if (l.trasUltimoSalto < l.largo)
+        return (n - l.trasUltimoSalto % n) % n; // a piece starts behind a line feed
+    if (resto >= l.largo) return resto - l.largo;
+    return (n - (l.largo - resto) % n) % n;
+}
+
+// Goes over the fills from the next one on that hold no character the marker starts with, as a
+// search for it would read them, and on to the next fill with resto characters of the piece that
+// crosses into it taken: true when there was such a fill.
+static bool SaltarSinMarca(ArchivoTexto* a, unsigned char primera, std::size_t resto, int n) {
+    if (primera != kPrimeraDeMarca) return false;
+    std::size_t k = a->siguiente;
+    while (k < nLlenados && !llenados[k].conPrimera && !llenados[k].terminado &&
+           llenados[k].largo > 0) {
+        resto = RestoTrasLlenado(llenados[k], resto, static_cast<std::size_t>(n));
+        ++k;
+    }
+    if (k == a->siguiente) return false;
+    const Llenado& ultimo = llenados[k - 1];
+    if (a->memoria == nullptr) {
+        if (!IrA(a->descriptor, ultimo.fin)) return false;
+    } else {
+        a->tomadoMemoria = static_cast<std::size_t>(ultimo.fin);
+    }
+    a->tomado = ultimo.fin;
+    a->crDescartado = ultimo.crDescartado;
+    a->siguiente = k;
+    a->posicion = a->longitud = 0;
+    a->buffer[0] = 0;
+    if (resto > 0) Trozo(a, nullptr, static_cast<int>(resto));
+    return true;
+}
+
 bool BuscarTrozo(ArchivoTexto* a, const char* marca, int n) {
     char trozo[64];
     const auto primero = static_cast<unsigned char>(marca[0]);
@@ -199,9 +280,15 @@ bool BuscarTrozo(ArchivoTexto* a, const char* marca, int n) {
                 return true;
             }
         }
-        // The piece across the buffer's end: the last one that starts in it.
+        // The piece across the buffer's end: the last one that starts in it. Unless it starts with
+        // the marker's first character, the fills that earlier scans found without it can match
+        // nowhere, and are gone over.
         const unsigned char* ultima = lineaDe(fin);
         a->posicion = static_cast<std::size_t>(ultima + (fin - ultima) / n * n - a->buffer);
+        const std::size_t dentro = a->longitud - a->posicion;
+        if ((dentro == 0 || a->buffer[a->posicion] != primero) &&
+            SaltarSinMarca(a, primero, dentro == 0 ? 0 : std::size_t(n) - dentro, n))
+            continue;
         if (Trozo(a, trozo, n) == n && std::memcmp(trozo, marca, n) == 0) return true;
     }
 }

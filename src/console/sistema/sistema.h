@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Asks the host to back n bytes of static memory from p on with its large pages
 // (RUVEK_PAGINA_GRANDE), where it has them: only the large pages wholly inside are given, each
@@ -17,8 +18,9 @@ void PaginasGrandes(void* p, std::size_t n);
 // not a regular file (a folder, a pipe, a device), which could not be read again from its start
 // for every block nor be relied on to end. Never waits for a writer.
 int AbrirParaLeer(const char* nombre);
-// Back to the start; false when it cannot go there.
-bool AlPrincipio(int archivo);
+// To the byte posicion bytes from the start, where the next read begins; false when it cannot go
+// there.
+bool IrA(int archivo, std::uint64_t posicion);
 // Up to n bytes; 0 at the end, -1 on an error. An interrupted read is taken up again.
 long LeerBytes(int archivo, void* destino, std::size_t n);
 // True when nombre names the file open as archivo: the same file however written (another

@@ -38,8 +38,9 @@ int AbrirParaLeer(const char* nombre) {
     return descriptor;
 }
 
-bool AlPrincipio(int archivo) {
-    return lseek(archivo, 0, SEEK_SET) == 0;
+bool IrA(int archivo, std::uint64_t posicion) {
+    const auto destino = static_cast<off_t>(posicion);
+    return destino >= 0 && lseek(archivo, destino, SEEK_SET) == destino;
 }
 
 long LeerBytes(int archivo, void* destino, std::size_t n) {

@@ -56,9 +56,11 @@ int AbrirParaLeer(const char* nombre) {
     return Guardar(h);
 }
 
-bool AlPrincipio(int archivo) {
-    LARGE_INTEGER cero{};
-    return SetFilePointerEx(Manejador(archivo), cero, nullptr, FILE_BEGIN) != 0;
+bool IrA(int archivo, std::uint64_t posicion) {
+    LARGE_INTEGER destino{};
+    destino.QuadPart = static_cast<LONGLONG>(posicion);
+    return destino.QuadPart >= 0 &&
+           SetFilePointerEx(Manejador(archivo), destino, nullptr, FILE_BEGIN) != 0;
 }
 
 long LeerBytes(int archivo, void* destino, std::size_t n) {
