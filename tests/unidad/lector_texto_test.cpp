@@ -468,12 +468,13 @@ TEST(Trozos, BuscarTrozoTrasOtrasLecturas) {
                    "|" + std::to_string(FinDeTexto(lector));
         };
         Lector lector(texto);
-        // The scans before: up to a marker that is not there, or some way into the text.
-        if (ronda % 2 == 0) {
+        // The scans before: up to a marker that is not there, or some way into the text, half
+        // of it or a few lines of its first fill.
+        if (ronda % 4 == 0) {
             EXPECT_FALSE(BuscarTrozo(lector, "#ninguna", 8));
         } else {
             char trozo[64];
-            for (std::size_t leido = 0; leido < largo / 2;) {
+            for (std::size_t leido = 0; leido < (ronda % 4 == 1 ? 200 : largo / 2);) {
                 const int k = LeerTrozo(lector, trozo, 63);
                 if (k <= 0) break;
                 leido += std::size_t(k);

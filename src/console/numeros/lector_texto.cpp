@@ -97,6 +97,13 @@ bool EsElArchivoLeido(const char* nombre) {
 }
 
 void Rebobinar(ArchivoTexto* archivo) {
+    // The buffer still holding the first fill (a text of one fill, or a scan that ended in it)
+    // is read again where it stands: the reads take nothing out of it. (Meeting the text's end
+    // empties it.)
+    if (archivo->siguiente == 1 && archivo->longitud > 0) {
+        archivo->posicion = 0;
+        return;
+    }
     if (archivo->memoria == nullptr) IrA(archivo->descriptor, 0);
     Reiniciar(archivo);
 }
