@@ -46,6 +46,7 @@ static void EscribirTramo(Flujo& f, const Tramo& t, const float* valores, int n,
     static_assert(kCopiaTramo <= std::size_t{kMaxTextoReal});
     char* destino = Reservar(f, t.nBytes + std::size_t{kMaxTextoReal} * t.nPiezas);
     std::size_t escritos = 0;
+    int usadosAqui = usados; // in a register across the numbers' writes
     for (int i = 0; i < t.nPiezas; ++i) {
         const Pieza& pieza = t.piezas[i];
         if (pieza.largo <= kCopiaTramo)
@@ -53,9 +54,10 @@ static void EscribirTramo(Flujo& f, const Tramo& t, const float* valores, int n,
         else
             std::memcpy(destino + escritos, t.bytes + pieza.inicio, pieza.largo);
         escritos += pieza.largo;
-        if (pieza.conversion == 'f' && usados < n)
-            escritos += TextoFloat(valores[usados++], destino + escritos);
+        if (pieza.conversion == 'f' && usadosAqui < n)
+            escritos += TextoFloat(valores[usadosAqui++], destino + escritos);
     }
+    usados = usadosAqui;
     f.usado += escritos;
 }
 
