@@ -423,6 +423,35 @@ static inline bool SinSignoEnElBuffer(const unsigned char*& inicio, const unsign
     return true;
 }
 
+// The digits on both sides of a real's point as one run, from q, its first digit, on: the point
+// taken out of the sixteen bytes there, then the value of one block or two. cifras digits stand
+// before the point. False when the run may go on beyond the sixteen bytes (fifteen digits or
+// more); else mantisa holds them all, decimales how many follow the point, and p stands behind
+// the last. The sixteen bytes must lie in the buffer.
+static inline bool DecimalesJuntos(const unsigned char* q, int cifras, uint64_t& mantisa,
+                                   long& decimales, const unsigned char*& p) {
+    const uint64_t bajos = OchoBytes(q), altos = OchoBytes(q + 8);
+    const uint64_t antes = (uint64_t{1} << (8 * cifras)) - 1; // the integer digits' bytes
+    // Minus '0' only once the point is out: its borrow would reach the digits behind it.
+    const uint64_t primeras =
+        ((bajos & antes) | ((bajos >> 8) & ~antes) | (altos << 56)) - 0x3030303030303030u;
+    int total = DigitosDelBloque(primeras);
+    if (total < 8) {
+        mantisa = total == 0 ? 0 : ValorDelBloque(primeras, total);
+    } else {
+        // The byte shifted in at the top is 0, no digit.
+        const uint64_t segundas = (altos >> 8) - 0x3030303030303030u;
+        const int mas = DigitosDelBloque(segundas);
+        if (mas == 7) return false;
+        mantisa = uint64_t{ValorDelBloque(primeras, 8)} * kPotenciasBloque[mas] +
+                  (mas == 0 ? 0 : ValorDelBloque(segundas, mas));
+        total += mas;
+    }
+    decimales = total - cifras;
+    p = q + total + 1;
+    return true;
+}
+
 static inline bool RealEnElBuffer(const unsigned char*& inicio, const unsigned char* fin,
                                   float* destino) {
     const unsigned char* p = inicio;
@@ -432,10 +461,17 @@ static inline bool RealEnElBuffer(const unsigned char*& inicio, const unsigned c
     // eight or more go the character-by-character way.
     const int cifras = DigitosDelBloque(enteras);
     if (cifras == 8) return false;
-    uint64_t mantisa = cifras == 0 ? 0 : ValorDelBloque(enteras, cifras);
+    const unsigned char* const primera = p;
     p += cifras;
+    uint64_t mantisa;
     long decimales = 0;
-    if (p < fin && *p == '.') p = Cifras(p + 1, mantisa, &decimales, OchoBytes(p + 1));
+    if (p < fin && *p == '.' && fin - primera >= 16 &&
+        DecimalesJuntos(primera, cifras, mantisa, decimales, p)) {
+        // read with the point
+    } else {
+        mantisa = cifras == 0 ? 0 : ValorDelBloque(enteras, cifras);
+        if (p < fin && *p == '.') p = Cifras(p + 1, mantisa, &decimales, OchoBytes(p + 1));
+    }
     if (cifras + decimales == 0 || cifras + decimales > 19 || p == fin) return false;
     int exponente = 0;
     if (*p == 'e' || *p == 'E') {
