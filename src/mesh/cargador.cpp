@@ -53,9 +53,8 @@ bool CargarPoligonos() {
     for (uint32_t i = 0; i < nPoligonos; ++i) {
         Poligono& p = aPoligonos[i];
         // The first and the fifth are read and dropped.
-        uint32_t descartado;
-        uint32_t* const destinos[] = {&descartado, &p.vertice0, &p.vertice1,
-                                      &p.vertice2, &descartado, &p.normal};
+        uint32_t* const destinos[] = {nullptr,     &p.vertice0, &p.vertice1,
+                                      &p.vertice2, nullptr,     &p.normal};
         LeerSinSignos(pEntrada, destinos, 6);
         SaltarTrozo(pEntrada, kRestoDeLinea);
     }

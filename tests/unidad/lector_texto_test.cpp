@@ -215,8 +215,9 @@ TEST(LeerNumero, CifrasDeCualquierLargoAnteCualquierByte) {
             }
 }
 
-// Reads in a row give what the same number of single reads give, failures and targets left
-// alone included, on texts of plain, odd and failing numbers around the buffer's end. Every other
+// Reads in a row give what the same number of single reads give, failures, targets left alone
+// and numbers dropped included, on texts of plain, odd and failing numbers around the buffer's
+// end. Every other
 // text is mostly a polygon's plain integers, which a line's reads may take at once.
 TEST(LeerNumero, SeguidosComoUnoAUno) {
     const std::string piezas[] = {"12 ",  "-3.25\n", "7e2 ", "x ",
@@ -245,13 +246,18 @@ TEST(LeerNumero, SeguidosComoUnoAUno) {
                     for (int k = 0; k < n; ++k) {
                         f[k] = 7.0f;
                         u[k] = 7u;
-                        pf[k] = &f[k];
-                        pu[k] = &u[k];
+                        // Every third read drops its number: a null target in a row, a
+                        // target of its own one by one.
+                        const bool soltar = k % 3 == 2;
+                        pf[k] = soltar ? nullptr : &f[k];
+                        pu[k] = soltar ? nullptr : &u[k];
                         if (seguidos) continue;
+                        float fSoltado;
+                        uint32_t uSoltado;
                         if (reales)
-                            LeerReal(lector, &f[k]);
+                            LeerReal(lector, soltar ? &fSoltado : &f[k]);
                         else
-                            LeerSinSigno(lector, &u[k]);
+                            LeerSinSigno(lector, soltar ? &uSoltado : &u[k]);
                     }
                     if (seguidos && reales) LeerReales(lector, pf, n);
                     if (seguidos && !reales) LeerSinSignos(lector, pu, n);

@@ -535,7 +535,8 @@ static inline bool SinSignosDeUnaVez(const unsigned char*& p, const unsigned cha
         finales &= finales - 1;
         const int cifras = final - inicio + 1;
         if (cifras > 8) return false;
-        *destinos[k] = ValorDelBloque(OchoBytes(p + inicio) - 0x3030303030303030u, cifras);
+        if (destinos[k] != nullptr)
+            *destinos[k] = ValorDelBloque(OchoBytes(p + inicio) - 0x3030303030303030u, cifras);
     }
     p += ultimo + 1;
     return true;
@@ -598,10 +599,12 @@ static bool LeerSeguidos(ArchivoTexto* a, Numero* const* destinos, int n) {
     const unsigned char* fin = a->buffer + a->longitud;
     bool leido = false;
     for (int k = 0; k < n; ++k) {
-        leido = BlancosEnElBuffer(p, fin) && EnElBuffer(p, fin, destinos[k]);
+        Numero descartado;
+        Numero* const destino = destinos[k] != nullptr ? destinos[k] : &descartado;
+        leido = BlancosEnElBuffer(p, fin) && EnElBuffer(p, fin, destino);
         if (leido) continue;
         a->posicion = static_cast<std::size_t>(p - a->buffer);
-        leido = PorCaracteres(a, destinos[k]);
+        leido = PorCaracteres(a, destino);
         p = a->buffer + a->posicion;
         fin = a->buffer + a->longitud;
     }

@@ -49,6 +49,6 @@ bool LeerSinSigno(ArchivoTexto* archivo, uint32_t* destino);
 bool LeerReal(ArchivoTexto* archivo, float* destino);
 
 // n reads in a row, into destinos[0] to destinos[n - 1]: the same as n calls of LeerSinSigno or
-// LeerReal, at less cost per number.
+// LeerReal, at less cost per number. A null destination reads its number and drops it.
 void LeerSinSignos(ArchivoTexto* archivo, uint32_t* const* destinos, int n);
 void LeerReales(ArchivoTexto* archivo, float* const* destinos, int n);
