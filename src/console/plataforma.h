@@ -26,7 +26,7 @@
 
 // The number reads test 32 bytes of the mesh text at once with SSE2 where the compiler targets
 // it (every x86-64 does); elsewhere they go eight bytes at a time, with the same results.
-#if defined(__SSE2__) && !defined(RUVEK_SIN_SSE2)
+#if defined(__SSE2__)
 #define RUVEK_SSE2 1
 #endif
 

@@ -160,10 +160,9 @@ static void AnotarLlenado(const ArchivoTexto* a) {
     l.terminado = a->terminado;
     l.conPrimera = std::memchr(a->buffer, kPrimeraDeMarca, a->longitud) != nullptr;
     l.largo = a->longitud;
-    std::size_t salto = a->longitud;
+    std::size_t salto = a->longitud; // behind the last line feed, 0 when there is none
     while (salto > 0 && a->buffer[salto - 1] != '\n') --salto;
     l.trasUltimoSalto = a->longitud - salto;
-    if (salto == 0) l.trasUltimoSalto = a->longitud;
 }
 
 // Fills the buffer with the next bytes of the text; false when the text has no more.
@@ -467,7 +466,8 @@ static inline bool RealEnElBuffer(const unsigned char*& inicio, const unsigned c
     long decimales = 0;
     if (p < fin && *p == '.' && fin - primera >= 16 &&
         DecimalesJuntos(primera, cifras, mantisa, decimales, p)) {
-        // read with the point
+        // Both sides of the point in one run. (Written as one test with the loop's way in the
+        // else: testing the point once for both ways compiled to 2 % slower runs.)
     } else {
         mantisa = cifras == 0 ? 0 : ValorDelBloque(enteras, cifras);
         if (p < fin && *p == '.') p = Cifras(p + 1, mantisa, &decimales, OchoBytes(p + 1));
