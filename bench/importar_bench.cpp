@@ -43,7 +43,7 @@ template <typename Hijo> Corrida Medir(Hijo hijo) {
     const pid_t pid = fork();
     if (pid == 0) _exit(hijo());
     int estado = 0;
-    struct rusage uso {};
+    struct rusage uso = {};
     wait4(pid, &estado, 0, &uso);
     Corrida c;
     c.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();

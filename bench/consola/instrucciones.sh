@@ -4,19 +4,22 @@
 # Counted under qemu-mipsel in single-step mode, where every executed instruction (a branch's
 # delay slot too) is one line of its exec log: the lines from the consumer's entry until control
 # is back in main, over 2000 queries at points spread over the largest grid the tables hold.
-# The float routines are those of GCC's own soft-fp sources (Debian's gcc-12-source), built for
-# MIPS I with -msoft-float, since the cross toolchain's libgcc only has hard-float ones.
+# The float routines are those of GCC's own soft-fp sources (Debian's and Ubuntu's gcc-N-source,
+# the cross compiler's version where it is installed, else the newest), built for MIPS I with
+# -msoft-float, since the cross toolchain's libgcc only has hard-float ones.
 #
 #   bench/consola/instrucciones.sh [BUILD]      (BUILD: build/release unless given)
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$raiz/build/release}" && pwd)
 consumidor=$raiz/examples/consumidor
-fuentes=/usr/src/gcc-12/gcc-12.2.0-dfsg.tar.xz
 for herramienta in mipsel-linux-gnu-gcc mipsel-linux-gnu-nm mipsel-linux-gnu-size qemu-mipsel; do
   command -v "$herramienta" >/dev/null || { echo "missing $herramienta (gcc-mipsel-linux-gnu, qemu-user)" >&2; exit 2; }
 done
-[ -f "$fuentes" ] || { echo "missing $fuentes (gcc-12-source)" >&2; exit 2; }
+version=$(mipsel-linux-gnu-gcc -dumpversion | cut -d. -f1)
+fuentes=$(ls /usr/src/gcc-"$version"/gcc-*.tar.* 2> /dev/null | head -n 1 || true)
+[ -n "$fuentes" ] || fuentes=$(ls /usr/src/gcc-*/gcc-*.tar.* 2> /dev/null | sort -V | tail -n 1 || true)
+[ -n "$fuentes" ] || { echo "missing GCC's sources (gcc-$version-source)" >&2; exit 2; }
 command -v xz > /dev/null || { echo "missing xz (xz-utils), which unpacks $fuentes" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,13 +29,16 @@ cd "$work"
 "$build/ruvek" -isuelo.ply -osuelo.c > /dev/null
 "$build/terreno/ruvek-terreno" fijo suelo.ply -o alturas.c > /dev/null
 
-consola="mipsel-linux-gnu-gcc -march=mips1 -mno-abicalls -fno-pic -G0 -O2 -std=c89 -I. -I$consumidor"
-tar -xf "$fuentes" --wildcards 'gcc-12.2.0/libgcc/soft-fp/*' gcc-12.2.0/libgcc/config/mips/sfp-machine.h \
-  gcc-12.2.0/include/longlong.h
+# A console has no stack protector's runtime, which Ubuntu's cross compiler turns on by default.
+consola="mipsel-linux-gnu-gcc -march=mips1 -mno-abicalls -fno-pic -G0 -fno-stack-protector -O2"
+consola="$consola -std=c89 -I. -I$consumidor"
+tar -xf "$fuentes" --wildcards '*/libgcc/soft-fp/*' '*/libgcc/config/mips/sfp-machine.h' \
+  '*/include/longlong.h'
+gcc_=$(ls -d gcc-*/ | head -n 1)
 rutinas=()
 for rutina in addsf3 subsf3 mulsf3 divsf3 eqsf2 gesf2 lesf2 fixsfsi floatsisf; do
-  $consola -std=gnu11 -msoft-float -Igcc-12.2.0/libgcc/config/mips -Igcc-12.2.0/libgcc/soft-fp \
-    -Igcc-12.2.0/include -c "gcc-12.2.0/libgcc/soft-fp/$rutina.c" -o "$rutina.o"
+  $consola -std=gnu11 -msoft-float -I"${gcc_}libgcc/config/mips" -I"${gcc_}libgcc/soft-fp" \
+    -I"${gcc_}include" -c "${gcc_}libgcc/soft-fp/$rutina.c" -o "$rutina.o"
   rutinas+=("$rutina.o")
 done
 $consola -msoft-float -c "$consumidor/altura_suelo.c" -o flotante.o

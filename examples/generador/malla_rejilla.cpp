@@ -2,6 +2,7 @@
 #include "malla_rejilla.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <utility>

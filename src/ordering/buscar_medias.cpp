@@ -83,9 +83,12 @@ static inline bool EsEnteroDe32(float v) {
            v == static_cast<float>(static_cast<int32_t>(v));
 }
 
+// One coordinate of a Plano, the axis that the ranks are taken along.
+using EjeDePlano = float Plano::*;
+
 // The ranks of one axis through aRangoDeValor, the same keys and ranks as the sort gives, when
 // its centroids are integers of a short span; false, with nothing written, otherwise.
-static bool RangosDirectos(float Plano::*eje, uint32_t* claves, uint32_t escala, uint32_t* porRango,
+static bool RangosDirectos(EjeDePlano eje, uint32_t* claves, uint32_t escala, uint32_t* porRango,
                            uint32_t* distintas) {
     const uint32_t n = nPoligonos;
     if (n == 0) return false;
@@ -120,7 +123,7 @@ static bool RangosDirectos(float Plano::*eje, uint32_t* claves, uint32_t escala,
 
 // The distinct keys of one axis into claves, ascending; adds every triangle's rank among them,
 // times escala, to aLugar. Returns how many distinct keys there are.
-static uint32_t Rangos(float Plano::*eje, uint32_t* claves, uint32_t escala, uint32_t* porRango) {
+static uint32_t Rangos(EjeDePlano eje, uint32_t* claves, uint32_t escala, uint32_t* porRango) {
     uint32_t distintas = 0;
     if (RangosDirectos(eje, claves, escala, porRango, &distintas)) return distintas;
     const uint32_t n = nPoligonos;

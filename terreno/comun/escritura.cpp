@@ -26,7 +26,7 @@ class SenalesDuranteLaEscritura {
   public:
     SenalesDuranteLaEscritura() {
         temporalActivo[0] = '\0';
-        struct sigaction accion {};
+        struct sigaction accion = {};
         accion.sa_handler = AlRecibirSenal;
         sigemptyset(&accion.sa_mask);
         for (int i = 0; i < 3; ++i) sigaction(kSenales[i], &accion, &antes_[i]);

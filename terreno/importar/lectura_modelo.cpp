@@ -113,22 +113,29 @@ Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Im
 // The library's file access for one model: reads of the model's own folder and below only. A
 // model names other files (an OBJ's materials, a glTF's buffers and images, a Collada's
 // textures); one that points outside its folder (../, an absolute path, a file:// address)
-// could make the import read anything the user can, so such a name is refused.
-class SoloSuCarpeta : public Assimp::DefaultIOSystem {
+// could make the import read anything the user can, so such a name is refused. It hands the
+// reads to a default file system it holds: the library's own one cannot be derived from in
+// every version (assimp 6 made it final).
+class SoloSuCarpeta : public Assimp::IOSystem {
   public:
     SoloSuCarpeta(const std::string& modelo, bool fuera)
         : fuera_(fuera), carpeta_(std::filesystem::weakly_canonical(
                              std::filesystem::absolute(modelo).parent_path())) {}
 
     bool Exists(const char* nombre) const override {
-        return Permitido(nombre) && DefaultIOSystem::Exists(nombre);
+        return Permitido(nombre) && sistema_.Exists(nombre);
     }
+    char getOsSeparator() const override { return sistema_.getOsSeparator(); }
     Assimp::IOStream* Open(const char* nombre, const char* modo) override {
         if (!Permitido(nombre) || std::strpbrk(modo, "wa+") != nullptr) {
             if (rechazado_.empty()) rechazado_ = nombre;
             return nullptr;
         }
-        return DefaultIOSystem::Open(nombre, modo);
+        return sistema_.Open(nombre, modo);
+    }
+    void Close(Assimp::IOStream* flujo) override { sistema_.Close(flujo); }
+    bool ComparePaths(const char* uno, const char* otro) const override {
+        return sistema_.ComparePaths(uno, otro);
     }
     const std::string& Rechazado() const { return rechazado_; }
 
@@ -148,6 +155,7 @@ class SoloSuCarpeta : public Assimp::DefaultIOSystem {
         return true;
     }
 
+    Assimp::DefaultIOSystem sistema_;
     bool fuera_;
     std::filesystem::path carpeta_;
     mutable std::string rechazado_;

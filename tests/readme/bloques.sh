@@ -9,7 +9,8 @@
 # apt-get line, whose packages .ci/run must install, and a "cmake --workflow" line (a whole
 # suite, which would run this test inside itself), which must be one of .ci/run's lines.
 # A block after the comment "<!-- readme-test: needs A B ... -->" is skipped, saying so, where
-# one of them is missing (a path, relative to the root or absolute, or a command); with
+# one of them is missing (a path, relative to the root or absolute, where a pattern stands for
+# any file it matches; a command; or the word libFuzzer, for clang's fuzzer runtime); with
 # RUVEK_SIN_OMITIR set (.ci/run sets it) a skip is a failure. At the end no file of the
 # repository may differ from the copy's.
 set -u
@@ -40,25 +41,32 @@ fallo() {
   fallos=$((fallos + 1))
 }
 
-# The packages .ci/run installs: every word inside its need+=( ... ).
-paquetes_ci=$(grep -o 'need+=([^)]*)' "$fuente/.ci/run" | sed 's/need+=(//; s/)//' | tr ' ' '\n')
+# The packages .ci/run installs on this distribution, as it lists them itself.
+paquetes_ci=$("$fuente/.ci/run" --paquetes) || fallo ".ci/run --paquetes failed"
 
 comprobar_instalacion() { # LINE README_LINE
   local resto=${1#*apt-get install}
   [ "$resto" = "$1" ] && return 0 # apt-get update alone
   resto=${resto%%&&*}
   local p
-  for p in $resto; do
-    case $p in -*) continue ;; esac
+  # A name made at install time ("gcc-$(gcc -dumpversion)-source") is the one it makes here.
+  while IFS= read -r p; do
+    case $p in -* | '') continue ;; esac
     grep -qxF "$p" <<< "$paquetes_ci" ||
       fallo "README line $2 installs $p, which .ci/run does not install"
-  done
+  done < <(bash -c "printf '%s\\n' $resto")
+}
+
+hay_libfuzzer() { # whether clang++ links a fuzz target
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }\n' |
+    clang++ -fsanitize=fuzzer -x c++ - -o "$tmp/libfuzzer" > /dev/null 2>&1
 }
 
 falta() { # NEED...: prints the first one missing
   local n
   for n in "$@"; do
     case $n in
+      libFuzzer) hay_libfuzzer || { echo "clang's libFuzzer runtime"; return; } ;;
       /*) [ -e "$n" ] || { echo "$n"; return; } ;;
       */*) [ -e "$copia/$n" ] || { echo "$n"; return; } ;;
       *) command -v "$n" > /dev/null 2>&1 || { echo "$n"; return; } ;;

@@ -334,8 +334,9 @@ TEST(Fijo, LaTablaDeUnPlano) {
     EXPECT_EQ(carpeta.Leer("alturas.txt").value_or(""), "none\n7.5\n");
 }
 
-// The console's CPU class: MIPS I, little-endian, no PIC calls, no small-data section.
-const std::string kConsola = "-march=mips1 -mno-abicalls -fno-pic -G0";
+// The console's CPU class: MIPS I, little-endian, no PIC calls, no small-data section; and no
+// stack protector, whose runtime a console lacks (Ubuntu's cross compiler turns it on).
+const std::string kConsola = "-march=mips1 -mno-abicalls -fno-pic -G0 -fno-stack-protector";
 
 // The table and the integer consumer built for MIPS I and run under qemu find the host's
 // heights bit for bit; their objects, at every optimisation and with or without an FPU, call

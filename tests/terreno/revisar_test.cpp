@@ -175,7 +175,7 @@ const std::vector<Caso>& Casos() {
         {"correcta y barajada", Con([](Rejilla& m) { m.barajar = 9; }), {}, 0, "", "CORRECTO"},
         {"una celda por la otra diagonal",
          Con([](Rejilla& m) {
-             m.otraDiagonal = {{2, 3}};
+             m.otraDiagonal = {{2, 3}}; // row, column
          }),
          {},
          1,
@@ -183,7 +183,7 @@ const std::vector<Caso>& Casos() {
          "  celda de la fila 2, columna 3 (fila 30 del array), centroide pedido (33, -23)"},
         {"dos celdas por la otra diagonal",
          Con([](Rejilla& m) {
-             m.otraDiagonal = {{0, 0}, {5, 5}};
+             m.otraDiagonal = {{0, 0}, {5, 5}}; // row, column
          }),
          {},
          1,
@@ -191,7 +191,7 @@ const std::vector<Caso>& Casos() {
          "veredicto: INCORRECTO: 2 de 36 celdas mal"},
         {"un hueco",
          Con([](Rejilla& m) {
-             m.huecos = {{1, 4}};
+             m.huecos = {{1, 4}}; // row, column
          }),
          {},
          1,
@@ -321,7 +321,7 @@ const std::vector<Caso>& Casos() {
         // Without a lattice the positions whose lookup fails are still named.
         {"sin rejilla y una celda por la otra diagonal",
          Con([](Rejilla& m) {
-             m.otraDiagonal = {{2, 3}};
+             m.otraDiagonal = {{2, 3}}; // row, column
          }),
          {},
          1,

@@ -116,6 +116,14 @@ TEST(UsoDelArchivo, LaAlturaDelSueloSaleDeLosPlanos) {
     const std::string consumidor = RUVEK_CONSUMIDOR;
     const std::string estricto = "-Wall -Wextra -Werror -Wno-missing-braces";
     const std::string conversiones = "-Wdouble-promotion -Wbad-function-cast -Wconversion";
+    // The lines of the README's compiler table for clang: from clang 16 on, -pedantic and
+    // -Weverything find the code page 437 bytes of the header comment, which older versions
+    // do not know a flag for.
+    const std::string utf8 = " -Wno-unknown-warning-option -Wno-invalid-utf8";
+    const std::string todo =
+        "-Weverything -Werror -Wno-missing-braces -Wno-implicit-float-conversion "
+        "-Wno-missing-variable-declarations" +
+        utf8;
     const bool hayClang = Hay("clang"), hayTcc = Hay("tcc");
     if (!hayClang) std::printf("clang not found: the file is not compiled with it\n");
     if (!hayTcc) std::printf("tcc not found: the file is not compiled with it\n");
@@ -134,14 +142,20 @@ TEST(UsoDelArchivo, LaAlturaDelSueloSaleDeLosPlanos) {
                                          " -x c++ -c suelo.c -o suelo_cpp.o"),
                   0);
         if (hayClang) {
-            EXPECT_EQ(EnCarpeta(carpeta, "clang -std=c89 -pedantic " + estricto +
+            EXPECT_EQ(EnCarpeta(carpeta, "clang -std=c89 -pedantic " + estricto + utf8 +
                                              " -c suelo.c -o suelo_clang.o"),
                       0);
-        }
-        if (hayClang) {
-            EXPECT_EQ(EnCarpeta(carpeta, "clang -std=c89 -pedantic -Weverything -Werror -c '" +
-                                             consumidor + "/altura_suelo.c' -o altura_clang.o"),
+            EXPECT_EQ(EnCarpeta(carpeta, "clang " + todo + " -c suelo.c -o suelo_todo.o"), 0);
+            EXPECT_EQ(EnCarpeta(carpeta, "clang++ -std=c++17 " + todo +
+                                             " -x c++ -c suelo.c -o suelo_clang_cpp.o"),
                       0);
+            // Every pointer subscript is an "unsafe buffer access" to clang 16 and later: a
+            // hardening check for C++ code, which C has no other way to write.
+            EXPECT_EQ(
+                EnCarpeta(carpeta, "clang -std=c89 -pedantic -Weverything -Werror "
+                                   "-Wno-unknown-warning-option -Wno-unsafe-buffer-usage -c '" +
+                                       consumidor + "/altura_suelo.c' -o altura_clang.o"),
+                0);
         }
         if (hayTcc) {
             EXPECT_EQ(EnCarpeta(carpeta, "tcc -Werror -c suelo.c -o suelo_tcc.o"), 0);
@@ -192,8 +206,9 @@ TEST(UsoDelArchivo, LaAlturaDelSueloSaleDeLosPlanos) {
 
 // The console's CPU class: a 32-bit MIPS I core, little-endian, with no small-data or PIC
 // addressing. Hard float with 32-bit registers for the run, since the cross toolchain's C
-// library has no soft-float build for this core.
-const std::string kConsola = "-march=r3000 -mno-abicalls -fno-pic -G0";
+// library has no soft-float build for this core. No stack protector: a console has no runtime
+// for it, and Ubuntu's cross compiler turns it on by default.
+const std::string kConsola = "-march=r3000 -mno-abicalls -fno-pic -G0 -fno-stack-protector";
 
 // The double-precision routines of libgcc (__adddf3, __extendsfdf2, __fixdfsi...) and libm's
 // double functions: what double arithmetic costs a core without an FPU.
