@@ -248,10 +248,27 @@ int Hilos() {
     return hilos;
 }
 
+// The address space this process already holds, in bytes; 0 where the system does not say.
+// Libraries may reserve much of it at load time without ever touching it (OpenBLAS, which
+// Ubuntu 26.04's GDAL brings in, maps about 2 GB for its threads' buffers).
+unsigned long long EspacioYaOcupado() {
+    const int estado = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (estado < 0) return 0;
+    char texto[32] = {};
+    const ssize_t leidos = read(estado, texto, sizeof texto - 1);
+    close(estado);
+    unsigned long long paginas = 0;
+    for (ssize_t i = 0; i < leidos && texto[i] >= '0' && texto[i] <= '9'; ++i)
+        paginas = paginas * 10 + unsigned(texto[i] - '0');
+    const long pagina = sysconf(_SC_PAGESIZE);
+    return pagina > 0 ? paginas * static_cast<unsigned long long>(pagina) : 0;
+}
+
 [[noreturn]] void Hijo(int salida, const LimitesDeLectura& limites,
                        const std::function<Nube()>& leer, bool comprobarFugas) {
     SenalesPorDefecto();
-    if (kConLimiteDeMemoria) Limitar(RLIMIT_AS, limites.memoria);
+    // The limit is what the read may take on top of what the process held at the fork.
+    if (kConLimiteDeMemoria) Limitar(RLIMIT_AS, EspacioYaOcupado() + limites.memoria);
     Limitar(RLIMIT_CPU, limites.segundos, 2);
     Limitar(RLIMIT_NOFILE, limites.archivos);
     Limitar(RLIMIT_CORE, 0);

@@ -116,9 +116,9 @@ TEST(UsoDelArchivo, LaAlturaDelSueloSaleDeLosPlanos) {
     const std::string consumidor = RUVEK_CONSUMIDOR;
     const std::string estricto = "-Wall -Wextra -Werror -Wno-missing-braces";
     const std::string conversiones = "-Wdouble-promotion -Wbad-function-cast -Wconversion";
-    // The lines of the README's compiler table for clang: from clang 16 on, -pedantic and
-    // -Weverything find the code page 437 bytes of the header comment, which older versions
-    // do not know a flag for.
+    // The lines of the README's compiler table for clang: from clang 15 on, -pedantic and
+    // -Weverything flag the code page 437 bytes of the header comment; clang 14 knows no such
+    // flag, and the first one keeps it from refusing the line.
     const std::string utf8 = " -Wno-unknown-warning-option -Wno-invalid-utf8";
     const std::string todo =
         "-Weverything -Werror -Wno-missing-braces -Wno-implicit-float-conversion "
