@@ -1,5 +1,5 @@
 // Terrain sources: 3D model files through the Open Asset Import Library, heightmap images
-// through stb_image (PNG, JPEG, BMP, GIF, PSD, HDR, TGA) and Netpbm maps read here.
+// through stb_image (PNG, JPEG, BMP, GIF, PSD, TGA), and Netpbm maps and Radiance HDR read here.
 #pragma once
 
 #include <cstddef>

@@ -15,6 +15,7 @@
 #include "comun/nombres.h"
 #include "importar/importar.h"
 #include "importar/lectura.h"
+#include "importar/lectura_hdr.h"
 
 namespace {
 
@@ -143,6 +144,16 @@ Reticula DeFlotantes(const float* muestras, int ancho, int alto, int canales, do
     return DeMuestras(muestras, ancho, alto, canales, 1.0, lado, 1.0);
 }
 
+void ComprobarTamano(int ancho, int alto, const std::string& nombre) {
+    if (ancho < 2 || alto < 2)
+        throw ErrorTerreno("la imagen " + nombre + " es de " + std::to_string(ancho) + " x " +
+                           std::to_string(alto) + " píxeles: hacen falta al menos 2 x 2");
+    // Far beyond any grid the tables hold, even resampled: refused before it is decoded.
+    if (int64_t(ancho) * alto > (int64_t(1) << 26))
+        throw ErrorTerreno("la imagen " + nombre + " es demasiado grande: " +
+                           std::to_string(ancho) + " x " + std::to_string(alto) + " píxeles");
+}
+
 Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre, double lado,
                   std::optional<double> alturaDada) {
     const double altura = alturaDada.value_or(kAlturaImagen);
@@ -152,22 +163,17 @@ Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre,
         throw ErrorTerreno("no se puede leer la imagen " + nombre +
                            ": no es PNG, JPEG, BMP, GIF, PSD, HDR, TGA (con nombre .tga) ni "
                            "Netpbm (P2, P3, P5 o P6)");
+    if (EsHdr(datos, std::size_t(longitud))) {
+        const CabeceraHdr cabecera = LeerCabeceraHdr(datos, std::size_t(longitud), nombre);
+        ComprobarTamano(cabecera.ancho, cabecera.alto, nombre);
+        const std::vector<float> rojos = RojosDeHdr(datos, std::size_t(longitud), cabecera, nombre);
+        return DeFlotantes(rojos.data(), cabecera.ancho, cabecera.alto, 1, lado, alturaDada,
+                           nombre);
+    }
     int ancho = 0, alto = 0, canales = 0;
     if (!stbi_info_from_memory(datos, longitud, &ancho, &alto, &canales))
         throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
-    if (ancho < 2 || alto < 2)
-        throw ErrorTerreno("la imagen " + nombre + " es de " + std::to_string(ancho) + " x " +
-                           std::to_string(alto) + " píxeles: hacen falta al menos 2 x 2");
-    // Far beyond any grid the tables hold, even resampled: refused before it is decoded.
-    if (int64_t(ancho) * alto > (int64_t(1) << 26))
-        throw ErrorTerreno("la imagen " + nombre + " es demasiado grande: " +
-                           std::to_string(ancho) + " x " + std::to_string(alto) + " píxeles");
-    if (stbi_is_hdr_from_memory(datos, longitud)) {
-        std::unique_ptr<float, Liberar> m(
-            stbi_loadf_from_memory(datos, longitud, &ancho, &alto, &canales, 0));
-        if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
-        return DeFlotantes(m.get(), ancho, alto, canales, lado, alturaDada, nombre);
-    }
+    ComprobarTamano(ancho, alto, nombre);
     if (stbi_is_16_bit_from_memory(datos, longitud)) {
         std::unique_ptr<stbi_us, Liberar> m(
             stbi_load_16_from_memory(datos, longitud, &ancho, &alto, &canales, 0));

@@ -170,6 +170,7 @@ void EnEspanol(CLI::App& app) {
                                 {"SUBCOMMAND", "VERBO"},
                                 {"SUBCOMMANDS", "VERBOS"},
                                 {"Positionals", "Argumentos"},
+                                {"POSITIONALS", "Argumentos"}, // CLI11 2.6 and later
                                 {"REQUIRED", "OBLIGATORIA"},
                                 {"Excludes", "Excluye"},
                                 {"Needs", "Necesita"},

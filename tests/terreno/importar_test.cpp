@@ -513,6 +513,33 @@ TEST(Importar, MapasDeAlturas) {
     }
 }
 
+// An HDR whose unpacked pixels stop short reads as the same file with black pixels for the
+// missing ones, on every stb version: its decoder leaves a pixel past the data's end unset.
+TEST(Importar, UnHdrCortoSigueConNegro) {
+    std::string corto = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 6 +X 3\n";
+    for (int p = 0; p < 7; ++p) // 7 of the 18 pixels, red mantissas of 40..220, exponent 129
+        corto += {char(40 + 30 * p), char(1), char(2), char(129)};
+    Resultado esperado, obtenido;
+    for (const bool completo : {true, false}) {
+        Carpeta carpeta;
+        carpeta.Escribir("h.hdr", completo ? corto + std::string(4 * 11, '\0') : corto);
+        Resultado& r = completo ? esperado : obtenido;
+        r = EjecutarDelProyecto(carpeta, kTerreno,
+                                {"importar", "h.hdr", "--altura", "50", "-o", "m.ply"});
+        r.salida += carpeta.Leer("m.ply").value_or("(no mesh)");
+    }
+    EXPECT_EQ(esperado.estado, 0) << esperado.errores;
+    EXPECT_EQ(obtenido.estado, esperado.estado) << obtenido.errores;
+    EXPECT_EQ(obtenido.salida, esperado.salida);
+    // The heights are the red samples, mantissa times 2^(129 - 136), the largest at 50.
+    std::istringstream vertices(esperado.salida.substr(esperado.salida.find("# Vertices\n") + 11));
+    for (int p = 0; p < 18; ++p) {
+        double x = 0, y = -1, z = 0;
+        vertices >> x >> y >> z;
+        EXPECT_NEAR(y, p < 7 ? (40 + 30 * p) / 220.0 * 50 : 0, 1e-5) << "pixel " << p;
+    }
+}
+
 // Raw heightmaps: 8 or 16 bits by the file's length, the size given or found for a square,
 // 16-bit samples least significant byte first unless --mayor-primero.
 TEST(Importar, MapasRaw) {
@@ -1193,16 +1220,28 @@ TEST(Importar, AyudaYVersion) {
     r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "--help"});
     EXPECT_EQ(r.estado, 0);
     EXPECT_NE(r.salida.find("--celdas"), std::string::npos);
-    // The help is in the program's words: none of the parser's own English is left.
-    for (const auto& ayuda : {std::vector<std::string>{"--help"},
-                              {"importar", "--help"},
-                              {"revisar", "-h"},
-                              {"vista", "--help"}}) {
-        r = EjecutarDelProyecto(carpeta, kTerreno, ayuda);
-        EXPECT_EQ(r.estado, 0) << ayuda.back();
-        EXPECT_EQ(r.salida.find("Uso: ruvek-terreno"), r.salida.find('\n') + 1) << r.salida;
-        for (const char* ingles : {"Usage", "Options", "OPTIONS", "Positionals", "REQUIRED",
-                                   "Excludes", "Subcommands", "TEXT ", "FLOAT", "INT", "Print"})
+    // The help is in the program's words: its description first, the command's form, and none
+    // of the parser's own English (CLI11's versions lay the same words out differently).
+    struct Ayuda {
+        std::vector<std::string> argumentos;
+        const char* descripcion;
+        const char* forma;
+    };
+    for (const Ayuda& a :
+         {Ayuda{{"--help"}, "Terrenos para RUVEK SURFACE 3D", "ruvek-terreno [OPCIONES] VERBO"},
+          Ayuda{{"importar", "--help"},
+                "Convierte un terreno",
+                "ruvek-terreno importar [OPCIONES] ENTRADA"},
+          Ayuda{{"revisar", "-h"}, "Dice qué celdas", "ruvek-terreno revisar [OPCIONES] MALLA"},
+          Ayuda{{"vista", "--help"}, "Dibuja la malla", "ruvek-terreno vista [OPCIONES] MALLA"}}) {
+        r = EjecutarDelProyecto(carpeta, kTerreno, a.argumentos);
+        EXPECT_EQ(r.estado, 0) << a.forma;
+        EXPECT_EQ(r.salida.rfind(a.descripcion, 0), 0u) << r.salida;
+        EXPECT_NE(r.salida.find(a.forma), std::string::npos) << r.salida;
+        EXPECT_NE(r.salida.find("muestra esta ayuda y termina"), std::string::npos) << r.salida;
+        for (const char* ingles :
+             {"Usage", "Options", "OPTIONS", "Positionals", "POSITIONALS", "REQUIRED", "Excludes",
+              "Subcommands", "SUBCOMMAND", "TEXT ", "FLOAT", "INT", "Print"})
             EXPECT_EQ(r.salida.find(ingles), std::string::npos) << ingles << " in\n" << r.salida;
     }
 }
