@@ -51,12 +51,15 @@ $consola -msoft-float -static "$raiz/bench/consola/consultas.c" suelo.c flotante
 $consola -mfp32 -static "$raiz/bench/consola/consultas.c" suelo.c flotante_fpu.o -o flotante_fpu
 $consola -mfp32 -DFIJA -static "$raiz/bench/consola/consultas.c" alturas.c fija.o -o fija
 
+# One instruction a translated block, so that the exec log has a line for each: QEMU 8.1 named
+# the option -one-insn-per-tb, and QEMU 9 took the old -singlestep away.
+if qemu-mipsel -h | grep -q -- '-one-insn-per-tb'; then paso=-one-insn-per-tb; else paso=-singlestep; fi
 # The instructions from the consumer's entry until main runs again, and the queries.
 contar() { # PROGRAM FUNCTION
   local programa=$1 funcion=$2 entrada main fin
   entrada=$(mipsel-linux-gnu-nm "$programa" | awk -v f="$funcion" '$3 == f { print $1 }')
   read -r main fin < <(mipsel-linux-gnu-nm -S "$programa" | awk '$4 == "main" { print $1, $2 }')
-  qemu-mipsel -singlestep -d nochain,exec -D exec.log "./$programa" > salida.txt
+  qemu-mipsel "$paso" -d nochain,exec -D exec.log "./$programa" > salida.txt
   awk -v entrada="$entrada" -v main="$main" -v largo="$fin" '
     function numero(h,   i, n) { n = 0; h = tolower(h); for (i = 1; i <= length(h); i++) n = n * 16 + index("0123456789abcdef", substr(h, i, 1)) - 1; return n }
     BEGIN { e = numero(entrada); m0 = numero(main); m1 = m0 + numero(largo) }
