@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +16,17 @@ namespace {
 
 // The temporary file being written, for the signal handler to remove; empty outside a write.
 char temporalActivo[4096];
+// The thread that writes it. A signal sent to the process may come to any thread that does not
+// hold it back, and libraries start threads of their own (OpenBLAS, which Ubuntu 26.04's GDAL
+// brings in, starts one a core at load time): only the writing thread holds the signals back
+// while the file is made and its name not yet known, so the others hand them on to it.
+pthread_t hiloDeLaEscritura;
 
 void AlRecibirSenal(int senal) {
+    if (!pthread_equal(pthread_self(), hiloDeLaEscritura)) {
+        pthread_kill(hiloDeLaEscritura, senal);
+        return;
+    }
     if (temporalActivo[0] != '\0') unlink(temporalActivo);
     _exit(128 + senal);
 }
@@ -26,6 +36,7 @@ class SenalesDuranteLaEscritura {
   public:
     SenalesDuranteLaEscritura() {
         temporalActivo[0] = '\0';
+        hiloDeLaEscritura = pthread_self();
         struct sigaction accion = {};
         accion.sa_handler = AlRecibirSenal;
         sigemptyset(&accion.sa_mask);
@@ -107,12 +118,12 @@ void EscribirAtomico(const std::string& ruta, const std::string& texto) {
     sigset_t detenidas, antes;
     sigemptyset(&detenidas);
     for (int senal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&detenidas, senal);
-    sigprocmask(SIG_BLOCK, &detenidas, &antes);
+    pthread_sigmask(SIG_BLOCK, &detenidas, &antes);
     int descriptor = mkstemp(temporal.data());
     const int errorAlCrear = errno;
     if (descriptor >= 0)
         std::snprintf(temporalActivo, sizeof temporalActivo, "%s", temporal.c_str());
-    sigprocmask(SIG_SETMASK, &antes, nullptr);
+    pthread_sigmask(SIG_SETMASK, &antes, nullptr);
     if (descriptor < 0) NoSePuede(ruta, errorAlCrear);
     // mkstemp makes the file private; the output gets the mode any new file of the user gets.
     mode_t mascara = umask(0);
