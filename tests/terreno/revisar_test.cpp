@@ -78,8 +78,12 @@ std::set<Celda> CeldasMalDelJuego(const Carpeta& carpeta, const Rejilla& m) {
                 puntos << float(m.origenX + (q + u) * m.lado) << " "
                        << float(m.origenZ - (r + v) * m.lado) << "\n";
     carpeta.Escribir("puntos.txt", puntos.str());
-    if (construido)
-        std::system(("cd '" + carpeta.Ruta() + "' && ./juego < puntos.txt > alturas.txt").c_str());
+    if (construido) {
+        EXPECT_EQ(
+            std::system(
+                ("cd '" + carpeta.Ruta() + "' && ./juego < puntos.txt > alturas.txt").c_str()),
+            0);
+    }
     std::istringstream alturas(carpeta.Leer("alturas.txt").value_or(""));
     for (int r = 0; r < m.celdasZ; ++r)
         for (int q = 0; q < m.celdasX; ++q)

@@ -154,7 +154,11 @@ TEST_F(Salida, FormatosQueCambianEnElMismoSitio) {
     // 508 bytes, then a % that was "%lx" (no conversion) and is now "%ld".
     std::string relleno(508, 'a');
     std::snprintf(formato, sizeof formato, "%s%%lx|\n", relleno.c_str());
+    // A format made at run time is the point here (Ubuntu's compilers warn of it by default).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
     Imprimir(formato);
+#pragma GCC diagnostic pop
     std::snprintf(formato, sizeof formato, "%s%%ld|\n", relleno.c_str());
     Imprimir(formato, 9L);
     EXPECT_EQ(Consola(), Cp437("■ uno 1 \n■ dos 2 \n■ Paso 5 \r■ Otro 5 \r" + relleno + "lx|\n" +
