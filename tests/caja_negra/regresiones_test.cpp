@@ -42,8 +42,9 @@ TEST(Regresiones, CadaCasoDaSusBytes) {
         EXPECT_EQ(std::to_string(r.estado) + "\n", leer("estado"));
         EXPECT_EQ(carpeta.Leer("malla.ply"), malla) << "the input changed";
         const bool haySalida = std::filesystem::exists(caso / "salida.c");
-        std::vector<std::string> archivos = {"malla.ply"};
-        if (haySalida) archivos.push_back("salida.c");
+        const std::vector<std::string> archivos =
+            haySalida ? std::vector<std::string>{"malla.ply", "salida.c"}
+                      : std::vector<std::string>{"malla.ply"};
         EXPECT_EQ(carpeta.Archivos(), archivos);
         if (haySalida) {
             EXPECT_EQ(carpeta.Leer("salida.c"), leer("salida.c"));
