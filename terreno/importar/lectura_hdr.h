@@ -1,5 +1,5 @@
 // Radiance HDR (RGBE) images, decoded here: stb_image's decoder of their unpacked pixels is
-// compiled wrong by GCC 15 at -O2 (Ubuntu 26.04's libstb puts every other row at zero) and leaves
+// compiled wrong by GCC 15 at -O2 (Ubuntu 26.04's libstb leaves every other row unset) and leaves
 // a pixel past the data's end as whatever its stack held.
 #pragma once
 

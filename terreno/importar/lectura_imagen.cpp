@@ -125,8 +125,7 @@ bool Empieza(const uint8_t* datos, std::size_t longitud, const char* firma, std:
 bool EsDeStb(const uint8_t* d, std::size_t n, bool nombreTga) {
     return Empieza(d, n, "\x89PNG\r\n\x1a\n", 8) || Empieza(d, n, "\xff\xd8\xff", 3) ||
            Empieza(d, n, "BM", 2) || Empieza(d, n, "GIF87a", 6) || Empieza(d, n, "GIF89a", 6) ||
-           Empieza(d, n, "8BPS", 4) || Empieza(d, n, "#?RADIANCE\n", 11) ||
-           Empieza(d, n, "#?RGBE\n", 7) || nombreTga;
+           Empieza(d, n, "8BPS", 4) || nombreTga;
 }
 
 // A floating-point image's samples as heights: as they are, or the largest at altura.
@@ -159,10 +158,6 @@ Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre,
     const double altura = alturaDada.value_or(kAlturaImagen);
     if (EsNetpbm(datos, std::size_t(longitud)))
         return DeNetpbm(datos, std::size_t(longitud), nombre, lado, altura);
-    if (!EsDeStb(datos, std::size_t(longitud), ExtensionEnMinusculas(nombre) == ".tga"))
-        throw ErrorTerreno("no se puede leer la imagen " + nombre +
-                           ": no es PNG, JPEG, BMP, GIF, PSD, HDR, TGA (con nombre .tga) ni "
-                           "Netpbm (P2, P3, P5 o P6)");
     if (EsHdr(datos, std::size_t(longitud))) {
         const CabeceraHdr cabecera = LeerCabeceraHdr(datos, std::size_t(longitud), nombre);
         ComprobarTamano(cabecera.ancho, cabecera.alto, nombre);
@@ -170,6 +165,10 @@ Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre,
         return DeFlotantes(rojos.data(), cabecera.ancho, cabecera.alto, 1, lado, alturaDada,
                            nombre);
     }
+    if (!EsDeStb(datos, std::size_t(longitud), ExtensionEnMinusculas(nombre) == ".tga"))
+        throw ErrorTerreno("no se puede leer la imagen " + nombre +
+                           ": no es PNG, JPEG, BMP, GIF, PSD, HDR, TGA (con nombre .tga) ni "
+                           "Netpbm (P2, P3, P5 o P6)");
     int ancho = 0, alto = 0, canales = 0;
     if (!stbi_info_from_memory(datos, longitud, &ancho, &alto, &canales))
         throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());

@@ -205,6 +205,16 @@ TEST(Fijo, AlturasDentroDeLaCota) {
     EXPECT_LE(CotaDeError(50, 12), 0.01);
     const std::string estricto = "-std=c89 -pedantic -Wall -Wextra -Werror";
     const std::string conversiones = "-Wconversion -Wsign-conversion -Wbad-function-cast";
+    // Clean of clang's -Weverything too, but for clang 16's "unsafe buffer access" at every
+    // pointer subscript, a hardening check for C++ that C has no other way to write.
+    if (Hay("clang")) {
+        Carpeta carpeta;
+        EXPECT_EQ(EnCarpeta(carpeta, "clang " + estricto +
+                                         " -Weverything -Wno-unknown-warning-option "
+                                         "-Wno-unsafe-buffer-usage -c '" +
+                                         kConsumidor + "/altura_suelo_fija.c'"),
+                  0);
+    }
     std::mt19937 azar(23);
     for (const TerrenoDePrueba& t : kTerrenos) {
         SCOPED_TRACE(t.nombre);
