@@ -24,8 +24,10 @@ typedef struct {
 } RejillaSuelo;
 
 /* Writes the height under (x, z) to *altura and returns 1; returns 0 when the point lies
- * outside the grid or its triangle's plane is vertical (B = 0). Points on the grid's far
- * edges belong to the last cells. */
+ * outside the grid or its triangle's plane is vertical (B = 0). The grid is closed: points on
+ * its far edges belong to the last cells, and a point that float rounding of the origin, the
+ * side or the point itself puts just outside an edge (by a few units in the last place of
+ * |origen| + celdas * lado) belongs to the cell at that edge. */
 int AlturaSuelo(float (*aABCD)[4], const RejillaSuelo* rejilla, float x, float z, float* altura);
 
 #ifdef __cplusplus

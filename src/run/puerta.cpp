@@ -77,6 +77,11 @@ TrianguloCargado Triangulo(uint32_t triangulo) {
     return t;
 }
 
+VerticeCargado VerticeDeLaCarga(uint32_t vertice) {
+    const Vertice& v = VerticeDe(vertice);
+    return {v.x, v.y, v.z};
+}
+
 void RecorrerFilas(const std::function<void(const FilaRecorrida&)>& visita) {
     if (!LadoRecorrible()) return;
     RecorrerCeldas([&](const CeldaRecorrida& c) {

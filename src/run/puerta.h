@@ -49,6 +49,13 @@ struct TrianguloCargado {
 };
 TrianguloCargado Triangulo(uint32_t triangulo); // triangulo below the load's nPoligonos
 
+// A vertex of the last load's table as the loader read it (the entries of a line it could not
+// read stay zero): x, y, z. vertice below the load's cuentaVertices.
+struct VerticeCargado {
+    float x, y, z;
+};
+VerticeCargado VerticeDeLaCarga(uint32_t vertice);
+
 // One array row of the walk: the cell's row index j and column index k (both stepping by two),
 // which of its two lookups, the centroid asked, the triangle whose plane the row holds (0 where
 // the lookup failed) and whether the row closes the array.

@@ -32,10 +32,12 @@ bool ComoLoLeeElCompilador(float valor, float* leido) {
 }
 
 // The array the game links: the rows the declaration holds, those the walk did not write left
-// at zero as C leaves them. False when the file does not build.
+// at zero as C leaves them. False when the file is not valid C: an unclosed array, more rows
+// than the declaration holds (a constraint of initialisation, which a compiler must diagnose),
+// a coefficient that is no constant.
 bool ArrayDelJuego(const std::vector<TrianguloCargado>& triangulos, const FilasEscritas& filas,
                    std::vector<float>& planos) {
-    if (!filas.cerrado) return false;
+    if (!filas.cerrado || filas.triangulos.size() > filas.declaradas) return false;
     planos.assign(std::size_t(filas.declaradas) * 4, 0.0f);
     for (std::size_t i = 0; i < filas.triangulos.size(); ++i) {
         const TrianguloCargado& p = triangulos[std::size_t(filas.triangulos[i])];
@@ -43,8 +45,7 @@ bool ArrayDelJuego(const std::vector<TrianguloCargado>& triangulos, const FilasE
         const float coeficientes[4] = {p.A, p.B, p.C, p.D};
         for (int c = 0; c < 4; ++c)
             if (!ComoLoLeeElCompilador(coeficientes[c], &leidos[c])) return false;
-        // Rows beyond the declaration are dropped (gcc and clang only warn about them).
-        if (i < filas.declaradas) std::copy(leidos, leidos + 4, planos.begin() + 4 * long(i));
+        std::copy(leidos, leidos + 4, planos.begin() + 4 * long(i));
     }
     return true;
 }
@@ -57,20 +58,31 @@ class SuperficieDeLaMalla {
         for (std::size_t t = 0; t < triangulos.size(); ++t) Indexar(int32_t(t));
     }
 
-    // The smallest difference between y and the height of a mesh triangle under (x, z), and
-    // that height; kSinAltura when no triangle lies under the point.
-    double Diferencia(double x, double z, double y, double* altura) const {
+    // The smallest difference between y and the height of a mesh triangle under (x, z), that
+    // height and the up component of the triangle's unit normal; kSinAltura when no triangle
+    // lies under the point. A point on the lattice's outer edge may lie off the triangles by
+    // the distance between the lattice fitted to the vertices and the vertices themselves: a
+    // point that finds no triangle is looked for again that far out.
+    double Diferencia(double x, double z, double y, double* altura, double* arriba) const {
+        const double holgura = 1e-6 + 4 * std::ldexp(std::fabs(x) + std::fabs(z), -24) / m_.lado;
+        double d = Diferencia(x, z, y, holgura, altura, arriba);
+        if (d == kSinAltura) d = Diferencia(x, z, y, 2 * kToleranciaReticula, altura, arriba);
+        return d;
+    }
+
+  private:
+    double Diferencia(double x, double z, double y, double holgura, double* altura,
+                      double* arriba) const {
         double mejor = kSinAltura;
         for (int32_t t : celdas_[Celda(x, z)]) {
-            double h;
-            if (!AlturaEn(t, x, z, &h)) continue;
+            double h, b;
+            if (!AlturaEn(t, x, z, holgura, &h, &b)) continue;
             const double d = std::fabs(y - h);
-            if (!(d >= mejor)) mejor = d, *altura = h;
+            if (!(d >= mejor)) mejor = d, *altura = h, *arriba = b;
         }
         return mejor;
     }
 
-  private:
     std::size_t Celda(double x, double z) const {
         const int i = std::clamp(int(std::floor((x - m_.origenX) / m_.lado)), 0, m_.celdasX - 1);
         const int k = std::clamp(int(std::floor((m_.origenZ - z) / m_.lado)), 0, m_.celdasZ - 1);
@@ -84,8 +96,9 @@ class SuperficieDeLaMalla {
             z0 = std::min(z0, double(v[2])), z1 = std::max(z1, double(v[2]));
         }
         if (!std::isfinite(x0 + x1 + z0 + z1)) return;
-        // A margin of a thousandth of a cell, so that a point on an edge finds its triangles.
-        const double margen = 1e-3;
+        // A margin beyond the widest outline AlturaEn accepts, so that a point on an edge
+        // finds its triangles.
+        const double margen = 4 * kToleranciaReticula;
         auto rango = [&](double desde, double hasta, int celdas, int* a, int* b) {
             *a = std::max(0, int(std::floor(desde - margen)));
             *b = std::min(celdas - 1, int(std::floor(hasta + margen)));
@@ -100,9 +113,10 @@ class SuperficieDeLaMalla {
             for (int i = i0; i <= i1; ++i) celdas_[std::size_t(k) * m_.celdasX + i].push_back(t);
     }
 
-    // The height of triangle t's plane through its three corners at (x, z), when the point lies
-    // in its ground outline (its edges included, to a millionth of their size).
-    bool AlturaEn(int32_t t, double x, double z, double* h) const {
+    // The height of triangle t's plane through its three corners at (x, z), and the up
+    // component of its unit normal, when the point lies in its ground outline widened by holgura
+    // (a share of its legs).
+    bool AlturaEn(int32_t t, double x, double z, double holgura, double* h, double* b) const {
         const auto& esquinas = triangulos_[std::size_t(t)].esquinas;
         const double ax = esquinas[0][0], ay = esquinas[0][1], az = esquinas[0][2];
         const double bx = esquinas[1][0] - ax, by = esquinas[1][1] - ay, bz = esquinas[1][2] - az;
@@ -111,9 +125,11 @@ class SuperficieDeLaMalla {
         if (!(std::fabs(det) > 0)) return false;
         const double s = ((x - ax) * cz - cx * (z - az)) / det;
         const double w = (bx * (z - az) - (x - ax) * bz) / det;
-        const double e = 1e-6;
-        if (!(s >= -e && w >= -e && s + w <= 1 + e)) return false;
+        if (!(s >= -holgura && w >= -holgura && s + w <= 1 + holgura)) return false;
         *h = ay + s * by + w * cy;
+        // The normal (c - a) x (b - a) and its length: det is its up component.
+        const double nx = cy * bz - cz * by, nz = cx * by - cy * bx;
+        *b = std::fabs(det) / std::sqrt(nx * nx + det * det + nz * nz);
         return true;
     }
 
@@ -124,26 +140,28 @@ class SuperficieDeLaMalla {
 
 } // namespace
 
-// Each coefficient of the file is off by up to half a unit of its sixth decimal (5e-7) on top
-// of its float rounding (2^-24 of a value of at most 1 for A, B, C of a unit normal; D is of
-// the size of the coordinates), and the consumer's float arithmetic adds a few roundings of
-// 2^-24 of the terms it sums. The height y = -(A·x + C·z + D) / B therefore moves by at most
-// (5e-7 + 4·2^-24)·(|x| + |z| + |y| + 1) / |B|; a terrain's upward unit normal has B above 0.5
-// for slopes below 60 degrees. The tolerance is eight times that bound for B = 0.5: wide enough
-// for every right file, narrow enough that planes of normals far from unit length, whose six
-// decimals hold too few digits, come out wrong.
-double ToleranciaDeAltura(double x, double y, double z) {
-    const double decimal = 5e-7, flotante = std::ldexp(1.0, -24), bMinimo = 0.5;
-    return 8.0 * (decimal + 4 * flotante) * (std::fabs(x) + std::fabs(z) + std::fabs(y) + 1.0) /
-           bMinimo;
-}
-
-// A point's place along a cell, moved off the lattice's first or last edge.
-double Adentro(double t, bool primera, bool ultima) {
-    constexpr double kMargen = 1e-4;
-    if (primera) t = std::max(t, kMargen);
-    if (ultima) t = std::min(t, 1 - kMargen);
-    return t;
+// How far the game's height may lie from a right mesh's own at (x, y, z), on a triangle whose
+// unit normal (a, b, c) has up component b, in cells of side l. With u = 2^-24, the rounding
+// of a float, and S = |x| + |y| + |z|, a right file's height y = -(A x + C z + D) / B moves by:
+// - the normal read as floats: a tilt of u per component about the corner the plane passes
+//   through, at most l away along X and Z: u (|a| + |c|) l / b twice over, below 3 u l / b;
+// - D, rounded to float by ruvek (u |D|) and again by the compiler (u |D|), with
+//   |D| <= S + 4 l / b (the corner lies within l, and its height within 1.5 l / b, of the
+//   point): 2 u (S + 4 l / b) / b;
+// - A, B, C and D printed with six decimals, each off by at most 5e-7: 5e-7 (S + 1) / b;
+// - A, B, C read back as floats: u (|A x| + |B y| + |C z|) / b <= u S / b;
+// - the consumer's float arithmetic, two products and two sums rounded (2 u (|A x| + |C z|)
+//   + u |B y| <= 2 u S) and the quotient (u |y|).
+// That is [5e-7 (S + 1) + 5 u S + 8 u l / b] / b + 3 u l / b + u |y|; the tolerance is twice it.
+// A normal of another length than 1 carries its six decimals with a share of its digits, and
+// is held to what a unit one gives. (At 27000 units from the origin on level ground the
+// tolerance is 0.043.)
+double ToleranciaDeAltura(double x, double y, double z, double b, double lado) {
+    const double u = std::ldexp(1.0, -24), decimal = 5e-7;
+    const double s = std::fabs(x) + std::fabs(y) + std::fabs(z);
+    const double cota = (decimal * (s + 1) + 5 * u * s + 8 * u * lado / b) / b +
+                        3 * u * lado / b + u * std::fabs(y);
+    return 2 * cota;
 }
 
 JuicioDeAlturas JuzgarAlturas(const Marco& marco, const std::vector<TrianguloCargado>& triangulos,
@@ -168,17 +186,13 @@ JuicioDeAlturas JuzgarAlturas(const Marco& marco, const std::vector<TrianguloCar
         juicio.diferencia[celda] = std::max(juicio.diferencia[celda], diferencia);
         if (!(diferencia <= tolerancia)) juicio.mala[celda] = 1;
     };
+    // Every point of the closed lattice is asked, its outer edges and corners included: a
+    // game walks up to the terrain's border.
     for (int r = 0; r < marco.celdasZ; ++r)
         for (int q = 0; q < marco.celdasX; ++q)
             for (int punto = 0; punto < kPuntosPorLado * kPuntosPorLado; ++punto) {
-                // On the lattice's outer edges the points are taken a ten-thousandth of a cell
-                // inside: there the lattice fitted to the mesh's float corners can pass the last
-                // corners by their rounding (0.004 units at 40000), and a point on the edge would
-                // fall off the mesh that the game, extending the plane, still finds.
-                const double u = Adentro(double(punto % kPuntosPorLado) / (kPuntosPorLado - 1),
-                                         q == 0, q == marco.celdasX - 1);
-                const double v = Adentro(double(punto / kPuntosPorLado) / (kPuntosPorLado - 1),
-                                         r == 0, r == marco.celdasZ - 1);
+                const double u = double(punto % kPuntosPorLado) / (kPuntosPorLado - 1);
+                const double v = double(punto / kPuntosPorLado) / (kPuntosPorLado - 1);
                 const float x = float(marco.origenX + (q + u) * marco.lado);
                 const float z = float(marco.origenZ - (r + v) * marco.lado);
                 const std::size_t propia = std::size_t(r) * marco.celdasX + q;
@@ -190,15 +204,16 @@ JuicioDeAlturas JuzgarAlturas(const Marco& marco, const std::vector<TrianguloCar
                 }
                 const std::size_t fila = std::size_t(filaLeida), celda = fila / 2;
                 float y = 0;
+                // A row beyond the declaration is read outside the array.
                 if (!juicio.compila || fila >= filas.declaradas ||
                     !AlturaSuelo(reinterpret_cast<float(*)[4]>(planos.data()), &rejilla, x, z,
                                  &y)) {
                     anotar(celda, kSinAltura, 0);
                     continue;
                 }
-                double h = y;
-                const double d = superficie.Diferencia(x, z, y, &h);
-                anotar(celda, d, ToleranciaDeAltura(x, h, z));
+                double h = y, b = 1;
+                const double d = superficie.Diferencia(x, z, y, &h, &b);
+                anotar(celda, d, ToleranciaDeAltura(x, h, z, b, marco.lado));
             }
     return juicio;
 }

@@ -17,6 +17,8 @@ std::string Veredicto(const Revision& r) {
                  std::to_string(r.marco.celdasX * r.marco.celdasZ) + " celdas mal";
     if (r.ruvekDiriaOk && r.celdasRecorridas > 0)
         texto += "; ruvek diría \"creado Ok!\" sobre un archivo que está mal";
+    else if (r.celdasRecorridas > 0)
+        texto += "; ruvek no acabaría con \"creado Ok!\"";
     return texto;
 }
 

@@ -52,13 +52,15 @@ Hallazgo& Causa(Estado& e, const std::string& causa, Gravedad g, const std::stri
     return h;
 }
 
-// celda: the lattice cell of the position, or -1 for a position on no cell.
+// celda: the lattice cell of the position, or -1 for a position on no cell; hallado: whether
+// its lookup found a triangle.
 void Anotar(Estado& e, const std::string& causa, const std::string& mensaje, PosicionMala p,
-            int celda) {
+            int celda, bool hallado = true) {
     Hallazgo& h = Causa(e, causa, Gravedad::error, mensaje);
     if (h.posiciones.size() < kPosicionesMostradas) h.posiciones.push_back(std::move(p));
     if (celda >= 0) h.celdas.push_back(celda);
     ++h.total;
+    h.sinHallar += !hallado;
 }
 
 void Suelto(Revision& r, const std::string& causa, Gravedad g, const std::string& mensaje,
@@ -75,18 +77,20 @@ std::string Centroide(int32_t x, int32_t z) {
     return "(" + std::to_string(x) + ", " + std::to_string(z) + ")";
 }
 
-// The lattice under the triangles' corners, and where each triangle lies on it.
+// The lattice of the vertices as the loader read them, as a game takes its terrain's grid
+// from them (a border row of vertices without triangles is still ground it expects), and
+// where each triangle lies on it.
 void Situar(Estado& e) {
     Revision& r = e.r;
     const int n = int(e.triangulos.size());
     std::vector<double> xs, zs;
-    for (const TrianguloCargado& t : e.triangulos)
-        for (const auto& esquina : t.esquinas) {
-            xs.push_back(esquina[0]);
-            zs.push_back(esquina[2]);
-        }
+    for (uint32_t v = 0; v < e.carga.cuentaVertices; ++v) {
+        const VerticeCargado vertice = VerticeDeLaCarga(v);
+        xs.push_back(vertice.x);
+        zs.push_back(vertice.z);
+    }
     try {
-        if (xs.empty()) throw ErrorTerreno("no hay triángulos");
+        if (xs.empty()) throw ErrorTerreno("no hay vértices");
         r.marco = HallarMarco(xs, zs);
         r.hayMarco = true;
     } catch (const ErrorTerreno& error) {
@@ -192,7 +196,7 @@ void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
         Anotar(e, "sin-celda",
                "posiciones del recorrido que no son ninguna celda de la rejilla (columnas o filas "
                "de centroides de más)",
-               p, -1);
+               p, -1, hallado);
         return;
     }
     const int celda = fila * m.celdasX + columna;
@@ -204,17 +208,17 @@ void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
         Anotar(e, "otra-diagonal",
                "la celda está partida por la otra diagonal: el orden necesita la que va de "
                "(x0 + l, z0) a (x0, z0 - l)",
-               p, celda);
+               p, celda, hallado);
         return;
     }
     if (esperado < 0 && e.primero[celda] < 0 && e.segundo[celda] < 0) {
         p.detalle = "la celda de (" + Cifra(m.X(columna)) + ", " + Cifra(m.Z(fila)) + ")";
-        Anotar(e, "hueco", "no hay ningún triángulo en la celda (un hueco)", p, celda);
+        Anotar(e, "hueco", "no hay ningún triángulo en la celda (un hueco)", p, celda, hallado);
         return;
     }
     if (esperado < 0) {
         p.detalle = "falta esta mitad de la celda";
-        Anotar(e, "hueco", "no hay ningún triángulo en la celda (un hueco)", p, celda);
+        Anotar(e, "hueco", "no hay ningún triángulo en la celda (un hueco)", p, celda, hallado);
         return;
     }
     const TrianguloCargado& propio = e.triangulos[std::size_t(esperado)];
@@ -234,7 +238,7 @@ void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
     Anotar(e, "desplazada",
            "las columnas o filas de centroides no son las de la rejilla: la búsqueda pide el "
            "centroide de otro sitio",
-           p, celda);
+           p, celda, hallado);
 }
 
 // Without a lattice the positions are still named by the walk: those whose lookup fails.
@@ -251,7 +255,7 @@ void PosicionSinRejilla(Estado& e, const CeldaRecorrida& c, int filaArray) {
         Anotar(e, "sin-hallar",
                "posiciones del recorrido cuya búsqueda no halla ningún triángulo (se escribe el "
                "plano del triángulo 0)",
-               p, -1);
+               p, -1, false);
     }
 }
 
@@ -316,8 +320,17 @@ void SinEscribir(Estado& e) {
             p.fila = fila;
             p.columna = columna;
             p.filaArray = -1;
-            p.detalle = "la celda de (" + Cifra(r.marco.X(columna)) + ", " +
-                        Cifra(r.marco.Z(fila)) + ") no está en el array";
+            const std::string donde =
+                "la celda de (" + Cifra(r.marco.X(columna)) + ", " + Cifra(r.marco.Z(fila)) + ")";
+            // A cell without triangles is a hole first: a border row of them is what keeps the
+            // walk short of it.
+            if (e.primero[celda] < 0 && e.segundo[celda] < 0 && !e.otraDiagonal[celda]) {
+                p.detalle = donde + " no tiene triángulos ni está en el array";
+                Anotar(e, "hueco", "no hay ningún triángulo en la celda (un hueco)", p,
+                       int(celda));
+                continue;
+            }
+            p.detalle = donde + " no está en el array";
             Anotar(e, "sin-escribir", "celdas de la rejilla que el recorrido no escribe", p,
                    int(celda));
         }
@@ -384,8 +397,9 @@ void Declaracion(Revision& r) {
         Suelto(r, "declaracion-corta", Gravedad::error,
                "aABCD[" + std::to_string(r.filasDeclaradas) + "] declara menos filas de las " +
                    std::to_string(r.filasEscritas) +
-                   " que se escriben: C++, tcc y pcc lo rechazan, gcc y clang solo avisan y el "
-                   "juego lee fuera del array");
+                   " que se escriben: no es C válido (inicializadores de más); C++, tcc y pcc lo "
+                   "rechazan, gcc y clang solo avisan, tiran las filas de más y el juego lee "
+                   "fuera del array");
     else if (uint32_t(r.filasEscritas) < r.filasDeclaradas)
         Suelto(r, "declaracion-larga", Gravedad::aviso,
                "aABCD[" + std::to_string(r.filasDeclaradas) + "] declara más filas de las " +
@@ -401,16 +415,16 @@ void Alturas(Estado& e) {
                                            FilasEscritas{e.escritos, r.filasDeclaradas, e.cerrado});
     r.celdaMala = std::move(juicio.mala);
     r.diferencia = std::move(juicio.diferencia);
-    if (e.cerrado && !juicio.compila)
+    if (e.cerrado && uint32_t(r.filasEscritas) <= r.filasDeclaradas && !juicio.compila)
         Suelto(r, "no-compila", Gravedad::error,
                "un coeficiente se escribe Inf o NaN, que ningún compilador de C lee: el archivo "
                "no compila");
 }
 
-// Causes of a file that does not build: every cell is wrong, and they are why. (The causes
+// Causes of a file that is not valid C: every cell is wrong, and they are why. (The causes
 // that stop the run, or leave no lattice, end the check before the heights are asked.)
 bool NoCompila(const std::string& causa) {
-    return causa == "no-compila" || causa == "sin-cerrar";
+    return causa == "no-compila" || causa == "sin-cerrar" || causa == "declaracion-corta";
 }
 
 // Causes that never make a height wrong themselves.
@@ -424,8 +438,9 @@ std::string Altura(double diferencia) {
 }
 
 // A cause is an error when it explains wrong cells, a note otherwise: a cause that knows its
-// cells when one of them is wrong, any other when some cell is. Wrong cells that no cause
-// explains are named with their largest height difference.
+// cells when one of them is wrong, any other when some cell is. A cause whose lookups fail is
+// an error whatever the heights: ruvek then does not end with "creado Ok!". Wrong cells that
+// no cause explains are named with their largest height difference.
 void Juzgar(Revision& r) {
     // Without a lattice no height can be asked: every cause stays as found.
     if (!r.hayMarco) return;
@@ -446,6 +461,11 @@ void Juzgar(Revision& r) {
         } else {
             error = hayMalas;
             explicadasTodas = explicadasTodas || error;
+        }
+        if (h.sinHallar > 0) {
+            h.mensaje += error ? "" : " (la altura sale bien)";
+            h.mensaje += "; sus búsquedas fallidas hacen que ruvek no acabe con \"creado Ok!\"";
+            error = true;
         }
         h.gravedad = error ? Gravedad::error : Gravedad::aviso;
         if (h.causa == "normal-no-unitaria")

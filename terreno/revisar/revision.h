@@ -25,6 +25,7 @@ struct Hallazgo {
     std::string mensaje;
     std::vector<PosicionMala> posiciones; // the first few
     int total = 0;                        // positions or items of this cause in all
+    int sinHallar = 0;                    // its positions whose lookup finds no triangle
     std::vector<int> celdas;              // the lattice cells it concerns, where it knows them
 };
 

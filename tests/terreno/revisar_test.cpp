@@ -21,8 +21,12 @@
 #include "altura_suelo.h"
 #include "comun/ejecutar.h"
 #include "comun/superficie.h"
+#include "comun/error.h"
+#include "comun/reticula.h"
 #include "malla_rejilla.h"
+#include "revisar/alturas.h"
 #include "revisar/revision.h"
+#include "run/puerta.h"
 #include "vista/vista.h"
 
 namespace {
@@ -42,67 +46,136 @@ Rejilla Relieve(double lado = 10) {
     return r;
 }
 
-// The cells where the game misses the mesh's own height: ruvek's file s.c built by gcc as C
-// with the example consumer and a sampler, and asked for the height at points inside every
-// cell. A file that does not build gives no height anywhere; a row beyond the declaration is
-// read outside the array.
-std::set<Celda> CeldasMalDelJuego(const Carpeta& carpeta, const Rejilla& m) {
+// What the game gets from ruvek's file s.c, found without revisar: the file built as C89 by
+// gcc with -pedantic-errors (C requires a diagnostic for excess initialisers; gcc alone only
+// warns) with the example consumer and a sampler; a second build of the consumer on a probe
+// array, whose row n gives the height n, says which row each point reads. The points are six
+// by six in every cell of the lattice the loaded vertices stand on, edges and far corners
+// included, and each game height is held against the loaded triangles under the point, found
+// by a brute-force search; a point that finds no height, or one beyond the tolerance, makes
+// the cell of the row it read wrong. A file that does not build makes every cell wrong.
+struct JuicioDelJuego {
+    bool hayRejilla = false;
+    bool correcto = false; // it builds, ruvek ends with "creado Ok!" and every height is right
     std::set<Celda> malas;
+    double mayorProporcion = 0; // the largest right point's difference over its tolerance
+};
+
+// The height of the loaded triangle under (x, z) nearest y, and the up component of its unit
+// normal: every triangle tried, in its outline widened by holgura (a share of its legs).
+bool AlturaDeLaCarga(const std::vector<TrianguloCargado>& triangulos, double x, double z,
+                     double y, double holgura, double* altura, double* arriba) {
+    bool hallada = false;
+    for (const TrianguloCargado& t : triangulos) {
+        const double ax = t.esquinas[0][0], ay = t.esquinas[0][1], az = t.esquinas[0][2];
+        const double ux = t.esquinas[1][0] - ax, uy = t.esquinas[1][1] - ay,
+                     uz = t.esquinas[1][2] - az;
+        const double vx = t.esquinas[2][0] - ax, vy = t.esquinas[2][1] - ay,
+                     vz = t.esquinas[2][2] - az;
+        const double det = ux * vz - vx * uz;
+        if (det == 0) continue;
+        const double s = ((x - ax) * vz - vx * (z - az)) / det;
+        const double w = (ux * (z - az) - (x - ax) * uz) / det;
+        if (s < -holgura || w < -holgura || s + w > 1 + holgura) continue;
+        const double h = ay + s * uy + w * vy;
+        if (hallada && std::fabs(h - y) >= std::fabs(*altura - y)) continue;
+        hallada = true;
+        *altura = h;
+        const double nx = uy * vz - uz * vy, nz = ux * vy - uy * vx;
+        *arriba = std::fabs(det) / std::sqrt(nx * nx + det * det + nz * nz);
+    }
+    return hallada;
+}
+
+JuicioDelJuego JuicioDeLaMalla(const Carpeta& carpeta, const std::vector<std::string>& lado,
+                               const Resultado& ruvek) {
+    JuicioDelJuego juicio;
+    const std::string ladoTexto = lado.empty() ? "" : lado[0].substr(2);
+    const CargaDeMalla carga =
+        CargarMalla(carpeta.Ruta() + "/m.ply", lado.empty() ? nullptr : ladoTexto.c_str());
+    if (!carga.recorrible) return juicio;
+    std::vector<double> xs, zs;
+    for (uint32_t v = 0; v < carga.cuentaVertices; ++v)
+        xs.push_back(VerticeDeLaCarga(v).x), zs.push_back(VerticeDeLaCarga(v).z);
+    std::vector<TrianguloCargado> triangulos;
+    for (uint32_t t = 0; t < carga.cuentaPoligonos; ++t) triangulos.push_back(Triangulo(t));
+    Marco m;
+    try {
+        m = HallarMarco(xs, zs);
+    } catch (const ErrorTerreno&) {
+        return juicio;
+    }
+    juicio.hayRejilla = true;
+
     const std::string consumidor = RUVEK_CONSUMIDOR;
-    const bool construido =
-        std::system(("cd '" + carpeta.Ruta() + "' && gcc -std=c89 -w -I'" + consumidor + "' s.c '" +
-                     consumidor + "/altura_suelo.c' '" + RUVEK_MUESTREO + "' -o juego 2>/dev/null")
-                        .c_str()) == 0;
-    const std::string fuente = carpeta.Leer("s.c").value_or("");
-    const std::size_t declaracion = fuente.find("aABCD[");
-    const long declaradas =
-        declaracion == std::string::npos ? 0 : std::atol(fuente.c_str() + declaracion + 6);
-    // A six by six lattice of points in every cell, edges and corners included; a point on a
-    // cell's far edge is the next cell's near one, and is asked there, but on the grid's own
-    // far edges.
-    auto puntosDe = [&m](int r, int q) {
-        std::vector<std::pair<double, double>> puntos;
-        for (int b = 0; b <= 5; ++b)
-            for (int a = 0; a <= 5; ++a)
-                if ((a < 5 || q == m.celdasX - 1) && (b < 5 || r == m.celdasZ - 1))
-                    puntos.push_back({a / 5.0, b / 5.0});
-        return puntos;
+    auto construir = [&](const std::string& fuente, const std::string& programa) {
+        return std::system(("cd '" + carpeta.Ruta() + "' && gcc -std=c89 -pedantic-errors -I'" +
+                            consumidor + "' " + fuente + " '" + consumidor + "/altura_suelo.c' '" +
+                            RUVEK_MUESTREO + "' -o " + programa + " 2>/dev/null")
+                               .c_str()) == 0;
     };
+    const bool construido = construir("s.c", "juego");
+    std::string sonda = "float aABCD[" + std::to_string(2 * m.celdasX * m.celdasZ) + "][4] = {\n";
+    for (int n = 0; n < 2 * m.celdasX * m.celdasZ; ++n)
+        sonda += "{0, -1, 0, " + std::to_string(n) + "},\n";
+    carpeta.Escribir("sonda.c", sonda + "};\n");
+    EXPECT_TRUE(construir("sonda.c", "sonda"));
+
     std::ostringstream puntos;
     puntos.precision(9);
     puntos << float(m.origenX) << " " << float(m.origenZ) << " " << float(m.lado) << " "
            << m.celdasX << " " << m.celdasZ << "\n";
+    std::vector<std::pair<float, float>> donde;
     for (int r = 0; r < m.celdasZ; ++r)
         for (int q = 0; q < m.celdasX; ++q)
-            for (auto [u, v] : puntosDe(r, q))
-                puntos << float(m.origenX + (q + u) * m.lado) << " "
-                       << float(m.origenZ - (r + v) * m.lado) << "\n";
+            for (int b = 0; b <= 5; ++b)
+                for (int a = 0; a <= 5; ++a) {
+                    donde.push_back({float(m.origenX + (q + a / 5.0) * m.lado),
+                                     float(m.origenZ - (r + b / 5.0) * m.lado)});
+                    puntos << donde.back().first << " " << donde.back().second << "\n";
+                }
     carpeta.Escribir("puntos.txt", puntos.str());
-    if (construido) {
-        EXPECT_EQ(
-            std::system(
-                ("cd '" + carpeta.Ruta() + "' && ./juego < puntos.txt > alturas.txt").c_str()),
-            0);
-    }
+    EXPECT_EQ(std::system(("cd '" + carpeta.Ruta() + "' && ./sonda < puntos.txt > filas.txt " +
+                           (construido ? "&& ./juego < puntos.txt > alturas.txt" : ""))
+                              .c_str()),
+              0);
+    std::istringstream filas(carpeta.Leer("filas.txt").value_or(""));
     std::istringstream alturas(carpeta.Leer("alturas.txt").value_or(""));
-    for (int r = 0; r < m.celdasZ; ++r)
-        for (int q = 0; q < m.celdasX; ++q)
-            for (auto [u, v] : puntosDe(r, q)) {
-                std::string texto;
-                alturas >> texto;
-                const float x = float(m.origenX + (q + u) * m.lado);
-                const float z = float(m.origenZ - (r + v) * m.lado);
-                // On the diagonal either row may be read: the later one is held to the
-                // declaration.
-                const long fila = 2 * (r * m.celdasX + q) + (u + v >= 1 ? 1 : 0);
-                const double esperada = AlturaDeLaMalla(m, x, z);
-                if (!construido || m.huecos.count({r, q}) || fila >= declaradas ||
-                    texto == "none" || texto.empty() ||
-                    !(std::fabs(std::strtod(texto.c_str(), nullptr) - esperada) <=
-                      Tolerancia(x, esperada, z) * 4))
-                    malas.insert({r, q});
-            }
-    return malas;
+    for (std::size_t p = 0; p < donde.size(); ++p) {
+        const int propia = int(p / 36);
+        Celda celda{propia / m.celdasX, propia % m.celdasX};
+        std::string fila, altura;
+        filas >> fila;
+        if (construido) alturas >> altura;
+        if (!construido) {
+            juicio.malas.insert(celda);
+            continue;
+        }
+        if (fila == "none" || fila.empty()) {
+            juicio.malas.insert(celda);
+            continue;
+        }
+        const int leida = std::atoi(fila.c_str()) / 2;
+        celda = {leida / m.celdasX, leida % m.celdasX};
+        const auto [x, z] = donde[p];
+        const double y = std::strtod(altura.c_str(), nullptr);
+        double h = 0, b = 1;
+        const double holgura = 1e-6 + 4 * std::ldexp(std::fabs(x) + std::fabs(z), -24) / m.lado;
+        if (altura == "none" || altura.empty() ||
+            (!AlturaDeLaCarga(triangulos, x, z, y, holgura, &h, &b) &&
+             !AlturaDeLaCarga(triangulos, x, z, y, 0.02, &h, &b))) {
+            juicio.malas.insert(celda);
+            continue;
+        }
+        const double proporcion = std::fabs(y - h) / ToleranciaDeAltura(x, h, z, b, m.lado);
+        if (!(proporcion <= 1))
+            juicio.malas.insert(celda);
+        else
+            juicio.mayorProporcion = std::max(juicio.mayorProporcion, proporcion);
+    }
+    juicio.correcto = construido && juicio.malas.empty() &&
+                      ruvek.salida.find("creado Ok!") != std::string::npos;
+    return juicio;
 }
 
 struct Caso {
@@ -208,13 +281,20 @@ const std::vector<Caso>& Casos() {
          "celdas-pequenas",
          "ruvek diría \"creado Ok!\" sobre un archivo que está mal"},
         // The estimate walks a fifth row pair of no cell: its rows lie beyond the declaration,
-        // and every cell still gets its own planes.
+        // which C does not allow (gcc and clang only warn, and drop them).
         {"2:1 sin -x",
          Con([](Rejilla& m) { m.celdasX = 8, m.celdasZ = 4; }),
          {},
-         0,
+         1,
+         "declaracion-corta",
+         "error [declaracion-corta]: aABCD[64] declara menos filas de las 80 que se escriben: no "
+         "es C válido"},
+        {"2:1 sin -x: el lado",
+         Con([](Rejilla& m) { m.celdasX = 8, m.celdasZ = 4; }),
+         {},
+         1,
          "no-cuadrada",
-         "aviso [no-cuadrada]: la rejilla no es cuadrada (8 x 4 celdas): -x debe ser 2 · filas = "
+         "error [no-cuadrada]: la rejilla no es cuadrada (8 x 4 celdas): -x debe ser 2 · filas = "
          "8, y es 10"},
         {"1:2 sin -x",
          Con([](Rejilla& m) { m.celdasX = 4, m.celdasZ = 8; }),
@@ -259,7 +339,7 @@ const std::vector<Caso>& Casos() {
          "(la altura sale bien)",
          [](std::string& t) { EscalarNormales(t, 0.5); }},
         // A flat cell split the other way: the lookup fails and triangle 0's plane is written,
-        // which is the same plane.
+        // which is the same plane; but ruvek does not end with "creado Ok!".
         {"llana por la otra diagonal",
          [] {
              Rejilla m;
@@ -268,9 +348,21 @@ const std::vector<Caso>& Casos() {
              return m;
          }(),
          {},
-         0,
+         1,
          "otra-diagonal",
-         "aviso [otra-diagonal]"},
+         "(la altura sale bien); sus búsquedas fallidas hacen que ruvek no acabe con \"creado "
+         "Ok!\" (2)\n"},
+        {"llana por la otra diagonal: el veredicto",
+         [] {
+             Rejilla m;
+             m.celdasX = m.celdasZ = 6;
+             m.otraDiagonal = {{2, 3}};
+             return m;
+         }(),
+         {},
+         1,
+         "otra-diagonal",
+         "veredicto: INCORRECTO: 0 de 36 celdas mal; ruvek no acabaría con \"creado Ok!\"\n"},
         {"lado impar: el array sin cerrar",
          Relieve(),
          {"-x11"},
@@ -344,9 +436,9 @@ const std::vector<Caso>& Casos() {
         {"2:1 sin -x: posiciones de ninguna celda",
          Con([](Rejilla& m) { m.celdasX = 8, m.celdasZ = 4; }),
          {},
-         0,
+         1,
          "sin-celda",
-         "aviso [sin-celda]"},
+         "error [sin-celda]"},
         {"1:2 sin -x: celdas sin escribir",
          Con([](Rejilla& m) { m.celdasX = 4, m.celdasZ = 8; }),
          {},
@@ -365,13 +457,30 @@ const std::vector<Caso>& Casos() {
          1,
          "lado",
          "error [lado]: el lado 10 no es el de la rejilla de 6 x 6 celdas: -x debe ser 12"},
-        // The rows of the extra row pair lie beyond the declaration: no height changes.
+        // The rows of the extra row pair lie beyond the declaration: not C.
         {"cuadrada con un -x de más",
          Relieve(),
          {"-x14"},
-         0,
+         1,
          "lado",
-         "aviso [lado]: el lado 14 no es el de la rejilla de 6 x 6 celdas: -x debe ser 12"},
+         "error [lado]: el lado 14 no es el de la rejilla de 6 x 6 celdas: -x debe ser 12"},
+        // A border row of cells without triangles, its vertices still there: the game expects
+        // ground up to them.
+        {"la última fila sin triángulos",
+         Con([](Rejilla& m) {
+             for (int q = 0; q < 6; ++q) m.huecos.insert({5, q});
+         }),
+         {},
+         1,
+         "hueco",
+         "veredicto: INCORRECTO: 6 de 36 celdas mal"},
+        // A cell side and an origin binary cannot hold: the far edges still find their ground.
+        {"lado y origen sin forma binaria exacta",
+         Con([](Rejilla& m) { m.lado = 7.3, m.origenX = -120.000139, m.origenZ = 38.000139; }),
+         {},
+         0,
+         "",
+         "veredicto: CORRECTO"},
         {"una normal vertical",
          Relieve(),
          {},
@@ -466,12 +575,43 @@ TEST(Revisar, CadaFalloConSuCeldaYSuCausa) {
             EXPECT_NE(json.salida.find("\"causa\": \"" + c.causa + "\""), std::string::npos);
         }
         if (!c.comparar) continue;
+        // A cell split the other way is wrong unless the report says its height is right.
+        const bool bien = texto.salida.find("(la altura sale bien)") != std::string::npos;
         for (const Celda& celda : c.malla.otraDiagonal)
-            EXPECT_EQ(ListaDelJson(json.salida).count(celda), c.estado == 0 ? 0u : 1u)
+            EXPECT_EQ(ListaDelJson(json.salida).count(celda), c.estado == 0 || bien ? 0u : 1u)
                 << celda.first << "," << celda.second;
         for (const Celda& celda : c.malla.huecos)
             EXPECT_TRUE(ListaDelJson(json.salida).count(celda));
     }
+}
+
+struct Comparacion {
+    bool igual;    // revisar's verdict and wrong cells are the game's
+    bool correcta; // revisar's verdict
+};
+
+// revisar's verdict and wrong cells against the game's, on one mesh m.ply in carpeta. ruvek's
+// run is left in s.c.
+Comparacion ComoElJuego(const Carpeta& carpeta, const std::vector<std::string>& lado,
+                        double* mayorProporcion = nullptr) {
+    std::vector<std::string> argumentos = {"revisar", "m.ply", "--json"};
+    argumentos.insert(argumentos.end(), lado.begin(), lado.end());
+    const Resultado json = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+    std::vector<std::string> deRuvek = {"-im.ply", "-os.c"};
+    deRuvek.insert(deRuvek.end(), lado.begin(), lado.end());
+    const Resultado ruvek = Ejecutar(carpeta, deRuvek);
+    const JuicioDelJuego juego = JuicioDeLaMalla(carpeta, lado, ruvek);
+    if (mayorProporcion && juego.correcto)
+        *mayorProporcion = std::max(*mayorProporcion, juego.mayorProporcion);
+    const bool correcta = json.salida.find("\"correcto\": true") != std::string::npos;
+    EXPECT_EQ(json.estado, correcta ? 0 : 1);
+    const bool igual = correcta == juego.correcto &&
+                       (!juego.hayRejilla || ListaDelJson(json.salida) == juego.malas);
+    EXPECT_EQ(correcta, juego.correcto) << json.salida << ruvek.salida;
+    if (juego.hayRejilla) {
+        EXPECT_EQ(ListaDelJson(json.salida), juego.malas) << json.salida;
+    }
+    return {igual, correcta};
 }
 
 // Where revisar says a cell is wrong, the game finds a wrong height there, and nowhere else.
@@ -480,75 +620,172 @@ TEST(Revisar, CoincideConElConsumidor) {
         SCOPED_TRACE(c.nombre);
         Carpeta carpeta;
         carpeta.Escribir("m.ply", c.Malla());
-        std::vector<std::string> argumentos = {"revisar", "m.ply", "--json"};
-        argumentos.insert(argumentos.end(), c.lado.begin(), c.lado.end());
-        Resultado json = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
-        std::vector<std::string> deRuvek = {"-im.ply", "-os.c"};
-        deRuvek.insert(deRuvek.end(), c.lado.begin(), c.lado.end());
-        Resultado corrida = Ejecutar(carpeta, deRuvek);
-        if (!c.comparar) continue;
-        std::set<Celda> delConsumidor = CeldasMalDelJuego(carpeta, c.malla);
-        EXPECT_EQ(ListaDelJson(json.salida), delConsumidor);
-        if (json.estado == 0) {
-            EXPECT_TRUE(delConsumidor.empty());
-        }
-        // The silent case: ruvek's own verdict is Ok while the file is wrong.
-        if (c.causa == "celdas-pequenas") {
-            EXPECT_NE(corrida.salida.find("s.c creado Ok!"), std::string::npos);
-        }
+        ComoElJuego(carpeta, c.lado);
     }
 }
 
-// The same on random grids with random faults: sizes, cell sides (small ones included),
-// origins far from zero, cells split the other way, holes, shuffled lines, fewer normals, a
-// -x given right or wrong, normals off unit length.
+// A random faulty mesh: a grid and the faults put in it.
+struct Fallos {
+    int celdasX = 3, celdasZ = 3;
+    double lado = 10, origenX = 0, origenZ = 0;
+    double relieve = 0; // 0: level ground
+    std::set<Celda> otraDiagonal = {}, huecos = {};
+    unsigned barajar = 0;
+    int normales = -1;           // normals written, -1: all
+    std::string lado_ = "";      // the -x given, or none
+    double escalaNormales = 1;   // every normal multiplied by it
+    int cuentas[3] = {0, 0, 0};  // added to the counts of vertices, normals and polygons
+    int basura = -1;             // the vertex line a junk line goes before, or -1
+    std::string lineaBasura = ""; // that line
+};
+
+std::string Describir(const Fallos& f) {
+    std::ostringstream o;
+    o.precision(17);
+    auto celdas = [&](const std::set<Celda>& c) {
+        std::string t = "{";
+        for (auto [r, q] : c) t += "{" + std::to_string(r) + ", " + std::to_string(q) + "}, ";
+        return t + "}";
+    };
+    o << "{.celdasX = " << f.celdasX << ", .celdasZ = " << f.celdasZ << ", .lado = " << f.lado
+      << ", .origenX = " << f.origenX << ", .origenZ = " << f.origenZ << ", .relieve = " << f.relieve
+      << ", .otraDiagonal = " << celdas(f.otraDiagonal) << ", .huecos = " << celdas(f.huecos)
+      << ", .barajar = " << f.barajar << ", .normales = " << f.normales << ", .lado_ = \""
+      << f.lado_ << "\", .escalaNormales = " << f.escalaNormales << ", .cuentas = {"
+      << f.cuentas[0] << ", " << f.cuentas[1] << ", " << f.cuentas[2]
+      << "}, .basura = " << f.basura << ", .lineaBasura = \"" << f.lineaBasura << "\"}";
+    return o.str();
+}
+
+std::string TextoDe(const Fallos& f) {
+    Rejilla m;
+    m.celdasX = f.celdasX;
+    m.celdasZ = f.celdasZ;
+    m.lado = f.lado;
+    m.origenX = f.origenX;
+    m.origenZ = f.origenZ;
+    const double lado = f.lado, relieve = f.relieve;
+    m.altura = [lado, relieve](double x, double z) {
+        return lado * relieve * (std::sin(0.7 * x / lado) * std::cos(0.5 * z / lado));
+    };
+    m.otraDiagonal = f.otraDiagonal;
+    m.huecos = f.huecos;
+    m.barajar = f.barajar;
+    m.normales = f.normales;
+    std::string texto = MallaRejilla(m);
+    if (f.escalaNormales != 1) EscalarNormales(texto, f.escalaNormales);
+    if (f.cuentas[0] || f.cuentas[1] || f.cuentas[2]) {
+        const std::size_t linea = texto.find("polygons\n") + 9;
+        std::istringstream numeros(texto.substr(linea));
+        long v, n, p;
+        numeros >> v >> n >> p;
+        texto.replace(linea, texto.find('\n', linea) - linea,
+                      std::to_string(std::max(0L, v + f.cuentas[0])) + " " +
+                          std::to_string(std::max(0L, n + f.cuentas[1])) + " " +
+                          std::to_string(std::max(0L, p + f.cuentas[2])));
+    }
+    if (f.basura >= 0) {
+        std::size_t inicio = texto.find("# Vertices\n") + 11;
+        for (int i = 0; i < f.basura; ++i) inicio = texto.find('\n', inicio) + 1;
+        texto.insert(inicio, f.lineaBasura + "\n");
+    }
+    return texto;
+}
+
+Fallos FallosAlAzar(std::mt19937& azar, int caso) {
+    auto entero = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    auto aveces = [&]() { return entero(0, 6) == 0; };
+    // Sides and origins that binary floats cannot hold among them, and origins far away.
+    const double kLados[] = {0.5, 2, 3, 7.5, 10, 10, 25, 100, 0.1, 7.3, 12.1, 100.0 / 3};
+    Fallos f;
+    f.celdasX = entero(1, 9);
+    f.celdasZ = entero(0, 1) ? f.celdasX : entero(1, 9);
+    f.lado = kLados[entero(0, 11)];
+    f.origenX = entero(-3, 3) * std::pow(10.0, entero(0, 3));
+    f.origenZ = entero(-3, 3) * std::pow(10.0, entero(0, 3));
+    if (aveces()) f.origenX += 0.1234567, f.origenZ -= 0.7654321;
+    if (aveces()) f.origenX = -120.000139, f.origenZ = 38.000139;
+    if (entero(0, 9) == 0) f.origenX = 27000, f.origenZ = -27000;
+    f.relieve = entero(0, 3) * 0.3;
+    if (aveces()) f.otraDiagonal.insert({entero(0, f.celdasZ - 1), entero(0, f.celdasX - 1)});
+    if (aveces()) f.huecos.insert({entero(0, f.celdasZ - 1), entero(0, f.celdasX - 1)});
+    // A border row or column of cells without triangles, its vertices still written.
+    if (entero(0, 12) == 0) {
+        const bool fila = entero(0, 1), ultima = entero(0, 1);
+        for (int i = 0; i < (fila ? f.celdasX : f.celdasZ); ++i)
+            f.huecos.insert(fila ? Celda{ultima ? f.celdasZ - 1 : 0, i}
+                                 : Celda{i, ultima ? f.celdasX - 1 : 0});
+    }
+    if (entero(0, 2) == 0) f.barajar = unsigned(caso + 1);
+    if (aveces()) f.normales = entero(1, 2 * f.celdasX * f.celdasZ);
+    if (f.celdasX != f.celdasZ && entero(0, 1)) f.lado_ = "-x" + std::to_string(2 * f.celdasZ);
+    if (aveces()) f.lado_ = "-x" + std::to_string(2 * f.celdasZ + entero(-2, 2));
+    if (aveces()) f.escalaNormales = entero(0, 1) ? 0.01 : 3.0;
+    if (entero(0, 9) == 0) f.cuentas[entero(0, 2)] = entero(0, 1) ? entero(1, 3) : -entero(1, 3);
+    if (entero(0, 9) == 0) {
+        const char* kBasura[] = {"...", "- + -", "-.-", "", "  \t", "abc"};
+        f.basura = entero(0, (f.celdasX + 1) * (f.celdasZ + 1));
+        f.lineaBasura = kBasura[entero(0, 5)];
+    }
+    return f;
+}
+
+// Meshes a campaign found where revisar and the game once disagreed.
+const std::vector<Fallos>& Desacuerdos() {
+    static const std::vector<Fallos> filas = {
+    };
+    return filas;
+}
+
+TEST(Revisar, CoincideConElJuegoEnLosDesacuerdosHallados) {
+    for (const Fallos& f : Desacuerdos()) {
+        SCOPED_TRACE(Describir(f));
+        Carpeta carpeta;
+        carpeta.Escribir("m.ply", TextoDe(f));
+        ComoElJuego(carpeta, f.lado_.empty() ? std::vector<std::string>{}
+                                             : std::vector<std::string>{f.lado_});
+    }
+}
+
+// The same on random grids with random faults: sizes, cell sides (small ones and ones binary
+// cannot hold included), origins far from zero, cells split the other way, holes (on the
+// border too), shuffled lines, fewer normals, a -x given right or wrong, normals off unit
+// length, counts that disagree with their blocks, junk lines among the vertices.
 TEST(Revisar, CoincideConElJuegoEnMallasAlAzar) {
-    // RUVEK_MALLAS_AL_AZAR=N[,SEMILLA] runs a longer campaign than the suite's 60 meshes.
+    // RUVEK_MALLAS_AL_AZAR=N[,SEMILLA] runs a longer campaign than the suite's 60 meshes; each
+    // mesh where they disagree is printed as a row for Desacuerdos.
     const char* campana = std::getenv("RUVEK_MALLAS_AL_AZAR");
     const int casos = campana ? std::atoi(campana) : 60;
     const char* coma = campana ? std::strchr(campana, ',') : nullptr;
     std::mt19937 azar(coma ? unsigned(std::atoi(coma + 1)) : 2026u);
-    auto entero = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
-    const double kLados[] = {0.5, 2, 3, 7.5, 10, 10, 25, 100};
-    auto aveces = [&]() { return entero(0, 6) == 0; };
-    int malas = 0;
+    int malas = 0, desacuerdos = 0;
+    double mayorProporcion = 0;
     for (int caso = 0; caso < casos; ++caso) {
-        Rejilla m;
-        m.celdasX = entero(1, 9);
-        m.celdasZ = entero(1, 9);
-        m.lado = kLados[entero(0, 7)];
-        m.origenX = entero(-3, 3) * std::pow(10.0, entero(0, 3));
-        m.origenZ = entero(-3, 3) * std::pow(10.0, entero(0, 3));
-        const double lado = m.lado, relieve = entero(0, 3) * 0.3;
-        m.altura = [lado, relieve](double x, double z) {
-            return lado * relieve * (std::sin(0.7 * x / lado) * std::cos(0.5 * z / lado));
-        };
-        if (aveces()) m.otraDiagonal.insert({entero(0, m.celdasZ - 1), entero(0, m.celdasX - 1)});
-        // A hole inside the grid: one on its border would make the mesh a smaller grid.
-        if (aveces() && m.celdasX > 2 && m.celdasZ > 2)
-            m.huecos.insert({entero(1, m.celdasZ - 2), entero(1, m.celdasX - 2)});
-        if (entero(0, 2) == 0) m.barajar = unsigned(caso + 1);
-        if (aveces()) m.normales = entero(1, 2 * m.celdasX * m.celdasZ);
-        std::vector<std::string> lado_;
-        if (aveces()) lado_ = {"-x" + std::to_string(2 * m.celdasZ + entero(-1, 1))};
-        std::string texto = MallaRejilla(m);
-        if (aveces()) EscalarNormales(texto, entero(0, 1) ? 0.01 : 3.0);
-        SCOPED_TRACE("caso " + std::to_string(caso) + ": " + std::to_string(m.celdasX) + " x " +
-                     std::to_string(m.celdasZ) + " de lado " + Numero(m.lado) + " en (" +
-                     Numero(m.origenX) + ", " + Numero(m.origenZ) + ")");
+        const Fallos f = FallosAlAzar(azar, caso);
+        SCOPED_TRACE("caso " + std::to_string(caso) + ": " + Describir(f));
         Carpeta carpeta;
-        carpeta.Escribir("m.ply", texto);
-        std::vector<std::string> argumentos = {"revisar", "m.ply", "--json"};
-        argumentos.insert(argumentos.end(), lado_.begin(), lado_.end());
-        Resultado json = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
-        std::vector<std::string> deRuvek = {"-im.ply", "-os.c"};
-        deRuvek.insert(deRuvek.end(), lado_.begin(), lado_.end());
-        Ejecutar(carpeta, deRuvek);
-        const std::set<Celda> delJuego = CeldasMalDelJuego(carpeta, m);
-        EXPECT_EQ(ListaDelJson(json.salida), delJuego) << json.salida;
-        EXPECT_EQ(json.estado == 0, delJuego.empty()) << json.salida;
-        malas += !delJuego.empty();
+        carpeta.Escribir("m.ply", TextoDe(f));
+        const std::vector<std::string> lado =
+            f.lado_.empty() ? std::vector<std::string>{} : std::vector<std::string>{f.lado_};
+        const Comparacion c = ComoElJuego(carpeta, lado, &mayorProporcion);
+        if (!c.igual) {
+            ++desacuerdos;
+            std::printf("desacuerdo: %s,\n", Describir(f).c_str());
+        }
+        malas += !c.correcta;
+        if (std::getenv("DEPURAR") && !c.correcta) {
+            std::string t = EjecutarDelProyecto(carpeta, kTerreno, {"revisar", "m.ply"}).salida;
+            std::istringstream l(t);
+            std::string linea, causas;
+            while (std::getline(l, linea))
+                if (linea.rfind("error [", 0) == 0) causas += linea.substr(6, linea.find(']') - 5);
+            std::printf("causas: %s\n", causas.c_str());
+            if (causas.empty()) std::printf("%s\n", t.c_str());
+        }
     }
+    std::printf("%d mallas, %d desacuerdos, %d incorrectas; mayor error en mallas correctas: "
+                "%.3g de la tolerancia\n",
+                casos, desacuerdos, malas, mayorProporcion);
     // The faults are frequent enough for both verdicts to be met often.
     EXPECT_GT(malas, casos / 6);
     EXPECT_LT(malas, casos * 5 / 6);
