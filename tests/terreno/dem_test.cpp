@@ -98,6 +98,50 @@ TEST(Rasteres, UnGeoTiffProyectadoVuelveExacto) {
     }
 }
 
+// The game on ruvek's file for the mesh m.ply, with the grid the import's summary gives (its
+// origin, cell side and counts, as printed): the points of the lattice's four edges, corners
+// included, that find no height.
+int AlturasEnLosBordes(const Carpeta& carpeta, const std::string& resumen,
+                       const std::string& lado) {
+    int celdasX = 0, celdasZ = 0;
+    double paso = 0, origenX = 0, origenZ = 0;
+    const std::size_t rejilla = resumen.find("\nrejilla: "), origen = resumen.find("\norigen: ");
+    EXPECT_NE(rejilla, std::string::npos);
+    EXPECT_NE(origen, std::string::npos);
+    if (rejilla == std::string::npos || origen == std::string::npos) return -1;
+    EXPECT_EQ(std::sscanf(resumen.c_str() + rejilla, "\nrejilla: %d x %d celdas de lado %lf",
+                          &celdasX, &celdasZ, &paso),
+              3);
+    EXPECT_EQ(std::sscanf(resumen.c_str() + origen, "\norigen: X = %lf, Z = %lf", &origenX,
+                          &origenZ),
+              2);
+    const Resultado ruvek = Ejecutar(carpeta, {"-im.ply", "-os.c", lado});
+    EXPECT_NE(ruvek.salida.find("creado Ok!"), std::string::npos);
+    const std::string consumidor = RUVEK_CONSUMIDOR;
+    EXPECT_EQ(EnCarpeta(carpeta, "gcc -std=c89 -pedantic -I'" + consumidor + "' s.c '" +
+                                     consumidor + "/altura_suelo.c' '" + RUVEK_MUESTREO +
+                                     "' -o juego"),
+              0);
+    std::ostringstream puntos;
+    puntos.precision(9);
+    puntos << float(origenX) << " " << float(origenZ) << " " << float(paso) << " " << celdasX
+           << " " << celdasZ << "\n";
+    int n = 0;
+    auto punto = [&](int i, int k) {
+        puntos << float(origenX + i * paso) << " " << float(origenZ - k * paso) << "\n";
+        ++n;
+    };
+    for (int i = 0; i <= celdasX; ++i) punto(i, 0), punto(i, celdasZ);
+    for (int k = 0; k <= celdasZ; ++k) punto(0, k), punto(celdasX, k);
+    carpeta.Escribir("bordes.txt", puntos.str());
+    EXPECT_EQ(EnCarpeta(carpeta, "./juego < bordes.txt > alturas.txt"), 0);
+    std::istringstream alturas(carpeta.Leer("alturas.txt").value_or(""));
+    int sinAltura = 0;
+    std::string texto;
+    for (int p = 0; p < n; ++p) sinAltura += !(alturas >> texto) || texto == "none";
+    return sinAltura;
+}
+
 // An SRTM tile is in degrees: its cells are not square in metres, and it is sampled.
 TEST(Rasteres, UnaHojaSrtmEnGradosSeRemuestrea) {
     const int lado = 1201;
@@ -112,6 +156,13 @@ TEST(Rasteres, UnaHojaSrtmEnGradosSeRemuestrea) {
               std::string::npos)
         << r.salida;
     EXPECT_NE(r.salida.find("la fuente no es una rejilla: "), std::string::npos) << r.salida;
+    // The game finds ground up to the tile's border with the summary's own grid.
+    const std::size_t x = r.salida.find(" -x");
+    ASSERT_NE(x, std::string::npos) << r.salida;
+    const std::string ladoRuvek = r.salida.substr(x + 1, r.salida.find('\n', x) - x - 1);
+    if (Hay("gcc")) {
+        EXPECT_EQ(AlturasEnLosBordes(carpeta, r.salida, ladoRuvek), 0);
+    }
 }
 
 // Cells without data stop the import, naming how many, or are filled with --rellenar.
@@ -171,6 +222,10 @@ TEST(Rasteres, ArchivosReales) {
         ASSERT_NE(x, std::string::npos) << r.salida;
         const std::string lado = r.salida.substr(x + 1, r.salida.find('\n', x) - x - 1);
         EXPECT_EQ(EjecutarDelProyecto(carpeta, kTerreno, {"revisar", "m.ply", lado}).estado, 0);
+        if (Hay("gcc")) {
+            SCOPED_TRACE("el juego en los bordes");
+            EXPECT_EQ(AlturasEnLosBordes(carpeta, r.salida, lado), 0);
+        }
     }
 }
 

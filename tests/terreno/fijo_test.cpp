@@ -136,6 +136,11 @@ const std::vector<TerrenoDePrueba> kTerrenos = {
      1},
     {"pendiente 60x20 lado 3 barajada, 14 bits por 0.5",
      DeRejilla(Generada("pendiente", 60, 20, 3, 100, -50, 7)), 14, 0.5},
+    // Sides and origins binary cannot hold, brought onto the table's grid by the unit.
+    {"pendiente 9x4 lado 7.3 en (-73, 36.5) por 10/73",
+     DeRejilla(Generada("pendiente", 9, 4, 7.3, -73, 36.5, 0)), 12, 10.0 / 73},
+    {"relieve 8x5 lado 100/3 en (-400/3, 200/3) por 0.03",
+     DeRejilla(Generada("relieve", 8, 5, 100.0 / 3, -400.0 / 3, 200.0 / 3, 3)), 12, 0.03},
     {"relieve 158x158 (la capacidad)",
      DeRejilla(Generada("relieve", 158, 158, 25, -1975, 1975, 99)), 12, 1},
     {"bullet3 terrain.obj importado",

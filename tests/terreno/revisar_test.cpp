@@ -135,28 +135,44 @@ JuicioDelJuego JuicioDeLaMalla(const Carpeta& carpeta, const std::vector<std::st
                     puntos << donde.back().first << " " << donde.back().second << "\n";
                 }
     carpeta.Escribir("puntos.txt", puntos.str());
-    EXPECT_EQ(std::system(("cd '" + carpeta.Ruta() + "' && ./sonda < puntos.txt > filas.txt " +
-                           (construido ? "&& ./juego < puntos.txt > alturas.txt" : ""))
-                              .c_str()),
-              0);
-    std::istringstream filas(carpeta.Leer("filas.txt").value_or(""));
+    EXPECT_EQ(EnCarpeta(carpeta, "./sonda < puntos.txt > filas.txt"), 0);
+    // The game is asked only the points whose row lies in the array: any other is read outside
+    // it (and may crash the game).
+    const std::string fuente = carpeta.Leer("s.c").value_or("");
+    const std::size_t declaracion = fuente.find("aABCD[");
+    const long declaradas =
+        declaracion == std::string::npos ? 0 : std::atol(fuente.c_str() + declaracion + 6);
+    std::vector<std::string> filasLeidas;
+    {
+        std::istringstream filas(carpeta.Leer("filas.txt").value_or(""));
+        for (std::string f; filas >> f;) filasLeidas.push_back(f);
+    }
+    EXPECT_EQ(filasLeidas.size(), donde.size());
+    filasLeidas.resize(donde.size(), "none");
+    std::ostringstream preguntas;
+    preguntas.precision(9);
+    preguntas << float(m.origenX) << " " << float(m.origenZ) << " " << float(m.lado) << " "
+              << m.celdasX << " " << m.celdasZ << "\n";
+    for (std::size_t p = 0; p < donde.size(); ++p)
+        if (filasLeidas[p] != "none" && std::atol(filasLeidas[p].c_str()) < declaradas)
+            preguntas << donde[p].first << " " << donde[p].second << "\n";
+    carpeta.Escribir("preguntas.txt", preguntas.str());
+    if (construido) {
+        EXPECT_EQ(EnCarpeta(carpeta, "./juego < preguntas.txt > alturas.txt"), 0);
+    }
     std::istringstream alturas(carpeta.Leer("alturas.txt").value_or(""));
     for (std::size_t p = 0; p < donde.size(); ++p) {
         const int propia = int(p / 36);
         Celda celda{propia / m.celdasX, propia % m.celdasX};
-        std::string fila, altura;
-        filas >> fila;
-        if (construido) alturas >> altura;
-        if (!construido) {
-            juicio.malas.insert(celda);
-            continue;
-        }
-        if (fila == "none" || fila.empty()) {
+        const std::string& fila = filasLeidas[p];
+        if (!construido || fila == "none") {
             juicio.malas.insert(celda);
             continue;
         }
         const int leida = std::atoi(fila.c_str()) / 2;
         celda = {leida / m.celdasX, leida % m.celdasX};
+        std::string altura = "none";
+        if (std::atol(fila.c_str()) < declaradas) alturas >> altura;
         const auto [x, z] = donde[p];
         const double y = std::strtod(altura.c_str(), nullptr);
         double h = 0, b = 1;

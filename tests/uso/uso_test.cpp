@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iomanip>
 #include <random>
 #include <sstream>
 #include <string>
@@ -274,6 +275,109 @@ TEST(UsoDelArchivo, EnLaCpuDeLaConsola) {
         EXPECT_FALSE(LlamaARutinasDouble(indefinidos)) << indefinidos;
     }
     EXPECT_TRUE(LlamaARutinasDouble("         U __extendsfdf2\n         U floor"));
+}
+
+// The consumer on grids whose origin and side binary floats cannot hold, as a game gives
+// them: the grid's floats, and points on its edges worked out in double and rounded, in float
+// arithmetic, or read from nine printed digits. Every point of the closed grid finds the row of
+// its edge cell, far edges and corners included; clearly outside, none. A probe
+// array whose row n holds the height n says which row the consumer read.
+TEST(UsoDelArchivo, LasOrillasDeRejillasSinFormaBinaria) {
+    if (!Hay("gcc")) GTEST_SKIP() << "gcc is needed to build the consumer";
+    const struct {
+        double origenX, origenZ, lado;
+        int celdasX, celdasZ;
+    } rejillas[] = {
+        {-120.000139, 38.000139, 1.0 / 3600, 3600, 2}, // an SRTM tile's arc-second lattice
+        {-120.000139, 38.000139, 1.0 / 3600, 2, 3600},
+        {0.1, -0.1, 0.1, 1000, 3},
+        {27000.3, -27000.7, 7.3, 3, 1000},
+        {-1975.1, 1975.1, 0.3, 2000, 2},
+        {1e-3, 3e4, 1.0 / 3, 2, 2000},
+    };
+    const std::string consumidor = RUVEK_CONSUMIDOR;
+    for (const auto& g : rejillas) {
+        SCOPED_TRACE(std::to_string(g.origenX) + " " + std::to_string(g.origenZ) + " lado " +
+                     std::to_string(g.lado));
+        Carpeta carpeta;
+        const int filas = 2 * g.celdasX * g.celdasZ;
+        std::string sonda = "float aABCD[" + std::to_string(filas) + "][4] = {\n";
+        for (int n = 0; n < filas; ++n) sonda += "{0, -1, 0, " + std::to_string(n) + "},\n";
+        carpeta.Escribir("sonda.c", sonda + "};\n");
+        ASSERT_EQ(EnCarpeta(carpeta, "gcc -std=c89 -pedantic -O2 -I'" + consumidor +
+                                         "' sonda.c '" + consumidor + "/altura_suelo.c' '" +
+                                         RUVEK_MUESTREO + "' -o muestreo"),
+                  0);
+        const float ox = float(g.origenX), oz = float(g.origenZ), l = float(g.lado);
+        // A lattice coordinate three ways: exact and rounded, in float arithmetic, from text.
+        auto formas = [](double origen, double paso, int n, float o, float lf, float signo) {
+            char texto[32];
+            std::snprintf(texto, sizeof texto, "%.9g", origen + signo * paso * n);
+            return std::vector<float>{float(origen + signo * paso * n), o + signo * float(n) * lf,
+                                      std::strtof(texto, nullptr)};
+        };
+        struct Pregunta {
+            float x, z;
+            int columna, fila; // the cell expected, -1 for either; -2: outside, no height
+        };
+        std::vector<Pregunta> preguntas;
+        const std::vector<int> filasDelBorde = {0, 1, g.celdasZ / 2, g.celdasZ - 1, g.celdasZ};
+        const std::vector<int> columnasDelBorde = {0, 1, g.celdasX / 2, g.celdasX - 1, g.celdasX};
+        for (int k : filasDelBorde)
+            for (float z : formas(g.origenZ, g.lado, k, oz, l, -1))
+                for (int borde : {0, g.celdasX})
+                    for (float x : formas(g.origenX, g.lado, borde, ox, l, 1))
+                        preguntas.push_back({x, z, borde == 0 ? 0 : g.celdasX - 1,
+                                             k == 0               ? 0
+                                             : k == g.celdasZ     ? g.celdasZ - 1
+                                                                  : -1});
+        for (int q : columnasDelBorde)
+            for (float x : formas(g.origenX, g.lado, q, ox, l, 1))
+                for (int borde : {0, g.celdasZ})
+                    for (float z : formas(g.origenZ, g.lado, borde, oz, l, -1))
+                        preguntas.push_back({x, z,
+                                             q == 0               ? 0
+                                             : q == g.celdasX     ? g.celdasX - 1
+                                                                  : -1,
+                                             borde == 0 ? 0 : g.celdasZ - 1});
+        // Outside by a tenth of a cell, or by twice the rounding the consumer allows at the
+        // edges (2^-21 of |origen| + celdas * lado) where a tenth of a cell is less.
+        const double xMedio = g.origenX + g.lado * g.celdasX / 2,
+                     zMedio = g.origenZ - g.lado * g.celdasZ / 2;
+        auto fuera = [&](double origen, int celdas) {
+            return std::max(0.1 * g.lado, std::ldexp(std::fabs(origen) + celdas * g.lado, -20));
+        };
+        for (double x : {g.origenX - fuera(g.origenX, g.celdasX),
+                         g.origenX + g.celdasX * g.lado + fuera(g.origenX, g.celdasX)})
+            preguntas.push_back({float(x), float(zMedio), -2, -2});
+        for (double z : {g.origenZ + fuera(g.origenZ, g.celdasZ),
+                         g.origenZ - g.celdasZ * g.lado - fuera(g.origenZ, g.celdasZ)})
+            preguntas.push_back({float(xMedio), float(z), -2, -2});
+
+        std::ostringstream texto;
+        texto.precision(9);
+        texto << ox << " " << oz << " " << l << " " << g.celdasX << " " << g.celdasZ << "\n";
+        for (const Pregunta& p : preguntas) texto << p.x << " " << p.z << "\n";
+        carpeta.Escribir("puntos.txt", texto.str());
+        ASSERT_EQ(EnCarpeta(carpeta, "./muestreo < puntos.txt > filas.txt"), 0);
+        std::istringstream leidas(carpeta.Leer("filas.txt").value_or(""));
+        int fallos = 0;
+        for (const Pregunta& p : preguntas) {
+            std::string fila;
+            ASSERT_TRUE(leidas >> fila);
+            const int celda = fila == "none" ? -1 : std::atoi(fila.c_str()) / 2;
+            const bool bien = p.columna == -2
+                                  ? fila == "none"
+                                  : celda >= 0 &&
+                                        (p.columna < 0 || celda % g.celdasX == p.columna) &&
+                                        (p.fila < 0 || celda / g.celdasX == p.fila);
+            if (!bien && ++fallos <= 5)
+                ADD_FAILURE() << std::setprecision(9) << "(" << p.x << ", " << p.z << "): "
+                              << fila << ", expected the cell of column " << p.columna
+                              << ", row " << p.fila;
+        }
+        EXPECT_EQ(fallos, 0);
+    }
 }
 
 // Cells too small for integer centroids, and the other diagonal split: the tool says so in its
