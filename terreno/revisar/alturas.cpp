@@ -159,8 +159,8 @@ class SuperficieDeLaMalla {
 double ToleranciaDeAltura(double x, double y, double z, double b, double lado) {
     const double u = std::ldexp(1.0, -24), decimal = 5e-7;
     const double s = std::fabs(x) + std::fabs(y) + std::fabs(z);
-    const double cota = (decimal * (s + 1) + 5 * u * s + 8 * u * lado / b) / b +
-                        3 * u * lado / b + u * std::fabs(y);
+    const double cota = (decimal * (s + 1) + 5 * u * s + 8 * u * lado / b) / b + 3 * u * lado / b +
+                        u * std::fabs(y);
     return 2 * cota;
 }
 

@@ -326,8 +326,7 @@ void SinEscribir(Estado& e) {
             // walk short of it.
             if (e.primero[celda] < 0 && e.segundo[celda] < 0 && !e.otraDiagonal[celda]) {
                 p.detalle = donde + " no tiene triángulos ni está en el array";
-                Anotar(e, "hueco", "no hay ningún triángulo en la celda (un hueco)", p,
-                       int(celda));
+                Anotar(e, "hueco", "no hay ningún triángulo en la celda (un hueco)", p, int(celda));
                 continue;
             }
             p.detalle = donde + " no está en el array";

@@ -112,9 +112,8 @@ int AlturasEnLosBordes(const Carpeta& carpeta, const std::string& resumen,
     EXPECT_EQ(std::sscanf(resumen.c_str() + rejilla, "\nrejilla: %d x %d celdas de lado %lf",
                           &celdasX, &celdasZ, &paso),
               3);
-    EXPECT_EQ(std::sscanf(resumen.c_str() + origen, "\norigen: X = %lf, Z = %lf", &origenX,
-                          &origenZ),
-              2);
+    EXPECT_EQ(
+        std::sscanf(resumen.c_str() + origen, "\norigen: X = %lf, Z = %lf", &origenX, &origenZ), 2);
     const Resultado ruvek = Ejecutar(carpeta, {"-im.ply", "-os.c", lado});
     EXPECT_NE(ruvek.salida.find("creado Ok!"), std::string::npos);
     const std::string consumidor = RUVEK_CONSUMIDOR;
@@ -124,8 +123,8 @@ int AlturasEnLosBordes(const Carpeta& carpeta, const std::string& resumen,
               0);
     std::ostringstream puntos;
     puntos.precision(9);
-    puntos << float(origenX) << " " << float(origenZ) << " " << float(paso) << " " << celdasX
-           << " " << celdasZ << "\n";
+    puntos << float(origenX) << " " << float(origenZ) << " " << float(paso) << " " << celdasX << " "
+           << celdasZ << "\n";
     int n = 0;
     auto punto = [&](int i, int k) {
         puntos << float(origenX + i * paso) << " " << float(origenZ - k * paso) << "\n";

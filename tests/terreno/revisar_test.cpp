@@ -20,9 +20,9 @@
 
 #include "altura_suelo.h"
 #include "comun/ejecutar.h"
-#include "comun/superficie.h"
 #include "comun/error.h"
 #include "comun/reticula.h"
+#include "comun/superficie.h"
 #include "malla_rejilla.h"
 #include "revisar/alturas.h"
 #include "revisar/revision.h"
@@ -63,8 +63,8 @@ struct JuicioDelJuego {
 
 // The height of the loaded triangle under (x, z) nearest y, and the up component of its unit
 // normal: every triangle tried, in its outline widened by holgura (a share of its legs).
-bool AlturaDeLaCarga(const std::vector<TrianguloCargado>& triangulos, double x, double z,
-                     double y, double holgura, double* altura, double* arriba) {
+bool AlturaDeLaCarga(const std::vector<TrianguloCargado>& triangulos, double x, double z, double y,
+                     double holgura, double* altura, double* arriba) {
     bool hallada = false;
     for (const TrianguloCargado& t : triangulos) {
         const double ax = t.esquinas[0][0], ay = t.esquinas[0][1], az = t.esquinas[0][2];
@@ -189,8 +189,8 @@ JuicioDelJuego JuicioDeLaMalla(const Carpeta& carpeta, const std::vector<std::st
         else
             juicio.mayorProporcion = std::max(juicio.mayorProporcion, proporcion);
     }
-    juicio.correcto = construido && juicio.malas.empty() &&
-                      ruvek.salida.find("creado Ok!") != std::string::npos;
+    juicio.correcto =
+        construido && juicio.malas.empty() && ruvek.salida.find("creado Ok!") != std::string::npos;
     return juicio;
 }
 
@@ -647,11 +647,11 @@ struct Fallos {
     double relieve = 0; // 0: level ground
     std::set<Celda> otraDiagonal = {}, huecos = {};
     unsigned barajar = 0;
-    int normales = -1;           // normals written, -1: all
-    std::string lado_ = "";      // the -x given, or none
-    double escalaNormales = 1;   // every normal multiplied by it
-    int cuentas[3] = {0, 0, 0};  // added to the counts of vertices, normals and polygons
-    int basura = -1;             // the vertex line a junk line goes before, or -1
+    int normales = -1;            // normals written, -1: all
+    std::string lado_ = "";       // the -x given, or none
+    double escalaNormales = 1;    // every normal multiplied by it
+    int cuentas[3] = {0, 0, 0};   // added to the counts of vertices, normals and polygons
+    int basura = -1;              // the vertex line a junk line goes before, or -1
     std::string lineaBasura = ""; // that line
 };
 
@@ -664,12 +664,13 @@ std::string Describir(const Fallos& f) {
         return t + "}";
     };
     o << "{.celdasX = " << f.celdasX << ", .celdasZ = " << f.celdasZ << ", .lado = " << f.lado
-      << ", .origenX = " << f.origenX << ", .origenZ = " << f.origenZ << ", .relieve = " << f.relieve
-      << ", .otraDiagonal = " << celdas(f.otraDiagonal) << ", .huecos = " << celdas(f.huecos)
-      << ", .barajar = " << f.barajar << ", .normales = " << f.normales << ", .lado_ = \""
-      << f.lado_ << "\", .escalaNormales = " << f.escalaNormales << ", .cuentas = {"
-      << f.cuentas[0] << ", " << f.cuentas[1] << ", " << f.cuentas[2]
-      << "}, .basura = " << f.basura << ", .lineaBasura = \"" << f.lineaBasura << "\"}";
+      << ", .origenX = " << f.origenX << ", .origenZ = " << f.origenZ
+      << ", .relieve = " << f.relieve << ", .otraDiagonal = " << celdas(f.otraDiagonal)
+      << ", .huecos = " << celdas(f.huecos) << ", .barajar = " << f.barajar
+      << ", .normales = " << f.normales << ", .lado_ = \"" << f.lado_
+      << "\", .escalaNormales = " << f.escalaNormales << ", .cuentas = {" << f.cuentas[0] << ", "
+      << f.cuentas[1] << ", " << f.cuentas[2] << "}, .basura = " << f.basura
+      << ", .lineaBasura = \"" << f.lineaBasura << "\"}";
     return o.str();
 }
 
@@ -749,6 +750,40 @@ Fallos FallosAlAzar(std::mt19937& azar, int caso) {
 // Meshes a campaign found where revisar and the game once disagreed.
 const std::vector<Fallos>& Desacuerdos() {
     static const std::vector<Fallos> filas = {
+        // No triangle at all, the vertices still there: every cell a hole (revisar found no
+        // lattice without triangles).
+        {.celdasX = 3,
+         .celdasZ = 1,
+         .lado = 100,
+         .origenX = 3,
+         .origenZ = 2000,
+         .huecos = {{0, 0}, {0, 1}, {0, 2}}},
+        {.celdasX = 1,
+         .celdasZ = 1,
+         .lado = 10,
+         .origenX = 3,
+         .origenZ = -2,
+         .huecos = {{0, 0}},
+         .barajar = 35},
+        {.celdasX = 1,
+         .celdasZ = 1,
+         .lado = 100,
+         .origenX = -200,
+         .origenZ = -10,
+         .relieve = 0.3,
+         .otraDiagonal = {{0, 0}},
+         .huecos = {{0, 0}},
+         .barajar = 39},
+        // Two vertices more than the block: the loader reads them as (0, 0, 0), on the
+        // lattice's step 30 cells away, and the lattice reaches them; the game, asked there,
+        // reads rows outside the array.
+        {.celdasX = 4,
+         .celdasZ = 4,
+         .lado = 10,
+         .origenX = 300,
+         .relieve = 0.3,
+         .huecos = {{3, 0}},
+         .cuentas = {2, 0, 0}},
     };
     return filas;
 }
@@ -789,15 +824,6 @@ TEST(Revisar, CoincideConElJuegoEnMallasAlAzar) {
             std::printf("desacuerdo: %s,\n", Describir(f).c_str());
         }
         malas += !c.correcta;
-        if (std::getenv("DEPURAR") && !c.correcta) {
-            std::string t = EjecutarDelProyecto(carpeta, kTerreno, {"revisar", "m.ply"}).salida;
-            std::istringstream l(t);
-            std::string linea, causas;
-            while (std::getline(l, linea))
-                if (linea.rfind("error [", 0) == 0) causas += linea.substr(6, linea.find(']') - 5);
-            std::printf("causas: %s\n", causas.c_str());
-            if (causas.empty()) std::printf("%s\n", t.c_str());
-        }
     }
     std::printf("%d mallas, %d desacuerdos, %d incorrectas; mayor error en mallas correctas: "
                 "%.3g de la tolerancia\n",

@@ -304,9 +304,9 @@ TEST(UsoDelArchivo, LasOrillasDeRejillasSinFormaBinaria) {
         std::string sonda = "float aABCD[" + std::to_string(filas) + "][4] = {\n";
         for (int n = 0; n < filas; ++n) sonda += "{0, -1, 0, " + std::to_string(n) + "},\n";
         carpeta.Escribir("sonda.c", sonda + "};\n");
-        ASSERT_EQ(EnCarpeta(carpeta, "gcc -std=c89 -pedantic -O2 -I'" + consumidor +
-                                         "' sonda.c '" + consumidor + "/altura_suelo.c' '" +
-                                         RUVEK_MUESTREO + "' -o muestreo"),
+        ASSERT_EQ(EnCarpeta(carpeta, "gcc -std=c89 -pedantic -O2 -I'" + consumidor + "' sonda.c '" +
+                                         consumidor + "/altura_suelo.c' '" + RUVEK_MUESTREO +
+                                         "' -o muestreo"),
                   0);
         const float ox = float(g.origenX), oz = float(g.origenZ), l = float(g.lado);
         // A lattice coordinate three ways: exact and rounded, in float arithmetic, from text.
@@ -328,17 +328,17 @@ TEST(UsoDelArchivo, LasOrillasDeRejillasSinFormaBinaria) {
                 for (int borde : {0, g.celdasX})
                     for (float x : formas(g.origenX, g.lado, borde, ox, l, 1))
                         preguntas.push_back({x, z, borde == 0 ? 0 : g.celdasX - 1,
-                                             k == 0               ? 0
-                                             : k == g.celdasZ     ? g.celdasZ - 1
-                                                                  : -1});
+                                             k == 0           ? 0
+                                             : k == g.celdasZ ? g.celdasZ - 1
+                                                              : -1});
         for (int q : columnasDelBorde)
             for (float x : formas(g.origenX, g.lado, q, ox, l, 1))
                 for (int borde : {0, g.celdasZ})
                     for (float z : formas(g.origenZ, g.lado, borde, oz, l, -1))
                         preguntas.push_back({x, z,
-                                             q == 0               ? 0
-                                             : q == g.celdasX     ? g.celdasX - 1
-                                                                  : -1,
+                                             q == 0           ? 0
+                                             : q == g.celdasX ? g.celdasX - 1
+                                                              : -1,
                                              borde == 0 ? 0 : g.celdasZ - 1});
         // Outside by a tenth of a cell, or by twice the rounding the consumer allows at the
         // edges (2^-21 of |origen| + celdas * lado) where a tenth of a cell is less.
@@ -366,15 +366,14 @@ TEST(UsoDelArchivo, LasOrillasDeRejillasSinFormaBinaria) {
             std::string fila;
             ASSERT_TRUE(leidas >> fila);
             const int celda = fila == "none" ? -1 : std::atoi(fila.c_str()) / 2;
-            const bool bien = p.columna == -2
-                                  ? fila == "none"
-                                  : celda >= 0 &&
-                                        (p.columna < 0 || celda % g.celdasX == p.columna) &&
-                                        (p.fila < 0 || celda / g.celdasX == p.fila);
+            const bool bien =
+                p.columna == -2 ? fila == "none"
+                                : celda >= 0 && (p.columna < 0 || celda % g.celdasX == p.columna) &&
+                                      (p.fila < 0 || celda / g.celdasX == p.fila);
             if (!bien && ++fallos <= 5)
-                ADD_FAILURE() << std::setprecision(9) << "(" << p.x << ", " << p.z << "): "
-                              << fila << ", expected the cell of column " << p.columna
-                              << ", row " << p.fila;
+                ADD_FAILURE() << std::setprecision(9) << "(" << p.x << ", " << p.z << "): " << fila
+                              << ", expected the cell of column " << p.columna << ", row "
+                              << p.fila;
         }
         EXPECT_EQ(fallos, 0);
     }
