@@ -648,7 +648,7 @@ struct Fallos {
     std::set<Celda> otraDiagonal = {}, huecos = {};
     unsigned barajar = 0;
     int normales = -1;            // normals written, -1: all
-    std::string lado_ = "";       // the -x given, or none
+    std::string opcionX = "";     // the -x given, or none
     double escalaNormales = 1;    // every normal multiplied by it
     int cuentas[3] = {0, 0, 0};   // added to the counts of vertices, normals and polygons
     int basura = -1;              // the vertex line a junk line goes before, or -1
@@ -667,7 +667,7 @@ std::string Describir(const Fallos& f) {
       << ", .origenX = " << f.origenX << ", .origenZ = " << f.origenZ
       << ", .relieve = " << f.relieve << ", .otraDiagonal = " << celdas(f.otraDiagonal)
       << ", .huecos = " << celdas(f.huecos) << ", .barajar = " << f.barajar
-      << ", .normales = " << f.normales << ", .lado_ = \"" << f.lado_
+      << ", .normales = " << f.normales << ", .opcionX = \"" << f.opcionX
       << "\", .escalaNormales = " << f.escalaNormales << ", .cuentas = {" << f.cuentas[0] << ", "
       << f.cuentas[1] << ", " << f.cuentas[2] << "}, .basura = " << f.basura
       << ", .lineaBasura = \"" << f.lineaBasura << "\"}";
@@ -735,8 +735,8 @@ Fallos FallosAlAzar(std::mt19937& azar, int caso) {
     }
     if (entero(0, 2) == 0) f.barajar = unsigned(caso + 1);
     if (aveces()) f.normales = entero(1, 2 * f.celdasX * f.celdasZ);
-    if (f.celdasX != f.celdasZ && entero(0, 1)) f.lado_ = "-x" + std::to_string(2 * f.celdasZ);
-    if (aveces()) f.lado_ = "-x" + std::to_string(2 * f.celdasZ + entero(-2, 2));
+    if (f.celdasX != f.celdasZ && entero(0, 1)) f.opcionX = "-x" + std::to_string(2 * f.celdasZ);
+    if (aveces()) f.opcionX = "-x" + std::to_string(2 * f.celdasZ + entero(-2, 2));
     if (aveces()) f.escalaNormales = entero(0, 1) ? 0.01 : 3.0;
     if (entero(0, 9) == 0) f.cuentas[entero(0, 2)] = entero(0, 1) ? entero(1, 3) : -entero(1, 3);
     if (entero(0, 9) == 0) {
@@ -793,8 +793,8 @@ TEST(Revisar, CoincideConElJuegoEnLosDesacuerdosHallados) {
         SCOPED_TRACE(Describir(f));
         Carpeta carpeta;
         carpeta.Escribir("m.ply", TextoDe(f));
-        ComoElJuego(carpeta, f.lado_.empty() ? std::vector<std::string>{}
-                                             : std::vector<std::string>{f.lado_});
+        ComoElJuego(carpeta, f.opcionX.empty() ? std::vector<std::string>{}
+                                               : std::vector<std::string>{f.opcionX});
     }
 }
 
@@ -817,7 +817,7 @@ TEST(Revisar, CoincideConElJuegoEnMallasAlAzar) {
         Carpeta carpeta;
         carpeta.Escribir("m.ply", TextoDe(f));
         const std::vector<std::string> lado =
-            f.lado_.empty() ? std::vector<std::string>{} : std::vector<std::string>{f.lado_};
+            f.opcionX.empty() ? std::vector<std::string>{} : std::vector<std::string>{f.opcionX};
         const Comparacion c = ComoElJuego(carpeta, lado, &mayorProporcion);
         if (!c.igual) {
             ++desacuerdos;
