@@ -131,6 +131,8 @@ Origen DeModelo(const OpcionesImportar& o) {
         aviso.clear();
         if (o.arriba) {
             sentido = o.arriba->front() == '-' ? -1 : 1;
+        } else if (dem) {
+            sentido = 1; // a raster's heights point up, whichever way its rows run
         } else {
             sentido = SentidoDeLasCaras(nube);
             const double n = arriba == 'z' ? fuente.sumaDeNormales.z : fuente.sumaDeNormales.y;

@@ -53,6 +53,75 @@ bool PareceGeografico(const double* geo, int ancho, int alto, const std::vector<
     return mayor - menor > 100 * suelo;
 }
 
+// The samples of an ESRI ASCII grid as its text holds them, row by row: GDAL reads a word that
+// is no number (nan, inf, a typing slip) as 0 and stops at a short file, where each is a cell
+// without data. NaN for those; false when the text is not such a grid after all.
+// flotantes: the band is of 32-bit floats, as GDAL would give the values.
+bool MuestrasDeTexto(const std::string& ruta, int ancho, int alto, bool flotantes,
+                     std::vector<double>& h) {
+    std::FILE* archivo = std::fopen(ruta.c_str(), "rb");
+    if (archivo == nullptr) return false;
+    std::string texto;
+    char bloque[65536];
+    for (std::size_t n; (n = std::fread(bloque, 1, sizeof bloque, archivo)) > 0;)
+        texto.append(bloque, n);
+    std::fclose(archivo);
+    std::size_t p = 0;
+    auto palabra = [&]() {
+        while (p < texto.size() && std::isspace(static_cast<unsigned char>(texto[p]))) ++p;
+        const std::size_t inicio = p;
+        while (p < texto.size() && !std::isspace(static_cast<unsigned char>(texto[p]))) ++p;
+        return texto.substr(inicio, p - inicio);
+    };
+    // The header: lines of a name and its value.
+    for (;;) {
+        const std::size_t antes = p;
+        std::string nombre = palabra();
+        if (nombre.empty()) return false;
+        for (char& c : nombre) c = char(std::tolower(static_cast<unsigned char>(c)));
+        bool clave = false;
+        for (const char* k : {"ncols", "nrows", "xllcorner", "xllcenter", "yllcorner", "yllcenter",
+                              "cellsize", "dx", "dy", "nodata_value"})
+            clave = clave || nombre == k;
+        if (!clave) {
+            p = antes;
+            break;
+        }
+        palabra();
+    }
+    h.assign(std::size_t(ancho) * alto, std::nan(""));
+    for (double& v : h) {
+        const std::string w = palabra();
+        if (w.empty()) break;
+        char* fin = nullptr;
+        const double leido = std::strtod(w.c_str(), &fin);
+        if (*fin == '\0' && std::isfinite(leido)) v = flotantes ? double(float(leido)) : leido;
+    }
+    return true;
+}
+
+// Each cell without data takes the height of the nearest cell with data, in steps along rows
+// and columns (a breadth-first walk from all of them at once), so that the lattice stays the
+// raster's own.
+void RellenarHuecos(std::vector<double>& h, std::vector<uint8_t>& hueco, int ancho, int alto) {
+    std::vector<std::size_t> frente;
+    for (std::size_t c = 0; c < h.size(); ++c)
+        if (!hueco[c]) frente.push_back(c);
+    for (std::size_t n = 0; n < frente.size(); ++n) {
+        const std::size_t c = frente[n];
+        const int i = int(c % std::size_t(ancho)), k = int(c / std::size_t(ancho));
+        const int vecinos[4][2] = {{i - 1, k}, {i + 1, k}, {i, k - 1}, {i, k + 1}};
+        for (const auto& v : vecinos) {
+            if (v[0] < 0 || v[0] >= ancho || v[1] < 0 || v[1] >= alto) continue;
+            const std::size_t d = std::size_t(v[1]) * ancho + v[0];
+            if (!hueco[d]) continue;
+            hueco[d] = 0;
+            h[d] = h[c];
+            frente.push_back(d);
+        }
+    }
+}
+
 Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::string* como) {
     GDALAllRegister();
     CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
@@ -72,14 +141,31 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::string* como
         throw ErrorTerreno("el ráster " + ruta + " es demasiado grande: " + std::to_string(ancho) +
                            " x " + std::to_string(alto) + " celdas");
     GDALRasterBandH banda = GDALGetRasterBand(datos.get(), 1);
+    const std::string controlador = GDALGetDriverShortName(GDALGetDatasetDriver(datos.get()));
     std::vector<double> h(std::size_t(ancho) * alto);
-    if (GDALRasterIO(banda, GF_Read, 0, 0, ancho, alto, h.data(), ancho, alto, GDT_Float64, 0, 0) !=
-        CE_None)
-        throw ErrorTerreno("no se puede leer " + ruta + ": " + CPLGetLastErrorMsg());
+    if (controlador != "AAIGrid" ||
+        !MuestrasDeTexto(ruta, ancho, alto, GDALGetRasterDataType(banda) == GDT_Float32, h))
+        if (GDALRasterIO(banda, GF_Read, 0, 0, ancho, alto, h.data(), ancho, alto, GDT_Float64, 0,
+                         0) != CE_None)
+            throw ErrorTerreno("no se puede leer " + ruta + ": " + CPLGetLastErrorMsg());
     int conNulo = 0;
     const double nulo = GDALGetRasterNoDataValue(banda, &conNulo);
+    // The band's own scale and offset turn its stored values into heights (a Terragen file's
+    // height scale and base height come this way too).
+    int conEscala = 0, conDesplazamiento = 0;
+    double escala = GDALGetRasterScale(banda, &conEscala);
+    double desplazamiento = GDALGetRasterOffset(banda, &conDesplazamiento);
+    if (!conEscala || !std::isfinite(escala) || escala == 0) escala = 1;
+    if (!conDesplazamiento || !std::isfinite(desplazamiento)) desplazamiento = 0;
+    // Without a transform of its own GDAL gives one whose rows run north; the program's default
+    // is the top row north, in cells of 1.
     double geo[6] = {0, 1, 0, double(alto), 0, -1};
-    const bool georreferenciado = GDALGetGeoTransform(datos.get(), geo) == CE_None;
+    double leida[6];
+    const bool georreferenciado = GDALGetGeoTransform(datos.get(), leida) == CE_None;
+    if (georreferenciado) std::copy(leida, leida + 6, geo);
+    // GDAL's Terragen reader turns the file's rows (south first) over, so that its first row is
+    // the north one, but gives a transform whose Y step is positive: the rows run south.
+    if (controlador == "Terragen" && geo[5] > 0) geo[5] = -geo[5];
     if (geo[2] != 0 || geo[4] != 0)
         throw ErrorTerreno("el ráster " + ruta +
                            " está girado sobre el suelo (su "
@@ -101,47 +187,71 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::string* como
     const std::string unidad = GDALGetRasterUnitType(banda);
     const double vertical =
         unidad == "ft" || unidad == "foot" || unidad == "US survey foot" ? 0.3048 : 1.0;
+    // The raster's north-west corner, whichever way its rows and columns run (a file may
+    // store its south row first, a positive Y step).
+    const double oeste = geo[1] > 0 ? geo[0] : geo[0] + geo[1] * ancho;
+    const double norteDelRaster = geo[5] < 0 ? geo[3] : geo[3] + geo[5] * alto;
+    // Cells without data: the band's nodata, or no finite number. They stop the import, or
+    // with rellenar take the nearest data's height at the raster's own cells.
+    std::vector<uint8_t> hueco(h.size(), 0);
+    int nulos = 0, noFinitos = 0, primera = -1;
+    for (std::size_t c = 0; c < h.size(); ++c) {
+        const double v = h[c];
+        const bool esNulo = conNulo && (v == nulo || (std::isnan(nulo) && std::isnan(v)));
+        if (!esNulo && std::isfinite(v)) continue;
+        hueco[c] = 1;
+        if (primera < 0) primera = int(c);
+        ++(esNulo ? nulos : noFinitos);
+    }
+    const int sinDato = nulos + noFinitos;
+    if (sinDato == int(h.size())) throw ErrorTerreno("el ráster " + ruta + " no tiene ningún dato");
+    if (sinDato > 0 && !rellenar) {
+        const std::string que =
+            noFinitos == 0 ? "nodata"
+            : nulos == 0 ? "sin un número finito en el archivo: nan, inf, otra palabra o que faltan"
+                         : std::to_string(nulos) + " nodata, " + std::to_string(noFinitos) +
+                               " sin un número finito en el archivo";
+        throw ErrorTerreno("el ráster " + ruta + " tiene " + std::to_string(sinDato) +
+                           (sinDato == 1 ? " celda" : " celdas") + " sin dato (" + que +
+                           (sinDato > 1 ? "), la primera" : "),") + " en la columna " +
+                           std::to_string(primera % ancho) + ", fila " +
+                           std::to_string(primera / ancho) +
+                           ": --rellenar les da la altura del borde más cercano");
+    }
+    if (sinDato > 0) RellenarHuecos(h, hueco, ancho, alto);
+
     Nube nube;
-    std::vector<int64_t> indice(h.size(), -1);
-    int nulos = 0;
+    nube.puntos.reserve(h.size());
     for (int k = 0; k < alto; ++k)
         for (int i = 0; i < ancho; ++i) {
             const double v = h[std::size_t(k) * ancho + i];
-            if ((conNulo && (v == nulo || (std::isnan(nulo) && std::isnan(v)))) ||
-                !std::isfinite(v)) {
-                ++nulos;
-                continue;
-            }
             // Source axes as a Z-up model's: east, north, up; from the raster's north-west
             // corner, where a map's coordinates (hundreds of kilometres) would leave the floats
             // of the written file no precision.
-            const double este = (i + 0.5) * geo[1] * mx;
-            const double norte = (k + 0.5) * geo[5] * mz;
-            indice[std::size_t(k) * ancho + i] = int64_t(nube.puntos.size());
-            nube.puntos.push_back({este, norte, v * vertical});
+            const double este = (geo[0] + (i + 0.5) * geo[1] - oeste) * mx;
+            const double norte = (geo[3] + (k + 0.5) * geo[5] - norteDelRaster) * mz;
+            nube.puntos.push_back({este, norte, (v * escala + desplazamiento) * vertical});
         }
-    if (nube.puntos.empty()) throw ErrorTerreno("el ráster " + ruta + " no tiene ningún dato");
-    // Two faces a cell whose four corners hold data, wound counter-clockwise seen from above,
-    // split along the diagonal the grid order uses (north-west to south-east).
+    // Two faces a cell, wound counter-clockwise seen from above, split along the diagonal the
+    // grid order uses (north-west to south-east): the corners found by where they lie, not by
+    // the order the file stores them in.
+    const int haciaElNorte = geo[5] < 0 ? 0 : 1, haciaElOeste = geo[1] > 0 ? 0 : 1;
     for (int k = 0; k + 1 < alto; ++k)
         for (int i = 0; i + 1 < ancho; ++i) {
-            const int64_t a = indice[std::size_t(k) * ancho + i],
-                          b = indice[std::size_t(k) * ancho + i + 1],
-                          c = indice[std::size_t(k + 1) * ancho + i],
-                          d = indice[std::size_t(k + 1) * ancho + i + 1];
-            if (a < 0 || b < 0 || c < 0 || d < 0) continue;
-            nube.caras.push_back({uint32_t(a), uint32_t(c), uint32_t(d)});
-            nube.caras.push_back({uint32_t(a), uint32_t(d), uint32_t(b)});
+            auto esquina = [&](bool norte, bool oeste_) {
+                const int fila = k + (norte ? haciaElNorte : 1 - haciaElNorte);
+                const int columna = i + (oeste_ ? haciaElOeste : 1 - haciaElOeste);
+                return uint32_t(std::size_t(fila) * ancho + columna);
+            };
+            const uint32_t no = esquina(true, true), ne = esquina(true, false),
+                           so = esquina(false, true), se = esquina(false, false);
+            nube.caras.push_back({no, so, se});
+            nube.caras.push_back({no, se, ne});
         }
-    if (nulos > 0 && !rellenar)
-        throw ErrorTerreno("el ráster " + ruta + " tiene " + std::to_string(nulos) +
-                           " celdas sin dato (nodata): --rellenar les da la altura del borde "
-                           "más cercano");
     nube.origen = nube.puntos;
     *como =
-        std::string("ráster de GDAL (") +
-        GDALGetDriverShortName(GDALGetDatasetDriver(datos.get())) + "), " + std::to_string(ancho) +
-        " x " + std::to_string(alto) + " celdas" +
+        std::string("ráster de GDAL (") + controlador + "), " + std::to_string(ancho) + " x " +
+        std::to_string(alto) + " celdas" +
         (!georreferenciado ? ", sin georreferencia: celdas de 1"
          : pareceGrados ? ", sin sistema de referencia pero en longitud y latitud a juzgar por sus "
                           "coordenadas y alturas: grados a metros en la latitud " +
@@ -151,11 +261,15 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::string* como
          : enGrados    ? ", en grados: a metros en la latitud " + Cifra(latitud)
          : metros != 1 ? ", unidades de " + Cifra(metros) + " m"
                        : ", en metros") +
-        (georreferenciado
-             ? "; su esquina noroeste (" + Cifra(geo[0]) + ", " + Cifra(geo[3]) + ") en el origen"
+        (georreferenciado ? "; su esquina noroeste (" + Cifra(oeste) + ", " +
+                                Cifra(norteDelRaster) + ") en el origen"
+                          : "") +
+        (geo[5] > 0 ? ", filas de sur a norte" : "") +
+        (escala != 1 || desplazamiento != 0
+             ? ", alturas = valor × " + Cifra(escala) + " + " + Cifra(desplazamiento)
              : "") +
         (vertical != 1 ? ", alturas en pies" : "") +
-        (nulos > 0 ? ", " + std::to_string(nulos) + " celdas sin dato rellenadas" : "");
+        (sinDato > 0 ? ", " + std::to_string(sinDato) + " celdas sin dato rellenadas" : "");
     return nube;
 }
 

@@ -7,9 +7,11 @@
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,26 +33,48 @@ std::vector<double> Alturas(int ancho, int alto) {
     return h;
 }
 
+// How a raster is stored, beyond its values: the row order, a band scale and offset, and
+// whether it carries a transform and a reference system at all.
+struct Guardado {
+    bool surPrimero = false; // the south row first (a positive Y step)
+    double escala = 1, desplazamiento = 0;
+    bool georreferenciado = true;
+};
+
 // A raster through GDAL's own driver: north-west corner (este, norte), cells of paso in the
-// reference system of EPSG code epsg, band 1 of Float32 or Int16, nodata where given.
+// reference system of EPSG code epsg, band 1 of Float32 or Int16, nodata where given. h holds
+// the heights north row first, whatever the storage.
 void Escribir(const std::string& ruta, const char* controlador, int ancho, int alto,
               const std::vector<double>& h, double este, double norte, double paso, int epsg,
-              GDALDataType tipo, const double* nulo = nullptr) {
+              GDALDataType tipo, const double* nulo = nullptr, const Guardado& g = {}) {
     GDALAllRegister();
     GDALDatasetH memoria =
         GDALCreate(GDALGetDriverByName("MEM"), "", ancho, alto, 1, tipo, nullptr);
     double geo[6] = {este, paso, 0, norte, 0, -paso};
-    GDALSetGeoTransform(memoria, geo);
-    OGRSpatialReferenceH sistema = OSRNewSpatialReference(nullptr);
-    OSRImportFromEPSG(sistema, epsg);
-    char* wkt = nullptr;
-    OSRExportToWkt(sistema, &wkt);
-    GDALSetProjection(memoria, wkt);
-    CPLFree(wkt);
-    OSRDestroySpatialReference(sistema);
+    if (g.surPrimero) geo[3] = norte - paso * alto, geo[5] = paso;
+    if (g.georreferenciado) {
+        GDALSetGeoTransform(memoria, geo);
+        OGRSpatialReferenceH sistema = OSRNewSpatialReference(nullptr);
+        OSRImportFromEPSG(sistema, epsg);
+        char* wkt = nullptr;
+        OSRExportToWkt(sistema, &wkt);
+        GDALSetProjection(memoria, wkt);
+        CPLFree(wkt);
+        OSRDestroySpatialReference(sistema);
+    }
     GDALRasterBandH banda = GDALGetRasterBand(memoria, 1);
     if (nulo) GDALSetRasterNoDataValue(banda, *nulo);
+    if (g.escala != 1 || g.desplazamiento != 0) {
+        GDALSetRasterScale(banda, g.escala);
+        GDALSetRasterOffset(banda, g.desplazamiento);
+    }
     std::vector<double> datos = h;
+    for (int k = 0; k < alto; ++k)
+        for (int i = 0; i < ancho; ++i) {
+            double& v = datos[std::size_t(k) * ancho + i];
+            v = h[std::size_t(g.surPrimero ? alto - 1 - k : k) * ancho + i];
+            if (!(nulo && v == *nulo)) v = (v - g.desplazamiento) / g.escala;
+        }
     ASSERT_EQ(GDALRasterIO(banda, GF_Write, 0, 0, ancho, alto, datos.data(), ancho, alto,
                            GDT_Float64, 0, 0),
               CE_None);
@@ -164,22 +188,178 @@ TEST(Rasteres, UnaHojaSrtmEnGradosSeRemuestrea) {
     }
 }
 
-// Cells without data stop the import, naming how many, or are filled with --rellenar.
+// A Terragen terrain as the format stores it: the south row first, heights as
+// SCAL · (BaseHeight + value · HeightScale / 65536) metres. h holds them north row first, each a
+// whole number of the format's step (paso · 8192 / 65536 here).
+void EscribirTerragen(const std::string& ruta, int ancho, int alto, const std::vector<double>& h,
+                      float paso) {
+    std::string b = "TERRAGENTERRAIN ";
+    auto corto = [&](int v) {
+        const int16_t c = int16_t(v);
+        b.append(reinterpret_cast<const char*>(&c), 2);
+    };
+    auto real = [&](float v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+    b += "SIZE", corto(std::min(ancho, alto) - 1), corto(0);
+    b += "XPTS", corto(ancho), corto(0);
+    b += "YPTS", corto(alto), corto(0);
+    b += "SCAL", real(paso), real(paso), real(paso);
+    const int escalaDeAltura = 8192;
+    b += "ALTW", corto(escalaDeAltura), corto(0);
+    const double escalon = paso * escalaDeAltura / 65536.0;
+    for (int k = alto - 1; k >= 0; --k)
+        for (int i = 0; i < ancho; ++i)
+            corto(int(std::lround(h[std::size_t(k) * ancho + i] / escalon)));
+    b += "EOF ";
+    std::FILE* f = std::fopen(ruta.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(b.data(), 1, b.size(), f);
+    std::fclose(f);
+}
+
+// The heights of a mesh text's vertices by where they stand on the ground: (x, z) to y.
+std::map<std::pair<long, long>, double> AlturasDeLaMalla(const std::string& ply, double paso) {
+    std::map<std::pair<long, long>, double> alturas;
+    const std::size_t inicio = ply.find("# Vertices\n"), fin = ply.find("# Normals");
+    std::istringstream numeros(ply.substr(inicio + 11, fin - inicio - 11));
+    for (double x, y, z; numeros >> x >> y >> z;)
+        alturas[{std::lround(x / paso * 2), std::lround(z / paso * 2)}] = y;
+    return alturas;
+}
+
+// One ground, every way it is stored: as GeoTIFF north row first and south row first, with a
+// band scale and offset, without geo tags, as an ASCII grid and as Terragen. Each lands the
+// same way, north toward -Z, its heights as the file means them.
+TEST(Rasteres, LaMismaTierraDeCualquierFormaYOrden) {
+    const int ancho = 12, alto = 9;
+    const double paso = 30;
+    // Steps of 3.75, Terragen's for cells of 30: it rises 2 steps a column east and 5 a row
+    // south, so that a mirror or a flip shows.
+    std::vector<double> h(std::size_t(ancho) * alto);
+    for (int k = 0; k < alto; ++k)
+        for (int i = 0; i < ancho; ++i) h[std::size_t(k) * ancho + i] = 3.75 * (20 + 2 * i + 5 * k);
+    const struct {
+        std::string nombre, archivo;
+        Guardado guardado;
+        std::string formato;
+        // Without geo tags the cells are of 1: --lado brings them to 30, the heights too.
+        std::vector<std::string> opciones = {};
+        double factor = 1;
+    } casos[] = {
+        {"norte primero", "n.tif", {}, "en metros; su esquina noroeste (500000, 4100000)"},
+        {"sur primero", "s.tif", {.surPrimero = true}, ", filas de sur a norte"},
+        {"escala y desplazamiento",
+         "e.tif",
+         {.escala = 0.25, .desplazamiento = -100},
+         ", alturas = valor × 0.25 + -100"},
+        {"sin georreferencia",
+         "g.tif",
+         {.georreferenciado = false},
+         ", sin georreferencia: celdas de 1",
+         {"--lado", "30"},
+         30},
+        {"cuadrícula ASCII", "a.asc", {}, "(AAIGrid)"},
+        {"Terragen", "t.ter", {}, "(Terragen)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Carpeta carpeta;
+        const std::string ruta = carpeta.Ruta() + "/" + c.archivo;
+        if (c.archivo == "t.ter") {
+            EscribirTerragen(ruta, ancho, alto, h, float(paso));
+        } else {
+            Escribir(ruta, c.archivo == "a.asc" ? "AAIGrid" : "GTiff", ancho, alto, h, 500000,
+                     4100000, paso, 32630, GDT_Float32, nullptr, c.guardado);
+        }
+        std::vector<std::string> argumentos = {"importar", c.archivo, "-o", "m.ply"};
+        argumentos.insert(argumentos.end(), c.opciones.begin(), c.opciones.end());
+        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+        ASSERT_EQ(r.estado, 0) << r.errores;
+        EXPECT_NE(r.salida.find(c.formato), std::string::npos) << r.salida;
+        const auto alturas = AlturasDeLaMalla(carpeta.Leer("m.ply").value_or(""), paso);
+        ASSERT_EQ(alturas.size(), h.size());
+        int fallos = 0;
+        for (int k = 0; k < alto; ++k)
+            for (int i = 0; i < ancho; ++i) {
+                // The cell centres from the north-west corner: east along +X, north toward -Z.
+                const auto donde = std::make_pair(long(2 * i + 1), long(2 * k + 1));
+                const auto a = alturas.find(donde);
+                const double esperada = h[std::size_t(k) * ancho + i] * c.factor;
+                if ((a == alturas.end() || a->second != esperada) && ++fallos <= 3)
+                    ADD_FAILURE() << "column " << i << ", row " << k << ": "
+                                  << (a == alturas.end() ? std::nan("") : a->second) << " against "
+                                  << esperada;
+            }
+        EXPECT_EQ(fallos, 0);
+    }
+}
+
+// Cells without data stop the import, naming how many and the first, or are filled with
+// --rellenar at the raster's own cells: the band's nodata, and in an ASCII grid the words that
+// are no finite number and the samples a short file lacks (GDAL reads the first as 0).
 TEST(Rasteres, CeldasSinDato) {
     const int ancho = 20, alto = 16;
     std::vector<double> h = Alturas(ancho, alto);
     const double nulo = -9999;
-    h[5 * ancho + 7] = h[5 * ancho + 8] = nulo;
-    Carpeta carpeta;
-    Escribir(carpeta.Ruta() + "/d.tif", "GTiff", ancho, alto, h, 0, 0, 10, 32630, GDT_Float32,
-             &nulo);
-    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "d.tif", "-o", "m.ply"});
-    EXPECT_EQ(r.estado, 1);
-    EXPECT_EQ(r.errores, "ruvek-terreno: el ráster d.tif tiene 2 celdas sin dato (nodata): "
-                         "--rellenar les da la altura del borde más cercano\n");
-    r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "d.tif", "-o", "m.ply", "--rellenar"});
-    EXPECT_EQ(r.estado, 0) << r.errores;
-    EXPECT_NE(r.salida.find("2 celdas sin dato rellenadas"), std::string::npos) << r.salida;
+    std::vector<double> conNulos = h;
+    conNulos[5 * ancho + 7] = conNulos[5 * ancho + 8] = nulo;
+    // An ASCII grid's text with some samples replaced, or the last ones cut.
+    auto cuadricula = [&](const std::vector<std::pair<int, std::string>>& cambios, int cortar) {
+        std::string t = "ncols " + std::to_string(ancho) + "\nnrows " + std::to_string(alto) +
+                        "\nxllcorner 0\nyllcorner 0\ncellsize 10\n";
+        for (int c = 0; c < ancho * alto - cortar; ++c) {
+            std::string v = Numero(h[std::size_t(c)]);
+            for (const auto& [donde, palabra] : cambios)
+                if (donde == c) v = palabra;
+            t += v + ((c + 1) % ancho == 0 ? "\n" : " ");
+        }
+        return t;
+    };
+    const struct {
+        std::string nombre, error;
+        std::string texto = ""; // an ASCII grid, or empty for the GeoTIFF with nodata
+    } casos[] = {
+        {"d.tif", "tiene 2 celdas sin dato (nodata), la primera en la columna 7, fila 5"},
+        {"nan.asc",
+         "tiene 1 celda sin dato (sin un número finito en el archivo: nan, inf, otra "
+         "palabra o que faltan), en la columna 3, fila 2",
+         cuadricula({{2 * ancho + 3, "nan"}}, 0)},
+        {"inf.asc",
+         "tiene 3 celdas sin dato (sin un número finito en el archivo: nan, inf, otra "
+         "palabra o que faltan), la primera en la columna 0, fila 0",
+         cuadricula({{0, "inf"}, {50, "-inf"}, {51, "1,5"}}, 0)},
+        {"corta.asc",
+         "tiene 4 celdas sin dato (sin un número finito en el archivo: nan, inf, "
+         "otra palabra o que faltan), la primera en la columna 16, fila 15",
+         cuadricula({}, 4)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Carpeta carpeta;
+        if (c.texto.empty())
+            Escribir(carpeta.Ruta() + "/" + c.nombre, "GTiff", ancho, alto, conNulos, 0, 0, 10,
+                     32630, GDT_Float32, &nulo);
+        else
+            carpeta.Escribir(c.nombre, c.texto);
+        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", c.nombre, "-o", "m.ply"});
+        EXPECT_EQ(r.estado, 1);
+        EXPECT_EQ(r.errores, "ruvek-terreno: el ráster " + c.nombre + " " + c.error +
+                                 ": --rellenar les da la altura del borde más cercano\n");
+        r = EjecutarDelProyecto(carpeta, kTerreno,
+                                {"importar", c.nombre, "-o", "m.ply", "--rellenar"});
+        EXPECT_EQ(r.estado, 0) << r.errores;
+        EXPECT_NE(r.salida.find("celdas sin dato rellenadas"), std::string::npos) << r.salida;
+        // Filled at the raster's own cells: the lattice of its centres, each height one of the
+        // raster's.
+        EXPECT_NE(r.salida.find("rejilla: 19 x 15 celdas de lado 10 (escala 1)"), std::string::npos)
+            << r.salida;
+        const auto alturas = AlturasDeLaMalla(carpeta.Leer("m.ply").value_or(""), 10);
+        EXPECT_EQ(alturas.size(), h.size());
+        for (const auto& [donde, y] : alturas)
+            EXPECT_NE(std::find_if(h.begin(), h.end(),
+                                   [y = y](double v) { return std::fabs(float(v) - y) < 1e-3; }),
+                      h.end())
+                << y;
+    }
 }
 
 // Real DEMs no one here made (tests/data/terreno/*/FUENTE.md): each imports, its heights within
