@@ -42,7 +42,20 @@ Origen DeImagen(const OpcionesImportar& o) {
         f.reticula = LeerRaw(o.entrada, o.tamano, o.mayorPrimero, o.altura, &f.formato);
     else
         f.reticula = LeerImagen(o.entrada, 1.0, o.altura);
-    f.ejes = "imagen: columnas hacia +X, filas hacia -Z, brillo hacia +Y";
+    if (o.filasHaciaMenosZ) {
+        f.ejes =
+            "imagen: columnas hacia +X, filas hacia -Z, brillo hacia +Y (--filas-hacia-menos-z)";
+        return f;
+    }
+    // The picture as it is shown, seen from above: its top row, north, toward -Z, as a
+    // raster's north and Blender's +Y; the lattice's first row (the largest Z) is its bottom one.
+    Reticula& r = f.reticula;
+    const std::size_t fila = std::size_t(r.celdasX) + 1;
+    for (int k = 0; 2 * k < r.celdasZ; ++k)
+        std::swap_ranges(r.alturas.begin() + long(k * fila),
+                         r.alturas.begin() + long((k + 1) * fila),
+                         r.alturas.begin() + long((r.celdasZ - k) * fila));
+    f.ejes = "imagen: columnas hacia +X, la fila de arriba (el norte) hacia -Z, brillo hacia +Y";
     return f;
 }
 

@@ -17,6 +17,9 @@ struct OpcionesImportar {
     std::optional<std::pair<int, int>> tamano; // a raw heightmap's samples, across and down
     bool mayorPrimero = false;                 // a raw heightmap's 16-bit byte order
     bool rellenar = false; // a resampled source: lattice points outside it take the edge's height
+    // Images and raw maps: the top row at the origin and the rest toward -Z, as before; without
+    // it the top row (north, as the picture is shown) lies toward -Z like every other source.
+    bool filasHaciaMenosZ = false;
 };
 
 // The side of an image's cells and the height of its white when not given: cells of 10 units

@@ -121,6 +121,9 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o, std::optional<std::string
         ->check(Tamano());
     v->add_flag("--mayor-primero", o.mayorPrimero,
                 "un mapa RAW de 16 bits: el byte mayor primero (si falta, el menor)");
+    v->add_flag("--filas-hacia-menos-z", o.filasHaciaMenosZ,
+                "imágenes y mapas RAW: la fila de arriba en Z = 0 y las demás hacia -Z (la "
+                "orientación de antes; sin ella, la de arriba, el norte, queda hacia -Z)");
     v->add_flag("--rellenar", o.rellenar,
                 "una fuente que no es una rejilla: los puntos fuera de ella toman la altura del "
                 "borde más cercano");

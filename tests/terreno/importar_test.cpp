@@ -505,8 +505,9 @@ TEST(Importar, MapasDeAlturas) {
         esperada.celdasX = ancho - 1;
         esperada.celdasZ = alto - 1;
         esperada.lado = c.lado;
+        // The picture as shown, from above: its top row toward -Z, its bottom one at Z = 0.
         esperada.altura = [&, c](double x, double z) {
-            int i = int(std::lround(x / c.lado)), k = int(std::lround(-z / c.lado));
+            int i = int(std::lround(x / c.lado)), k = alto - 1 - int(std::lround(-z / c.lado));
             return leidas[std::size_t(k) * ancho + i] * factor;
         };
         IdaYVuelta(carpeta, c.nombre, esperada, c.opciones);
@@ -531,11 +532,13 @@ TEST(Importar, UnHdrCortoSigueConNegro) {
     EXPECT_EQ(esperado.estado, 0) << esperado.errores;
     EXPECT_EQ(obtenido.estado, esperado.estado) << obtenido.errores;
     EXPECT_EQ(obtenido.salida, esperado.salida);
-    // The heights are the red samples, mantissa times 2^(129 - 136), the largest at 50.
+    // The heights are the red samples, mantissa times 2^(129 - 136), the largest at 50; the
+    // mesh's vertices run from the picture's bottom row up.
     std::istringstream vertices(esperado.salida.substr(esperado.salida.find("# Vertices\n") + 11));
-    for (int p = 0; p < 18; ++p) {
+    for (int v = 0; v < 18; ++v) {
         double x = 0, y = -1, z = 0;
         vertices >> x >> y >> z;
+        const int p = (5 - v / 3) * 3 + v % 3;
         EXPECT_NEAR(y, p < 7 ? (40 + 30 * p) / 220.0 * 50 : 0, 1e-5) << "pixel " << p;
     }
 }
@@ -573,6 +576,15 @@ TEST(Importar, MapasRaw) {
          false,
          {"--tamano", "6x5", "--altura", "30"},
          "formato: RAW de 6 x 5 muestras de 8 bits\n"},
+        // The orientation of before: the top row at Z = 0.
+        {"antes.raw",
+         6,
+         5,
+         1,
+         false,
+         {"--filas-hacia-menos-z", "--tamano", "6x5", "--altura", "30"},
+         "ejes: imagen: columnas hacia +X, filas hacia -Z, brillo hacia +Y "
+         "(--filas-hacia-menos-z)\n"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -602,8 +614,10 @@ TEST(Importar, MapasRaw) {
         esperada.celdasX = c.ancho - 1;
         esperada.celdasZ = c.alto - 1;
         esperada.lado = 10;
-        esperada.altura = [&, c](double x, double z) {
-            int i = int(std::lround(x / 10)), k = int(std::lround(-z / 10));
+        const bool antes = c.opciones.front() == "--filas-hacia-menos-z";
+        esperada.altura = [&, c, antes](double x, double z) {
+            const int i = int(std::lround(x / 10)), fila = int(std::lround(-z / 10));
+            const int k = antes ? fila : c.alto - 1 - fila;
             return muestras[std::size_t(k) * c.ancho + i] / double(maximo) * altura;
         };
         IdaYVuelta(carpeta, c.nombre, esperada, c.opciones);
@@ -1207,7 +1221,9 @@ TEST(Importar, ArchivosReales) {
     imagen.celdasZ = alto - 1;
     imagen.lado = 10;
     imagen.altura = [&](double x, double z) {
-        return rojos[std::size_t(std::lround(-z / 10)) * ancho + std::lround(x / 10)] / 255.0 * 100;
+        // The picture's top row toward -Z.
+        const long fila = alto - 1 - std::lround(-z / 10);
+        return rojos[std::size_t(fila) * ancho + std::lround(x / 10)] / 255.0 * 100;
     };
     IdaYVuelta(carpeta, "Image8x4.png", imagen);
 }
