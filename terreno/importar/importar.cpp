@@ -30,6 +30,7 @@ struct Origen {
     bool remuestreada = false;  // the source is not a lattice: it was sampled onto one
     std::string unidades;       // the source's, where it says them
     std::string formato;        // what a raw heightmap was read as
+    std::string aviso;          // a warning of the reading, for after the summary
     std::optional<double> giro; // the turn about the up axis undone, in radians
     std::string recorte;        // what --celdas left out or added, for the summary
     std::size_t cuadros = 0;    // faces of four corners in the source
@@ -39,7 +40,7 @@ struct Origen {
 Origen DeImagen(const OpcionesImportar& o) {
     Origen f;
     if (EsRaw(o.entrada))
-        f.reticula = LeerRaw(o.entrada, o.tamano, o.mayorPrimero, o.altura, &f.formato);
+        f.reticula = LeerRaw(o.entrada, o.tamano, o.mayorPrimero, o.altura, &f.formato, &f.aviso);
     else
         f.reticula = LeerImagen(o.entrada, 1.0, o.altura);
     if (o.filasHaciaMenosZ) {
@@ -320,6 +321,7 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
         "siguiente: ruvek -i" + o.salida + " -o" + base + (lado.empty() ? "" : " -x" + lado) + "\n";
     std::fputs(texto.c_str(), stdout);
     std::fputs(Aviso(o.salida).c_str(), stderr);
+    if (!f.aviso.empty()) std::fputs(("ruvek-terreno: aviso: " + f.aviso + "\n").c_str(), stderr);
     if (*menor == *mayor)
         std::fputs(("ruvek-terreno: aviso: todas las alturas son " + Cifra(*menor) +
                     ": un terreno llano, o exportado sin aplicar sus modificadores (el "

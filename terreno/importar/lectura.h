@@ -31,9 +31,11 @@ Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> 
 // A raw heightmap (.raw, .r16): ancho x alto samples of 8 or 16 bits row by row (the depth
 // from the file's length), 16-bit ones least significant byte first unless mayorPrimero; a
 // square is found from the length when the size is not given. The brightest value stands at
-// altura (100); *como gets what was read, for the summary.
+// altura (100); *como gets what was read, for the summary, and *aviso (where given) a warning
+// when the other byte order gives a far smoother surface.
 Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tamano,
-                 bool mayorPrimero, std::optional<double> altura, std::string* como);
+                 bool mayorPrimero, std::optional<double> altura, std::string* como,
+                 std::string* aviso = nullptr);
 bool EsRaw(const std::string& ruta);
 
 // An elevation raster through GDAL (GeoTIFF, ESRI ASCII grid, SRTM .hgt, Terragen, USGS DEM,

@@ -1,5 +1,6 @@
 // Raw heightmaps (.raw, .r16): samples with no header, row by row, 8 or 16 bits; the size is
 // given (--tamano), or a square one is found from the file's length.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -22,10 +23,42 @@ std::string Dimensiones(long ancho, long alto) {
     return std::to_string(ancho) + " x " + std::to_string(alto);
 }
 
+// The roughness of 16-bit samples read in one byte order: the sum of the differences between
+// neighbours along rows and columns.
+double Aspereza(const std::vector<unsigned char>& datos, std::size_t ancho, std::size_t alto,
+                bool mayorPrimero) {
+    auto valor = [&](std::size_t p) {
+        const unsigned a = datos[2 * p], b = datos[2 * p + 1];
+        return double(mayorPrimero ? (a << 8) | b : a | (b << 8));
+    };
+    double suma = 0;
+    for (std::size_t k = 0; k < alto; ++k)
+        for (std::size_t i = 0; i < ancho; ++i) {
+            const std::size_t p = k * ancho + i;
+            if (i + 1 < ancho) suma += std::fabs(valor(p + 1) - valor(p));
+            if (k + 1 < alto) suma += std::fabs(valor(p + ancho) - valor(p));
+        }
+    return suma;
+}
+
+// A warning when the other byte order gives a surface far smoother than the one read: a
+// terrain's neighbouring samples differ little, noise's by much.
+std::string OtroOrdenMasSuave(const std::vector<unsigned char>& datos, std::size_t ancho,
+                              std::size_t alto, bool mayorPrimero) {
+    const double leida = Aspereza(datos, ancho, alto, mayorPrimero);
+    const double otra = Aspereza(datos, ancho, alto, !mayorPrimero);
+    if (!(otra * 4 < leida)) return "";
+    return std::string("con el byte ") + (mayorPrimero ? "mayor" : "menor") +
+           " primero la superficie es ruido: con el byte " + (mayorPrimero ? "menor" : "mayor") +
+           " primero sale " + Cifra(std::round(10 * leida / std::max(otra, 1.0)) / 10) +
+           " veces más suave (" + (mayorPrimero ? "sin --mayor-primero" : "--mayor-primero") + ")";
+}
+
 } // namespace
 
 Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tamano,
-                 bool mayorPrimero, std::optional<double> altura, std::string* como) {
+                 bool mayorPrimero, std::optional<double> altura, std::string* como,
+                 std::string* aviso) {
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(ruta, error);
     if (error) throw ErrorTerreno("no se puede abrir " + ruta);
@@ -65,6 +98,8 @@ Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tam
     const double maximo = porMuestra == 2 ? 65535.0 : 255.0;
     const double alto_ = altura.value_or(kAlturaImagen);
     Reticula r;
+    if (porMuestra == 2 && aviso != nullptr)
+        *aviso = OtroOrdenMasSuave(datos, ancho, alto, mayorPrimero);
     r.celdasX = int(ancho - 1);
     r.celdasZ = int(alto - 1);
     r.lado = 1.0;

@@ -624,6 +624,54 @@ TEST(Importar, MapasRaw) {
     }
 }
 
+// A 16-bit map read in the byte order it was not written in is noise: the import says which
+// order gives the smooth surface, and says nothing when the order read is the smooth one.
+TEST(Importar, UnRawDelOtroOrdenLoDice) {
+    std::string mayor, menor;
+    for (int k = 0; k < 32; ++k)
+        for (int i = 0; i < 32; ++i) {
+            const int m = int(30000 + 20000 * std::sin(i * 0.1) * std::cos(k * 0.13));
+            mayor += std::string{char(m >> 8), char(m & 0xFF)};
+            menor += std::string{char(m & 0xFF), char(m >> 8)};
+        }
+    // The warning's start and end, around the factor it measures; none where both are empty.
+    const struct {
+        std::string datos;
+        std::vector<std::string> opciones;
+        std::string inicio, fin;
+    } casos[] = {
+        {mayor,
+         {},
+         "ruvek-terreno: aviso: con el byte menor primero la superficie es ruido: con el byte "
+         "mayor primero sale ",
+         " veces más suave (--mayor-primero)\n"},
+        {mayor, {"--mayor-primero"}, "", ""},
+        {menor,
+         {"--mayor-primero"},
+         "ruvek-terreno: aviso: con el byte mayor primero la superficie es ruido: con el byte "
+         "menor primero sale ",
+         " veces más suave (sin --mayor-primero)\n"},
+        {menor, {}, "", ""},
+    };
+    for (const auto& c : casos) {
+        Carpeta carpeta;
+        carpeta.Escribir("m.r16", c.datos);
+        std::vector<std::string> argumentos = {"importar", "m.r16", "-o", "m.ply"};
+        argumentos.insert(argumentos.end(), c.opciones.begin(), c.opciones.end());
+        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+        EXPECT_EQ(r.estado, 0) << r.errores;
+        if (c.inicio.empty()) {
+            EXPECT_EQ(r.errores, "");
+            continue;
+        }
+        ASSERT_GT(r.errores.size(), c.inicio.size() + c.fin.size()) << r.errores;
+        EXPECT_EQ(r.errores.substr(0, c.inicio.size()), c.inicio);
+        EXPECT_EQ(r.errores.substr(r.errores.size() - c.fin.size()), c.fin);
+        // Noise against a smooth surface: far more than the factor of 4 that warns.
+        EXPECT_GT(std::stod(r.errores.substr(c.inicio.size())), 10) << r.errores;
+    }
+}
+
 // --celdas keeps the terrain's extent, for an image as for a mesh: its cells grow.
 TEST(Importar, LasCeldasGuardanLaExtension) {
     Carpeta carpeta;
