@@ -5,6 +5,9 @@
 //   importar_bench [CELLS [RUNS [PROGRAM]]]
 //     CELLS x CELLS cells, two triangles each (1000); RUNS alternating runs (5); PROGRAM the
 //     ruvek-terreno to measure (the release build's, build/release/terreno/ruvek-terreno)
+//   importar_bench hgt [SAMPLES [RUNS [PROGRAM]]]
+//     the import of an SRTM tile of SAMPLES x SAMPLES heights in degrees (3601: one arc-second,
+//     25 MB), written by GDAL's own driver: medians of wall and CPU time, peak memory
 //
 // The source is an OBJ height field whose inner vertices are moved at random by up to 0.3 of
 // a cell and whose cells are split along a random diagonal, so the import samples it onto a
@@ -13,6 +16,9 @@
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <cpl_conv.h>
+#include <gdal.h>
+#include <ogr_srs_api.h>
 
 #include <algorithm>
 #include <chrono>
@@ -99,9 +105,93 @@ double Mediana(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// An SRTM tile of n x n 16-bit heights over one degree at 45 N, 6 E, as the format's driver
+// writes it: n = 3601 is a one arc-second tile, 1201 a three arc-second one.
+bool EscribirHoja(const std::string& ruta, int n) {
+    GDALAllRegister();
+    GDALDatasetH memoria = GDALCreate(GDALGetDriverByName("MEM"), "", n, n, 1, GDT_Int16, nullptr);
+    const double paso = 1.0 / (n - 1);
+    double geo[6] = {6 - paso / 2, paso, 0, 46 + paso / 2, 0, -paso};
+    GDALSetGeoTransform(memoria, geo);
+    OGRSpatialReferenceH sistema = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(sistema, 4326);
+    char* wkt = nullptr;
+    OSRExportToWkt(sistema, &wkt);
+    GDALSetProjection(memoria, wkt);
+    CPLFree(wkt);
+    OSRDestroySpatialReference(sistema);
+    std::vector<int16_t> h(std::size_t(n) * n);
+    for (int k = 0; k < n; ++k)
+        for (int i = 0; i < n; ++i)
+            h[std::size_t(k) * n + i] = int16_t(
+                1500 + 900 * std::sin(i * 0.004) * std::cos(k * 0.005) + 40 * std::sin(i * 0.1));
+    const bool escrito = GDALRasterIO(GDALGetRasterBand(memoria, 1), GF_Write, 0, 0, n, n, h.data(),
+                                      n, n, GDT_Int16, 0, 0) == CE_None;
+    GDALDatasetH copia = GDALCreateCopy(GDALGetDriverByName("SRTMHGT"), ruta.c_str(), memoria,
+                                        FALSE, nullptr, nullptr, nullptr);
+    if (copia != nullptr) GDALClose(copia);
+    GDALClose(memoria);
+    return escrito && copia != nullptr;
+}
+
+int ImportarHoja(const std::string& programa, const std::string& ruta, const std::string& salida) {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) return 3;
+    execl(programa.c_str(), programa.c_str(), "importar", ruta.c_str(), "-o", salida.c_str(),
+          static_cast<char*>(nullptr));
+    return 4;
+}
+
+int MedirHoja(int n, int corridas, const std::string& programa,
+              const std::filesystem::path& carpeta) {
+    // The file's name is the tile's corner, as the format's driver wants it.
+    const std::filesystem::path dentro = carpeta / ("importar_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dentro);
+    const std::string ruta = (dentro / "N45E006.hgt").string(),
+                      salida = (dentro / "hoja.ply").string();
+    if (!EscribirHoja(ruta, n)) {
+        std::fprintf(stderr, "importar_bench: GDAL could not write the tile\n");
+        return 1;
+    }
+    const auto bytes = std::filesystem::file_size(ruta);
+    std::vector<double> tiempos, cpu;
+    long pico = 0;
+    bool bien = true;
+    for (int c = 0; c < corridas; ++c) {
+        const Corrida i = Medir([&] { return ImportarHoja(programa, ruta, salida); });
+        bien = bien && i.bien;
+        tiempos.push_back(i.segundos);
+        cpu.push_back(i.cpu);
+        pico = std::max(pico, i.picoKb);
+    }
+    std::filesystem::remove_all(dentro);
+    if (!bien) {
+        std::fprintf(stderr, "importar_bench: a run failed (is %s built?)\n", programa.c_str());
+        return 1;
+    }
+    std::printf("source: SRTM tile of %d x %d heights, %.1f MB\n", n, n, double(bytes) / 1e6);
+    std::printf("whole import:  %.2f s (CPU %.2f s), peak %ld MB\n", Mediana(tiempos), Mediana(cpu),
+                pico / 1024);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "hgt") {
+        const int n = argc > 2 ? std::atoi(argv[2]) : 3601;
+        const int corridas = argc > 3 ? std::atoi(argv[3]) : 5;
+        if (n < 3 || corridas < 1) return 2;
+        const std::filesystem::path aqui =
+            std::filesystem::canonical("/proc/self/exe").parent_path();
+        const std::string programa =
+            argc > 4 ? std::string(argv[4])
+                     : (aqui.parent_path().parent_path() / "release" / "terreno" / "ruvek-terreno")
+                           .string();
+        return MedirHoja(n, corridas, programa,
+                         std::filesystem::exists("/dev/shm")
+                             ? "/dev/shm"
+                             : std::filesystem::temp_directory_path());
+    }
     const int celdas = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int corridas = argc > 2 ? std::atoi(argv[2]) : 5;
     if (celdas < 2 || corridas < 1) return 2;

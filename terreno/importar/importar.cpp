@@ -120,7 +120,7 @@ Nube SoloElObjeto(const Nube& nube, const std::string& nombre, const std::string
 
 Origen DeModelo(const OpcionesImportar& o) {
     Origen f;
-    const Nube leida = EsDem(o.entrada) ? LeerDem(o.entrada, o.rellenar, &f.formato)
+    const Nube leida = EsDem(o.entrada) ? LeerDem(o.entrada, o.rellenar, o.celdas, &f.formato)
                                         : LeerModelo(o.entrada, o.leerFuera);
     // No copy of a source of millions of faces unless one object is taken from it.
     std::optional<Nube> solo;

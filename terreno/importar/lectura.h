@@ -40,10 +40,13 @@ bool EsRaw(const std::string& ruta);
 
 // An elevation raster through GDAL (GeoTIFF, ESRI ASCII grid, SRTM .hgt, Terragen, USGS DEM,
 // ...), read in a child process: a point a cell at its centre, in metres east and north as a
-// Z-up model's (a raster in degrees converted at its middle latitude), two faces a cell. A
-// cell without data is an error, or with rellenar left out for the sampling to fill; *como
-// gets what was read, for the summary.
-Nube LeerDem(const std::string& ruta, bool rellenar, std::string* como);
+// Z-up model's (a raster in degrees converted at its middle latitude), two faces a cell, its
+// north toward -Y whatever the order of its rows. A cell without data is an error, or with
+// rellenar takes the nearest data's height. A raster larger than four samples a cell of the
+// largest lattice it can give (celdas across, or what the tables hold) is read averaged over
+// squares of cells, so that memory follows the lattice. *como gets what was read, for the
+// summary.
+Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, std::string* como);
 bool EsDem(const std::string& ruta);
 
 // True for the names read as images: .png, .pgm, .ppm, .pnm, .jpg, .jpeg, .bmp, .gif, .psd,

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,24 @@ const char* const kControladores[] = {
     "HFA",   "Terragen", "BT",      "GSAG",           "GSBG",    "GS7BG",   nullptr};
 
 constexpr double kMetrosPorGrado = 111320.0; // along a meridian, and along the equator
+
+// The cells along the longer side of the largest square lattice the tables hold (159 x 159
+// vertices, 158 x 158 x 2 triangles).
+constexpr int kCeldasQueCaben = 158;
+
+// How a raster larger than any lattice was read, for the summary.
+std::string Promedio(int paso, int ancho, int alto) {
+    if (paso == 1) return "";
+    const int columnas = ancho % paso, filas = alto % paso;
+    std::string texto = ", leído como " + std::to_string(ancho / paso) + " x " +
+                        std::to_string(alto / paso) + " muestras, la media de cada " +
+                        std::to_string(paso) + " x " + std::to_string(paso);
+    if (columnas > 0 || filas > 0)
+        texto += " (se dejan fuera " + std::to_string(columnas) +
+                 (columnas == 1 ? " columna" : " columnas") + " al final de las filas y " +
+                 std::to_string(filas) + (filas == 1 ? " fila" : " filas") + " al final)";
+    return texto;
+}
 
 struct Cerrar {
     void operator()(GDALDatasetH d) const { GDALClose(d); }
@@ -122,7 +141,39 @@ void RellenarHuecos(std::vector<double>& h, std::vector<uint8_t>& hueco, int anc
     }
 }
 
-Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::string* como) {
+// The samples of a raster read averaged over squares of paso x paso cells, whole squares from
+// its first row and column: GDAL reads the blocks it needs and keeps only the averages (from an
+// overview of the file's own where it has one), so that memory follows what is kept, not the
+// raster.
+bool LeerPromediado(GDALRasterBandH banda, int paso, int ancho, int alto, std::vector<double>& h) {
+    GDALRasterIOExtraArg extra;
+    INIT_RASTERIO_EXTRA_ARG(extra);
+    extra.eResampleAlg = paso > 1 ? GRIORA_Average : GRIORA_NearestNeighbour;
+    return GDALRasterIOEx(banda, GF_Read, 0, 0, ancho * paso, alto * paso, h.data(), ancho, alto,
+                          GDT_Float64, 0, 0, &extra) == CE_None;
+}
+
+// The same for samples already in memory: the mean of the finite ones of each square, NaN
+// where none is.
+std::vector<double> Promediar(const std::vector<double>& h, int anchoFuente, int paso, int ancho,
+                              int alto) {
+    std::vector<double> medias(std::size_t(ancho) * alto, std::nan(""));
+    for (int k = 0; k < alto; ++k)
+        for (int i = 0; i < ancho; ++i) {
+            double suma = 0;
+            int n = 0;
+            for (int b = 0; b < paso; ++b)
+                for (int a = 0; a < paso; ++a) {
+                    const double v = h[std::size_t(k * paso + b) * anchoFuente + i * paso + a];
+                    if (std::isfinite(v)) suma += v, ++n;
+                }
+            if (n > 0) medias[std::size_t(k) * ancho + i] = suma / n;
+        }
+    return medias;
+}
+
+Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int> celdas,
+                       std::string* como) {
     GDALAllRegister();
     CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
     CPLSetConfigOption("CPL_LOG", "/dev/null");
@@ -133,21 +184,32 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::string* como
         throw ErrorTerreno("no se puede leer " + ruta + ": " +
                            (CPLGetLastErrorMsg()[0] ? CPLGetLastErrorMsg()
                                                     : "no es un ráster de alturas que se lea"));
-    const int ancho = GDALGetRasterXSize(datos.get()), alto = GDALGetRasterYSize(datos.get());
-    if (GDALGetRasterCount(datos.get()) < 1 || ancho < 2 || alto < 2)
-        throw ErrorTerreno("el ráster " + ruta + " es de " + std::to_string(ancho) + " x " +
-                           std::to_string(alto) + " celdas: hacen falta al menos 2 x 2");
-    if (double(ancho) * alto > double(1 << 24))
-        throw ErrorTerreno("el ráster " + ruta + " es demasiado grande: " + std::to_string(ancho) +
-                           " x " + std::to_string(alto) + " celdas");
+    const int anchoFuente = GDALGetRasterXSize(datos.get()),
+              altoFuente = GDALGetRasterYSize(datos.get());
+    if (GDALGetRasterCount(datos.get()) < 1 || anchoFuente < 2 || altoFuente < 2)
+        throw ErrorTerreno("el ráster " + ruta + " es de " + std::to_string(anchoFuente) + " x " +
+                           std::to_string(altoFuente) + " celdas: hacen falta al menos 2 x 2");
+    // No lattice the tables hold needs more than a few samples a cell: a larger raster is read
+    // averaged over squares of paso x paso cells, whole squares from its first row and column.
+    const int limite = 4 * celdas.value_or(kCeldasQueCaben) + 1;
+    const int paso = std::max(1, (std::max(anchoFuente, altoFuente) + limite - 1) / limite);
+    const int ancho = anchoFuente / paso, alto = altoFuente / paso;
+    if (ancho < 2 || alto < 2)
+        throw ErrorTerreno("el ráster " + ruta + " es de " + std::to_string(anchoFuente) + " x " +
+                           std::to_string(altoFuente) + " celdas: leído de " +
+                           std::to_string(paso) + " en " + std::to_string(paso) +
+                           " no llega a 2 x 2 (--celdas para más)");
     GDALRasterBandH banda = GDALGetRasterBand(datos.get(), 1);
     const std::string controlador = GDALGetDriverShortName(GDALGetDatasetDriver(datos.get()));
     std::vector<double> h(std::size_t(ancho) * alto);
-    if (controlador != "AAIGrid" ||
-        !MuestrasDeTexto(ruta, ancho, alto, GDALGetRasterDataType(banda) == GDT_Float32, h))
-        if (GDALRasterIO(banda, GF_Read, 0, 0, ancho, alto, h.data(), ancho, alto, GDT_Float64, 0,
-                         0) != CE_None)
-            throw ErrorTerreno("no se puede leer " + ruta + ": " + CPLGetLastErrorMsg());
+    std::vector<double> texto;
+    if (controlador == "AAIGrid" &&
+        MuestrasDeTexto(ruta, anchoFuente, altoFuente, GDALGetRasterDataType(banda) == GDT_Float32,
+                        texto)) {
+        h = paso == 1 ? std::move(texto) : Promediar(texto, anchoFuente, paso, ancho, alto);
+    } else if (!LeerPromediado(banda, paso, ancho, alto, h)) {
+        throw ErrorTerreno("no se puede leer " + ruta + ": " + CPLGetLastErrorMsg());
+    }
     int conNulo = 0;
     const double nulo = GDALGetRasterNoDataValue(banda, &conNulo);
     // The band's own scale and offset turn its stored values into heights (a Terragen file's
@@ -159,10 +221,11 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::string* como
     if (!conDesplazamiento || !std::isfinite(desplazamiento)) desplazamiento = 0;
     // Without a transform of its own GDAL gives one whose rows run north; the program's default
     // is the top row north, in cells of 1.
-    double geo[6] = {0, 1, 0, double(alto), 0, -1};
+    double geo[6] = {0, 1, 0, double(altoFuente), 0, -1};
     double leida[6];
     const bool georreferenciado = GDALGetGeoTransform(datos.get(), leida) == CE_None;
     if (georreferenciado) std::copy(leida, leida + 6, geo);
+    geo[1] *= paso, geo[5] *= paso;
     // GDAL's Terragen reader turns the file's rows (south first) over, so that its first row is
     // the north one, but gives a transform whose Y step is positive: the rows run south.
     if (controlador == "Terragen" && geo[5] > 0) geo[5] = -geo[5];
@@ -250,8 +313,8 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::string* como
         }
     nube.origen = nube.puntos;
     *como =
-        std::string("ráster de GDAL (") + controlador + "), " + std::to_string(ancho) + " x " +
-        std::to_string(alto) + " celdas" +
+        std::string("ráster de GDAL (") + controlador + "), " + std::to_string(anchoFuente) +
+        " x " + std::to_string(altoFuente) + " celdas" + Promedio(paso, anchoFuente, altoFuente) +
         (!georreferenciado ? ", sin georreferencia: celdas de 1"
          : pareceGrados ? ", sin sistema de referencia pero en longitud y latitud a juzgar por sus "
                           "coordenadas y alturas: grados a metros en la latitud " +
@@ -283,14 +346,14 @@ bool EsDem(const std::string& ruta) {
     return false;
 }
 
-Nube LeerDem(const std::string& ruta, bool rellenar, std::string* como) {
+Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, std::string* como) {
     // A path GDAL would take for a network or archive address is not a file of the user's.
     if (ruta.rfind("/vsi", 0) == 0) throw ErrorTerreno("no se puede abrir " + ruta);
     std::error_code error;
     const auto bytes = std::filesystem::file_size(ruta, error);
     Nube nube = LeerAparte(ruta, LimitesPara(error ? 0 : bytes), [&] {
         std::string texto;
-        Nube n = LeerEnEsteProceso(ruta, rellenar, &texto);
+        Nube n = LeerEnEsteProceso(ruta, rellenar, celdas, &texto);
         n.unidades = texto;
         return n;
     });

@@ -174,8 +174,10 @@ TEST(Rasteres, UnaHojaSrtmEnGradosSeRemuestrea) {
     Resultado r =
         EjecutarDelProyecto(carpeta, kTerreno, {"importar", "N45E006.hgt", "-o", "m.ply"});
     ASSERT_EQ(r.estado, 0) << r.errores;
-    EXPECT_NE(r.salida.find("formato: ráster de GDAL (SRTMHGT), 1201 x 1201 celdas, en grados: "
-                            "a metros en la latitud 45.5"),
+    EXPECT_NE(r.salida.find("formato: ráster de GDAL (SRTMHGT), 1201 x 1201 celdas, leído como "
+                            "600 x 600 muestras, la media de cada 2 x 2 (se dejan fuera 1 "
+                            "columna al final de las filas y 1 fila al final), en grados: a "
+                            "metros en la latitud 45.5"),
               std::string::npos)
         << r.salida;
     EXPECT_NE(r.salida.find("la fuente no es una rejilla: "), std::string::npos) << r.salida;
@@ -291,6 +293,46 @@ TEST(Rasteres, LaMismaTierraDeCualquierFormaYOrden) {
             }
         EXPECT_EQ(fallos, 0);
     }
+}
+
+// A raster far larger than any lattice the tables hold is read as the means of squares of its
+// cells, at four samples a cell of the lattice asked for: on a plane those means are the
+// plane's heights at the squares' centres, and every vertex written lies on it.
+TEST(Rasteres, UnRasterGrandeSeLeePromediado) {
+    const int ancho = 2000, alto = 1500;
+    const double paso = 10;
+    std::vector<double> h(std::size_t(ancho) * alto);
+    // Heights at the cells' centres, x east and y south of the north-west corner.
+    auto plano = [](double x, double sur) { return 100 + 0.01 * x + 0.02 * sur; };
+    for (int k = 0; k < alto; ++k)
+        for (int i = 0; i < ancho; ++i)
+            h[std::size_t(k) * ancho + i] = plano((i + 0.5) * paso, (k + 0.5) * paso);
+    Carpeta carpeta;
+    Escribir(carpeta.Ruta() + "/g.tif", "GTiff", ancho, alto, h, 500000, 4100000, paso, 32630,
+             GDT_Float32);
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno,
+                                      {"importar", "g.tif", "-o", "m.ply", "--celdas", "100"});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("2000 x 1500 celdas, leído como 400 x 300 muestras, la media de "
+                            "cada 5 x 5, en metros"),
+              std::string::npos)
+        << r.salida;
+    const std::string malla = carpeta.Leer("m.ply").value_or("");
+    const std::size_t inicio = malla.find("# Vertices\n"), fin = malla.find("# Normals");
+    ASSERT_NE(inicio, std::string::npos);
+    std::istringstream numeros(malla.substr(inicio + 11, fin - inicio - 11));
+    // --celdas gives the shorter side whole cells: the strip it adds beyond the first row of
+    // samples (25 from the north edge) takes that row's height, as the summary says.
+    EXPECT_NE(r.salida.find("su final se prolonga 12.5 con la altura del borde"),
+              std::string::npos);
+    int vertices = 0, fuera = 0;
+    for (double x, y, z; numeros >> x >> y >> z; ++vertices) {
+        const double esperada = plano(x, std::max(z, 25.0));
+        if (!(std::fabs(y - esperada) <= 1e-3) && ++fuera <= 3)
+            ADD_FAILURE() << "(" << x << ", " << y << ", " << z << ") against " << esperada;
+    }
+    EXPECT_EQ(fuera, 0) << r.salida;
+    EXPECT_GT(vertices, 100 * 70);
 }
 
 // Cells without data stop the import, naming how many and the first, or are filled with
