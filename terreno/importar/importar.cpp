@@ -429,5 +429,14 @@ void Importar(const OpcionesImportar& o) {
                            LadoQueHaceFalta(final, f, r, imagen));
     EscribirAtomico(o.salida, texto);
     if (!f.remuestreada) f.recorte = Recorte(f.reticula, r, final.lado / r.lado);
+    // A lattice resampled with --celdas (an image's, a raster's) states what it lost, as a
+    // sampled mesh does.
+    if (!f.remuestreada && (r.celdasX != f.reticula.celdasX || r.celdasZ != f.reticula.celdasZ)) {
+        const DiferenciaDeRemuestreo d = DiferenciaConLaFuente(f.reticula, r);
+        const double alturas = AlturasEscaladas(o, f, r, imagen);
+        f.recorte += "diferencia con la fuente en sus " + std::to_string(d.puntos) +
+                     " puntos: mayor " + Cifra(d.mayor * alturas) + ", media " +
+                     Cifra(d.media * alturas) + "\n";
+    }
     Resumen(o, f, final, AlturasEscaladas(o, f, r, imagen));
 }

@@ -17,3 +17,11 @@ int CeldasQueCaben(const Reticula& r);
 // the bilinear blend of the four source heights around it. A lattice within n is returned
 // as it is.
 Reticula Remuestrear(const Reticula& r, int n);
+
+// How far a resampled lattice's surface, two triangles a cell as the game splits it, lies
+// from the source lattice's heights at the source's points within it.
+struct DiferenciaDeRemuestreo {
+    double mayor = 0, media = 0;
+    long puntos = 0;
+};
+DiferenciaDeRemuestreo DiferenciaConLaFuente(const Reticula& fuente, const Reticula& r);

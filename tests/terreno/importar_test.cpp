@@ -697,11 +697,23 @@ TEST(Importar, LasCeldasGuardanLaExtension) {
     EscribirImagen(carpeta, "r.png", 280, 240, rectangulo);
     const Resultado r = EjecutarDelProyecto(
         carpeta, kTerreno, {"importar", "r.png", "-o", "m.ply", "--celdas", "158"});
+    // Level ground resamples exactly: no difference at any of the source's points the lattice
+    // keeps (280 x 239 of the 280 x 240: its rows within 2383.86 of the first).
     EXPECT_NE(r.salida.find("\nremuestreo: en Z la rejilla cubre 2383.86076 de los 2390 de la "
-                            "fuente: se deja fuera una franja de 6.13924051 en su final\ncel"
+                            "fuente: se deja fuera una franja de 6.13924051 en su final\ndif"
+                            "erencia con la fuente en sus 66920 puntos: mayor 0, media 0\ncel"
                             "das de la fuente partidas por la otra diagonal: 0\n"),
               std::string::npos)
         << r.salida;
+    // Noise loses most of its pixels' heights: the largest difference is of the relief's size.
+    const Resultado ruido = EjecutarDelProyecto(
+        carpeta, kTerreno, {"importar", "h.png", "-o", "m.ply", "--celdas", "8"});
+    const std::size_t mayor =
+        ruido.salida.find("diferencia con la fuente en sus 1089 puntos: mayor ");
+    ASSERT_NE(mayor, std::string::npos) << ruido.salida;
+    const double diferencia = std::stod(ruido.salida.substr(mayor + 51));
+    EXPECT_GT(diferencia, 30);
+    EXPECT_LE(diferencia, 100);
 }
 
 // What the import writes but warns of, on standard error with the prefix, one line each.
