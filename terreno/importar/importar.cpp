@@ -231,8 +231,9 @@ std::string Aviso(const std::string& salida) {
     return "";
 }
 
-// What sampling a source that is not a lattice did, in the units written.
-std::string Remuestreo(const Origen& f, double escala) {
+// What sampling a source that is not a lattice did, in the units written: lengths on the
+// ground times suelo, heights times escala.
+std::string Remuestreo(const Origen& f, double escala, double suelo) {
     const Muestreo& m = f.muestreo;
     std::string texto = "la fuente no es una rejilla: sus " + std::to_string(m.triangulosFuente) +
                         " triángulos remuestreados en " + std::to_string(m.celdasX) + " x " +
@@ -241,8 +242,8 @@ std::string Remuestreo(const Origen& f, double escala) {
              Cifra(m.mayorDiferencia * escala) + ", media " + Cifra(m.diferenciaMedia * escala) +
              "\n";
     if (m.verticesFuera > 0)
-        texto += "fuera de la rejilla: franjas de " + Cifra(m.recorteX * escala) + " en X y " +
-                 Cifra(m.recorteZ * escala) + " en Z, con " + std::to_string(m.verticesFuera) +
+        texto += "fuera de la rejilla: franjas de " + Cifra(m.recorteX * suelo) + " en X y " +
+                 Cifra(m.recorteZ * suelo) + " en Z, con " + std::to_string(m.verticesFuera) +
                  " vértices de la fuente\n";
     if (m.puntosRellenos > 0)
         texto +=
@@ -271,7 +272,27 @@ std::string Recorte(const Reticula& fuente, const Reticula& r, double escala) {
     return texto;
 }
 
-void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, double escala) {
+// The heights' range, highest less lowest.
+double Relieve(const Reticula& r) {
+    const auto [menor, mayor] = std::minmax_element(r.alturas.begin(), r.alturas.end());
+    return r.alturas.empty() ? 0 : *mayor - *menor;
+}
+
+// Relief under a hundredth of the ground's extent shows as level ground: said, with the
+// --altura that would raise it to a twentieth.
+std::string AvisoDeRelieve(const OpcionesImportar& o, const Reticula& final) {
+    const double relieve = Relieve(final);
+    const double extension = std::max(final.celdasX, final.celdasZ) * final.lado;
+    if (o.altura || !(relieve > 0) || !(relieve < extension / 100)) return "";
+    return "ruvek-terreno: aviso: el relieve, " + Cifra(relieve) + ", es el " +
+           Cifra(std::round(10000 * relieve / extension) / 100) + " % de la extensión, " +
+           Cifra(extension) + ": en el juego se verá llano; --altura " +
+           Cifra(std::round(extension / 20)) + " lo lleva a la veinteava parte\n";
+}
+
+// escala: the heights' scale; suelo: the ground's, where --altura sets the heights apart.
+void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, double escala,
+             std::optional<double> suelo = std::nullopt) {
     auto [menor, mayor] = std::minmax_element(r.alturas.begin(), r.alturas.end());
     const int triangulos = 2 * r.celdasX * r.celdasZ;
     std::string texto;
@@ -284,9 +305,10 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
         texto += "giro: la rejilla estaba girada " +
                  Cifra(std::round(*f.giro * 18000 / std::numbers::pi) / 100) +
                  " grados sobre el eje vertical (de +X hacia +Z); se ha girado de vuelta\n";
-    if (f.remuestreada) texto += Remuestreo(f, escala);
+    if (f.remuestreada) texto += Remuestreo(f, escala, suelo.value_or(escala));
     texto += "rejilla: " + std::to_string(r.celdasX) + " x " + std::to_string(r.celdasZ) +
-             " celdas de lado " + Cifra(r.lado) + " (escala " + Cifra(escala) + ")\n";
+             " celdas de lado " + Cifra(r.lado) + " (escala " + Cifra(suelo.value_or(escala)) +
+             (suelo ? "; alturas por " + Cifra(escala) + ", --altura" : "") + ")\n";
     texto += "origen: X = " + Cifra(r.origenX) + ", Z = " + Cifra(r.origenZ) + "\n";
     texto += "extensión: X de " + Cifra(r.X(0)) + " a " + Cifra(r.X(r.celdasX)) + ", Z de " +
              Cifra(r.Z(0)) + " a " + Cifra(r.Z(r.celdasZ)) + ", Y de " + Cifra(*menor) + " a " +
@@ -322,6 +344,7 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
     std::fputs(texto.c_str(), stdout);
     std::fputs(Aviso(o.salida).c_str(), stderr);
     if (!f.aviso.empty()) std::fputs(("ruvek-terreno: aviso: " + f.aviso + "\n").c_str(), stderr);
+    std::fputs(AvisoDeRelieve(o, r).c_str(), stderr);
     if (*menor == *mayor)
         std::fputs(("ruvek-terreno: aviso: todas las alturas son " + Cifra(*menor) +
                     ": un terreno llano, o exportado sin aplicar sus modificadores (el "
@@ -351,9 +374,16 @@ void RechazarFueraDeFloat(const Reticula& r) {
                                    "--altura la reducen)");
 }
 
-// The scale of the heights as written: an image's are given by --altura, a model's follow
-// --escala or --lado.
+// The scale of the heights as written: an image's are given by --altura when it reads them; a
+// model's or a raster's follow --escala or --lado, or --altura as the relief they span.
 double AlturasEscaladas(const OpcionesImportar& o, const Origen&, const Reticula& r, bool imagen) {
+    if (!imagen && o.altura) {
+        const double relieve = Relieve(r);
+        if (!(relieve > 0))
+            throw ErrorTerreno("--altura da al relieve " + Cifra(*o.altura) +
+                               ", pero todas las alturas del terreno son iguales");
+        return *o.altura / relieve;
+    }
     if (!imagen && o.lado) return *o.lado / r.lado;
     return o.escala.value_or(1.0);
 }
@@ -438,5 +468,7 @@ void Importar(const OpcionesImportar& o) {
                      " puntos: mayor " + Cifra(d.mayor * alturas) + ", media " +
                      Cifra(d.media * alturas) + "\n";
     }
-    Resumen(o, f, final, AlturasEscaladas(o, f, r, imagen));
+    std::optional<double> suelo;
+    if (!imagen && o.altura) suelo = final.lado / r.lado;
+    Resumen(o, f, final, AlturasEscaladas(o, f, r, imagen), suelo);
 }

@@ -112,7 +112,9 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o, std::optional<std::string
                   "en imágenes, el lado de celda (10 si falta)")
         ->check(Real(0, true, kMaximo))
         ->excludes(escala);
-    v->add_option("--altura", o.altura, "imágenes: altura del valor más brillante (100 si falta)")
+    v->add_option("--altura", o.altura,
+                  "imágenes: altura del valor más brillante (100 si falta); modelos y rásteres: el "
+                  "relieve, de la más baja a la más alta")
         ->check(Real(-kMaximo, false, kMaximo));
     v->add_option("--celdas", o.celdas, "remuestrea (bilineal) a N x N celdas como mucho")
         ->check(Entero(1, 100000));

@@ -335,6 +335,44 @@ TEST(Rasteres, UnRasterGrandeSeLeePromediado) {
     EXPECT_GT(vertices, 100 * 70);
 }
 
+// A whole globe in degrees has relief of a ten-thousandth of its width, which a game shows as
+// level ground: the import says so, and the --altura it proposes gives the relief it names.
+TEST(Rasteres, UnRelieveQueNoSeVeriaLoDice) {
+    const int ancho = 360, alto = 180;
+    std::vector<double> h(std::size_t(ancho) * alto);
+    for (int k = 0; k < alto; ++k)
+        for (int i = 0; i < ancho; ++i)
+            h[std::size_t(k) * ancho + i] = 2000 * std::sin(i * 0.05) * std::cos(k * 0.07);
+    Carpeta carpeta;
+    Escribir(carpeta.Ruta() + "/g.tif", "GTiff", ancho, alto, h, -180, 90, 1, 4326, GDT_Float32);
+    auto relieve = [&]() {
+        const std::string malla = carpeta.Leer("m.ply").value_or("");
+        const std::size_t inicio = malla.find("# Vertices\n"), fin = malla.find("# Normals");
+        std::istringstream numeros(malla.substr(inicio + 11, fin - inicio - 11));
+        double menor = INFINITY, mayor = -INFINITY;
+        for (double x, y, z; numeros >> x >> y >> z;)
+            menor = std::min(menor, y), mayor = std::max(mayor, y);
+        return mayor - menor;
+    };
+    Resultado r = EjecutarDelProyecto(
+        carpeta, kTerreno, {"importar", "g.tif", "-o", "m.ply", "--celdas", "223", "--lado", "3"});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    const std::string inicio = "ruvek-terreno: aviso: el relieve, ";
+    ASSERT_EQ(r.errores.substr(0, inicio.size()), inicio) << r.errores;
+    EXPECT_LT(relieve(), 0.1);
+    const std::size_t opcion = r.errores.find("; --altura ");
+    ASSERT_NE(opcion, std::string::npos) << r.errores;
+    const std::string altura =
+        r.errores.substr(opcion + 11, r.errores.find(' ', opcion + 11) - opcion - 11);
+    r = EjecutarDelProyecto(
+        carpeta, kTerreno,
+        {"importar", "g.tif", "-o", "m.ply", "--celdas", "223", "--lado", "3", "--altura", altura});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_EQ(r.errores, "");
+    EXPECT_NEAR(relieve(), std::stod(altura), 1e-5 * std::stod(altura));
+    EXPECT_NE(r.salida.find("; alturas por "), std::string::npos) << r.salida;
+}
+
 // Cells without data stop the import, naming how many and the first, or are filled with
 // --rellenar at the raster's own cells: the band's nodata, and in an ASCII grid the words that
 // are no finite number and the samples a short file lacks (GDAL reads the first as 0).
