@@ -120,7 +120,8 @@ Nube SoloElObjeto(const Nube& nube, const std::string& nombre, const std::string
 
 Origen DeModelo(const OpcionesImportar& o) {
     Origen f;
-    const Nube leida = EsDem(o.entrada) ? LeerDem(o.entrada, o.rellenar, o.celdas, &f.formato)
+    const Nube leida = EsDem(o.entrada) ? LeerDem(o.entrada, o.rellenar, o.celdas,
+                                                  o.filtro == "cubico", &f.formato)
                                         : LeerModelo(o.entrada, o.leerFuera);
     // No copy of a source of millions of faces unless one object is taken from it.
     std::optional<Nube> solo;
@@ -278,12 +279,12 @@ double Relieve(const Reticula& r) {
     return r.alturas.empty() ? 0 : *mayor - *menor;
 }
 
-// Relief under a hundredth of the ground's extent shows as level ground: said, with the
+// Relief under a thousandth of the ground's extent shows as level ground: said, with the
 // --altura that would raise it to a twentieth.
 std::string AvisoDeRelieve(const OpcionesImportar& o, const Reticula& final) {
     const double relieve = Relieve(final);
     const double extension = std::max(final.celdasX, final.celdasZ) * final.lado;
-    if (o.altura || !(relieve > 0) || !(relieve < extension / 100)) return "";
+    if (o.altura || !(relieve > 0) || !(relieve < extension / 1000)) return "";
     return "ruvek-terreno: aviso: el relieve, " + Cifra(relieve) + ", es el " +
            Cifra(std::round(10000 * relieve / extension) / 100) + " % de la extensión, " +
            Cifra(extension) + ": en el juego se verá llano; --altura " +

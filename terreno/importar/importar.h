@@ -20,6 +20,9 @@ struct OpcionesImportar {
     // Images and raw maps: the top row at the origin and the rest toward -Z, as before; without
     // it the top row (north, as the picture is shown) lies toward -Z like every other source.
     bool filasHaciaMenosZ = false;
+    // A raster larger than the lattice: each sample the mean of its cells ("media") or a cubic
+    // kernel's blend of them ("cubico").
+    std::string filtro = "media";
 };
 
 // The side of an image's cells and the height of its white when not given: cells of 10 units

@@ -44,9 +44,10 @@ bool EsRaw(const std::string& ruta);
 // north toward -Y whatever the order of its rows. A cell without data is an error, or with
 // rellenar takes the nearest data's height. A raster larger than four samples a cell of the
 // largest lattice it can give (celdas across, or what the tables hold) is read averaged over
-// squares of cells, so that memory follows the lattice. *como gets what was read, for the
-// summary.
-Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, std::string* como);
+// squares of cells (or blended by a cubic kernel), so that memory follows the lattice. *como
+// gets what was read, for the summary.
+Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico,
+             std::string* como);
 bool EsDem(const std::string& ruta);
 
 // True for the names read as images: .png, .pgm, .ppm, .pnm, .jpg, .jpeg, .bmp, .gif, .psd,

@@ -36,11 +36,12 @@ constexpr double kMetrosPorGrado = 111320.0; // along a meridian, and along the 
 constexpr int kCeldasQueCaben = 158;
 
 // How a raster larger than any lattice was read, for the summary.
-std::string Promedio(int paso, int ancho, int alto) {
+std::string Promedio(int paso, int ancho, int alto, bool cubico) {
     if (paso == 1) return "";
     const int columnas = ancho % paso, filas = alto % paso;
     std::string texto = ", leído como " + std::to_string(ancho / paso) + " x " +
-                        std::to_string(alto / paso) + " muestras, la media de cada " +
+                        std::to_string(alto / paso) + " muestras, " +
+                        (cubico ? "un núcleo cúbico sobre cada " : "la media de cada ") +
                         std::to_string(paso) + " x " + std::to_string(paso);
     if (columnas > 0 || filas > 0)
         texto += " (se dejan fuera " + std::to_string(columnas) +
@@ -145,10 +146,13 @@ void RellenarHuecos(std::vector<double>& h, std::vector<uint8_t>& hueco, int anc
 // its first row and column: GDAL reads the blocks it needs and keeps only the averages (from an
 // overview of the file's own where it has one), so that memory follows what is kept, not the
 // raster.
-bool LeerPromediado(GDALRasterBandH banda, int paso, int ancho, int alto, std::vector<double>& h) {
+bool LeerPromediado(GDALRasterBandH banda, int paso, bool cubico, int ancho, int alto,
+                    std::vector<double>& h) {
     GDALRasterIOExtraArg extra;
     INIT_RASTERIO_EXTRA_ARG(extra);
-    extra.eResampleAlg = paso > 1 ? GRIORA_Average : GRIORA_NearestNeighbour;
+    extra.eResampleAlg = paso == 1 ? GRIORA_NearestNeighbour
+                         : cubico  ? GRIORA_Cubic
+                                   : GRIORA_Average;
     return GDALRasterIOEx(banda, GF_Read, 0, 0, ancho * paso, alto * paso, h.data(), ancho, alto,
                           GDT_Float64, 0, 0, &extra) == CE_None;
 }
@@ -173,7 +177,7 @@ std::vector<double> Promediar(const std::vector<double>& h, int anchoFuente, int
 }
 
 Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int> celdas,
-                       std::string* como) {
+                       bool cubico, std::string* como) {
     GDALAllRegister();
     CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
     CPLSetConfigOption("CPL_LOG", "/dev/null");
@@ -206,8 +210,10 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
     if (controlador == "AAIGrid" &&
         MuestrasDeTexto(ruta, anchoFuente, altoFuente, GDALGetRasterDataType(banda) == GDT_Float32,
                         texto)) {
+        // (An ASCII grid's own samples are averaged whichever the filter: one that large is
+        // rare.)
         h = paso == 1 ? std::move(texto) : Promediar(texto, anchoFuente, paso, ancho, alto);
-    } else if (!LeerPromediado(banda, paso, ancho, alto, h)) {
+    } else if (!LeerPromediado(banda, paso, cubico, ancho, alto, h)) {
         throw ErrorTerreno("no se puede leer " + ruta + ": " + CPLGetLastErrorMsg());
     }
     int conNulo = 0;
@@ -314,7 +320,8 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
     nube.origen = nube.puntos;
     *como =
         std::string("ráster de GDAL (") + controlador + "), " + std::to_string(anchoFuente) +
-        " x " + std::to_string(altoFuente) + " celdas" + Promedio(paso, anchoFuente, altoFuente) +
+        " x " + std::to_string(altoFuente) + " celdas" +
+        Promedio(paso, anchoFuente, altoFuente, cubico && controlador != "AAIGrid") +
         (!georreferenciado ? ", sin georreferencia: celdas de 1"
          : pareceGrados ? ", sin sistema de referencia pero en longitud y latitud a juzgar por sus "
                           "coordenadas y alturas: grados a metros en la latitud " +
@@ -346,14 +353,15 @@ bool EsDem(const std::string& ruta) {
     return false;
 }
 
-Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, std::string* como) {
+Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico,
+             std::string* como) {
     // A path GDAL would take for a network or archive address is not a file of the user's.
     if (ruta.rfind("/vsi", 0) == 0) throw ErrorTerreno("no se puede abrir " + ruta);
     std::error_code error;
     const auto bytes = std::filesystem::file_size(ruta, error);
     Nube nube = LeerAparte(ruta, LimitesPara(error ? 0 : bytes), [&] {
         std::string texto;
-        Nube n = LeerEnEsteProceso(ruta, rellenar, celdas, &texto);
+        Nube n = LeerEnEsteProceso(ruta, rellenar, celdas, cubico, &texto);
         n.unidades = texto;
         return n;
     });

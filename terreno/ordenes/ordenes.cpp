@@ -83,6 +83,14 @@ CLI::Validator Eje() {
         "");
 }
 
+CLI::Validator Filtro() {
+    return CLI::Validator(
+        [](std::string& t) -> std::string {
+            return t == "media" || t == "cubico" ? "" : "debe ser media o cubico (es " + t + ")";
+        },
+        "");
+}
+
 // The limits that make sense: a scale or a cell side beyond a million, or a height beyond a
 // million units, puts the coordinates past what the written floats keep to the unit.
 constexpr double kMaximo = 1e6;
@@ -123,6 +131,10 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o, std::optional<std::string
         ->check(Tamano());
     v->add_flag("--mayor-primero", o.mayorPrimero,
                 "un mapa RAW de 16 bits: el byte mayor primero (si falta, el menor)");
+    v->add_option("--filtro", o.filtro,
+                  "un ráster mayor que la rejilla: media (si falta) o cubico, cómo se leen sus "
+                  "celdas de cada muestra")
+        ->check(Filtro());
     v->add_flag("--filas-hacia-menos-z", o.filasHaciaMenosZ,
                 "imágenes y mapas RAW: la fila de arriba en Z = 0 y las demás hacia -Z (la "
                 "orientación de antes; sin ella, la de arriba, el norte, queda hacia -Z)");

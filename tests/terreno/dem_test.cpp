@@ -310,29 +310,43 @@ TEST(Rasteres, UnRasterGrandeSeLeePromediado) {
     Carpeta carpeta;
     Escribir(carpeta.Ruta() + "/g.tif", "GTiff", ancho, alto, h, 500000, 4100000, paso, 32630,
              GDT_Float32);
-    Resultado r = EjecutarDelProyecto(carpeta, kTerreno,
-                                      {"importar", "g.tif", "-o", "m.ply", "--celdas", "100"});
-    ASSERT_EQ(r.estado, 0) << r.errores;
-    EXPECT_NE(r.salida.find("2000 x 1500 celdas, leído como 400 x 300 muestras, la media de "
-                            "cada 5 x 5, en metros"),
-              std::string::npos)
-        << r.salida;
-    const std::string malla = carpeta.Leer("m.ply").value_or("");
-    const std::size_t inicio = malla.find("# Vertices\n"), fin = malla.find("# Normals");
-    ASSERT_NE(inicio, std::string::npos);
-    std::istringstream numeros(malla.substr(inicio + 11, fin - inicio - 11));
-    // --celdas gives the shorter side whole cells: the strip it adds beyond the first row of
-    // samples (25 from the north edge) takes that row's height, as the summary says.
-    EXPECT_NE(r.salida.find("su final se prolonga 12.5 con la altura del borde"),
-              std::string::npos);
-    int vertices = 0, fuera = 0;
-    for (double x, y, z; numeros >> x >> y >> z; ++vertices) {
-        const double esperada = plano(x, std::max(z, 25.0));
-        if (!(std::fabs(y - esperada) <= 1e-3) && ++fuera <= 3)
-            ADD_FAILURE() << "(" << x << ", " << y << ", " << z << ") against " << esperada;
+    // The mean of each square, or a cubic kernel's blend around it: both keep a plane.
+    for (const char* filtro : {"media", "cubico"}) {
+        SCOPED_TRACE(filtro);
+        Resultado r = EjecutarDelProyecto(
+            carpeta, kTerreno,
+            {"importar", "g.tif", "-o", "m.ply", "--celdas", "100", "--filtro", filtro});
+        ASSERT_EQ(r.estado, 0) << r.errores;
+        EXPECT_NE(
+            r.salida.find(std::string("2000 x 1500 celdas, leído como 400 x 300 muestras, ") +
+                          (filtro[0] == 'm' ? "la media de cada" : "un núcleo cúbico sobre cada") +
+                          " 5 x 5, en metros"),
+            std::string::npos)
+            << r.salida;
+        const std::string malla = carpeta.Leer("m.ply").value_or("");
+        const std::size_t inicio = malla.find("# Vertices\n"), fin = malla.find("# Normals");
+        ASSERT_NE(inicio, std::string::npos);
+        std::istringstream numeros(malla.substr(inicio + 11, fin - inicio - 11));
+        // --celdas gives the shorter side whole cells: the strip it adds beyond the first row of
+        // samples (25 from the north edge) takes that row's height, as the summary says.
+        EXPECT_NE(r.salida.find("su final se prolonga 12.5 con la altura del borde"),
+                  std::string::npos);
+        // The cubic kernel has no cells beyond the raster's edges: within a square of them it
+        // leans on the edge's own, a few hundredths off the plane.
+        const bool cubico = filtro[0] == 'c';
+        auto enElBorde = [&](double x, double z) {
+            return x < 50 || z < 50 || x > ancho * paso - 50 || z > alto * paso - 50;
+        };
+        int vertices = 0, fuera = 0;
+        for (double x, y, z; numeros >> x >> y >> z; ++vertices) {
+            const double esperada = plano(x, std::max(z, 25.0));
+            const double tolerancia = cubico && enElBorde(x, z) ? 0.05 : 1e-3;
+            if (!(std::fabs(y - esperada) <= tolerancia) && ++fuera <= 3)
+                ADD_FAILURE() << "(" << x << ", " << y << ", " << z << ") against " << esperada;
+        }
+        EXPECT_EQ(fuera, 0) << r.salida;
+        EXPECT_GT(vertices, 100 * 70);
     }
-    EXPECT_EQ(fuera, 0) << r.salida;
-    EXPECT_GT(vertices, 100 * 70);
 }
 
 // A whole globe in degrees has relief of a ten-thousandth of its width, which a game shows as
