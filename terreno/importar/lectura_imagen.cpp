@@ -28,6 +28,8 @@ constexpr long kMayorNumero = 1L << 26;
 // Why stb_image gave up, in our words; its own short reason kept behind.
 std::string MotivoStb() {
     const char* motivo = stbi_failure_reason();
+    if (motivo != nullptr && std::strcmp(motivo, "too large") == 0)
+        return "es demasiado grande para leerla (stb_image: too large)";
     return std::string("el archivo está dañado, cortado o en una variante que no se lee") +
            (motivo != nullptr && *motivo != '\0' ? " (stb_image: " + std::string(motivo) + ")"
                                                  : "");
@@ -169,6 +171,18 @@ Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre,
         throw ErrorTerreno("no se puede leer la imagen " + nombre +
                            ": no es PNG, JPEG, BMP, GIF, PSD, HDR, TGA (con nombre .tga) ni "
                            "Netpbm (P2, P3, P5 o P6)");
+    // A PNG's size is in its header, where stb_image refuses a large one as if it were damaged.
+    if (longitud >= 24 && std::memcmp(datos, "\x89PNG\r\n\x1a\n", 8) == 0 &&
+        std::memcmp(datos + 12, "IHDR", 4) == 0) {
+        auto grande = [&](int p) {
+            return (uint32_t(datos[p]) << 24) | (uint32_t(datos[p + 1]) << 16) |
+                   (uint32_t(datos[p + 2]) << 8) | uint32_t(datos[p + 3]);
+        };
+        const uint32_t w = grande(16), h = grande(20);
+        if (w > 0 && h > 0 && uint64_t(w) * h > (uint64_t(1) << 26))
+            throw ErrorTerreno("la imagen " + nombre + " es demasiado grande: " +
+                               std::to_string(w) + " x " + std::to_string(h) + " píxeles");
+    }
     int ancho = 0, alto = 0, canales = 0;
     if (!stbi_info_from_memory(datos, longitud, &ancho, &alto, &canales))
         throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
