@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "comun/error.h"
+#include "comun/escritura.h"
 
 #ifndef _WIN32
 // The sanitizers reserve far more address space than any limit here would allow; their leak
@@ -37,6 +38,9 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #endif
 
 LimitesDeLectura LimitesPara(unsigned long long bytesDelArchivo) {
@@ -81,6 +85,7 @@ void SenalesPorDefecto() {
 
 // The child's exit statuses other than 0.
 constexpr int kSinMemoria = 3, kOtraExcepcion = 4, kTuboRoto = 5, kFuga = 6;
+[[maybe_unused]] constexpr int kSinPadre = 7; // where the system tells a child its parent's end
 
 // What the child sends: a tag byte, then the cloud or the message.
 constexpr char kNube = 'N', kError = 'E';
@@ -348,23 +353,14 @@ std::string Final(int estado, const LimitesDeLectura& limites) {
     }
 }
 
-// The child and whatever it started ended, and the child reaped.
-void Matar(pid_t hijo) {
-    kill(-hijo, SIGKILL);
-    kill(hijo, SIGKILL);
-    while (waitpid(hijo, nullptr, 0) < 0 && errno == EINTR) {
-    }
-}
-
-// The child's end awaited within the plazo; false, the child killed and reaped, when it is up.
-// The pipe's end comes with the child's own, unless the library closed a descriptor it never
-// opened: only such a child is awaited a millisecond at a time.
-bool Esperar(pid_t hijo, int& estado, const Plazo& plazo) {
+// The child's end awaited within the plazo; false, the child and its group killed and the
+// child reaped, when it is up. The pipe's end comes with the child's own, unless the library
+// closed a descriptor it never opened: only such a child is awaited a millisecond at a time.
+bool Esperar(SenalesDuranteLaLectura& senales, int& estado, const Plazo& plazo) {
     for (;;) {
-        const pid_t acabado = waitpid(hijo, &estado, WNOHANG);
-        if (acabado == hijo || (acabado < 0 && errno != EINTR)) return true;
+        if (senales.Recoger(estado)) return true;
         if (plazo.Resto() == 0) {
-            Matar(hijo);
+            senales.Terminar();
             return false;
         }
         const struct timespec paso = {0, 1000000};
@@ -391,8 +387,12 @@ Nube LeerAparte(const std::string& ruta, const LimitesDeLectura& limites,
     std::fflush(nullptr);
     const bool unHilo = Hilos() == 1;
     const Plazo plazo(limites.segundosDeReloj);
+    [[maybe_unused]] const pid_t padre = getpid();
+    std::optional<SenalesDuranteLaLectura> senales;
+    senales.emplace();
     const pid_t hijo = fork();
     if (hijo < 0) {
+        senales.reset();
         close(tubo[0]);
         close(tubo[1]);
         return leer();
@@ -400,11 +400,20 @@ Nube LeerAparte(const std::string& ruta, const LimitesDeLectura& limites,
     if (hijo == 0) {
         // A group of its own, for whatever it starts to end with it.
         setpgid(0, 0);
+#ifdef __linux__
+        // Killed when the parent ends, however (SIGKILL too). The kernel tells the end of the
+        // thread that forked, which waits here until the child's end. A parent gone before the
+        // request shows in the parent this child now has.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != padre) _exit(kSinPadre);
+#endif
+        senales->EnElHijo();
         close(tubo[0]);
         Hijo(tubo[1], limites, leer, unHilo);
     }
     // Here too, so that the group exists whichever of the two runs first.
     setpgid(hijo, hijo);
+    senales->Vigilar(hijo);
     close(tubo[1]);
     // The message is read as it comes, then the child's end is awaited: only a child that
     // ended well gives its cloud, whatever the pipe held.
@@ -437,9 +446,10 @@ Nube LeerAparte(const std::string& ruta, const LimitesDeLectura& limites,
     close(tubo[0]);
     int estado = 0;
     if (aTiempo)
-        aTiempo = Esperar(hijo, estado, plazo);
+        aTiempo = Esperar(*senales, estado, plazo);
     else
-        Matar(hijo);
+        senales->Terminar();
+    senales.reset();
     if (!aTiempo) throw ErrorTerreno("no se puede leer " + ruta + ": " + FueraDeReloj(limites));
     // A child that failed is told by how it ended, even after part of a cloud; one that lost
     // its pipe because the message was refused here (SIGPIPE, or EPIPE where the signal is
