@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "comun/error.h"
+#include "comun/tipo_de_archivo.h"
 
 namespace {
 
@@ -125,13 +126,10 @@ std::string Motivo(int error) {
 // An existing output that is not a regular file: a rename over it would replace a device node
 // or a FIFO with a file, and a folder cannot take it.
 void RechazarNoRegular(const std::string& ruta) {
-    struct stat datos;
-    if (stat(ruta.c_str(), &datos) != 0 || S_ISREG(datos.st_mode)) return;
-    const char* que = S_ISDIR(datos.st_mode)                             ? "una carpeta"
-                      : S_ISFIFO(datos.st_mode)                          ? "una tubería (FIFO)"
-                      : S_ISCHR(datos.st_mode) || S_ISBLK(datos.st_mode) ? "un dispositivo"
-                                                                         : "un archivo especial";
-    throw ErrorTerreno("la salida " + ruta + " es " + que + ", no un archivo normal: no se toca");
+    const std::string que = NoEsArchivoNormal(ruta);
+    if (!que.empty())
+        throw ErrorTerreno("la salida " + ruta + " es " + que +
+                           ", no un archivo normal: no se toca");
 }
 
 bool EscribirTodo(int descriptor, const std::string& texto) {

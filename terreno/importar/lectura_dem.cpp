@@ -19,6 +19,7 @@
 #include "comun/nombres.h"
 #include "importar/aislamiento.h"
 #include "importar/lectura.h"
+#include "importar/nombre_gdal.h"
 
 namespace {
 
@@ -170,13 +171,14 @@ bool EsDem(const std::string& ruta) {
 }
 
 Nube LeerDem(const std::string& ruta, bool rellenar, std::string* como) {
-    // A path GDAL would take for a network or archive address is not a file of the user's.
-    if (ruta.rfind("/vsi", 0) == 0) throw ErrorTerreno("no se puede abrir " + ruta);
+    // GDAL takes some names for network or archive addresses, other formats or subdatasets,
+    // and opens files beside the raster: only a plain file, with regular ones beside it.
+    const std::string nombre = NombreParaGdal(ruta);
     std::error_code error;
     const auto bytes = std::filesystem::file_size(ruta, error);
     Nube nube = LeerAparte(ruta, LimitesPara(error ? 0 : bytes), [&] {
         std::string texto;
-        Nube n = LeerEnEsteProceso(ruta, rellenar, &texto);
+        Nube n = LeerEnEsteProceso(nombre, rellenar, &texto);
         n.unidades = texto;
         return n;
     });
