@@ -60,7 +60,9 @@ void AMetros(const aiScene* escena, const std::string& ruta, Nube& nube) {
 
 Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Importer& lector) {
     if (escena == nullptr)
-        throw ErrorTerreno("no se puede leer " + nombre + ": " + lector.GetErrorString());
+        throw ErrorTerreno("no se puede leer " + nombre +
+                           ": la biblioteca de modelos no lo entiende" +
+                           CitaDeBiblioteca(lector.GetErrorString()));
     Nube nube;
     std::vector<std::string> nombres(escena->mNumMeshes);
     NombresDeNodos(escena->mRootNode, nombres);
