@@ -13,3 +13,8 @@ std::string NoEsArchivoNormal(const std::string& ruta) {
     if (fs::is_character_file(estado) || fs::is_block_file(estado)) return "un dispositivo";
     return "un archivo especial";
 }
+
+std::string NoEsArchivoNiCarpeta(const std::string& ruta) {
+    std::string que = NoEsArchivoNormal(ruta);
+    return que == "una carpeta" ? "" : que;
+}

@@ -118,7 +118,8 @@ Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Im
 // textures); one that points outside its folder (../, an absolute path, a file:// address)
 // could make the import read anything the user can, so such a name is refused. So is, in any
 // folder, a name that leads to anything but a regular file: the open of a FIFO waits for a
-// writer that never comes, a device never ends. It hands the reads to a default file system it
+// writer that never comes, a device may never end, and a folder's read fails in the library's
+// words ("File read error") without its name. It hands the reads to a default file system it
 // holds: the library's own one cannot be derived from in every version (assimp 6 made it final).
 class SoloSuCarpeta : public Assimp::IOSystem {
   public:

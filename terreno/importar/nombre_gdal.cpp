@@ -40,9 +40,8 @@ void ComprobarVecinos(const std::string& ruta, const std::string& nombre) {
          e.increment(error)) {
         const std::string vecino = e->path().filename().string();
         if (EnMinusculas(vecino).rfind(raiz, 0) != 0) continue;
-        const std::string que = NoEsArchivoNormal(e->path().string());
-        // A folder is no side file, and its open fails at once.
-        if (que.empty() || que == "una carpeta") continue;
+        const std::string que = NoEsArchivoNiCarpeta(e->path().string());
+        if (que.empty()) continue;
         NoSePuede(ruta, "GDAL abriría también " + (fs::path(ruta).parent_path() / vecino).string() +
                             ", que es " + que + ", no un archivo normal");
     }

@@ -1,6 +1,6 @@
-// ruvek-terreno importar opens only regular files: the side files a model names or GDAL looks
-// for beside a raster are refused by name when they lead to a FIFO, a device or a socket, and
-// GDAL is given no name it would read as anything but a file.
+// ruvek-terreno importar opens only regular files: the side files a model names, and those GDAL
+// looks for beside a raster, are refused by name when they lead to a FIFO, a device or a socket
+// (a model's, to a folder too), and GDAL is given no name it would read as anything but a file.
 #include <gtest/gtest.h>
 
 #include <gdal.h>
@@ -110,6 +110,16 @@ TEST(SoloArchivos, LosQueNoSonArchivosNormalesSeRechazanPorSuNombre) {
          {"importar", "t.obj", "-o", "m.ply", "--leer-fuera"},
          pide + "t.obj: pide el archivo /dev/zero, que es un dispositivo, no un archivo normal, "
                 "y no se abre\n",
+         1},
+        // A folder does not wait, but the library's read of it fails without its name.
+        {"OBJ cuyos materiales son una carpeta",
+         [](const Carpeta& c) {
+             c.Escribir("t.obj", Obj("sub"));
+             std::filesystem::create_directory(c.Ruta() + "/sub");
+         },
+         {"importar", "t.obj", "-o", "m.ply"},
+         pide + "t.obj: pide el archivo sub, que es una carpeta, no un archivo normal, y no se "
+                "abre\n",
          1},
         {"glTF cuyo búfer es una FIFO",
          [](const Carpeta& c) {
