@@ -21,7 +21,7 @@ void RechazarSalidaIgualAEntrada(const std::string& salida, const std::string& e
 // SIGINT, SIGTERM and SIGHUP while a source is read in a child process: they kill the child and
 // its process group, reap it and end this process with 128 + the signal, as during a write.
 // Made before the fork, it holds those signals back in its thread until Vigilar names the child:
-// one at a time, its calls from the thread that made it.
+// one read at a time, every call from the thread that made it.
 class SenalesDuranteLaLectura {
   public:
     SenalesDuranteLaLectura();
