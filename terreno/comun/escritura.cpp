@@ -1,6 +1,7 @@
 // The output written through a temporary file and a rename, with the failures in our words.
 #include "comun/escritura.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -8,27 +9,67 @@
 #include <filesystem>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "comun/error.h"
+#include "comun/tipo_de_archivo.h"
 
 namespace {
 
+constexpr int kSenales[3] = {SIGINT, SIGTERM, SIGHUP};
+
 // The temporary file being written, for the signal handler to remove; empty outside a write.
 char temporalActivo[4096];
-// The thread that writes it. A signal sent to the process may come to any thread that does not
-// hold it back, and libraries start threads of their own (OpenBLAS, which Ubuntu 26.04's GDAL
-// brings in, starts one a core at load time): only the writing thread holds the signals back
-// while the file is made and its name not yet known, so the others hand them on to it.
-pthread_t hiloDeLaEscritura;
+// The reading child, for the signal handler to end; 0 outside a read.
+std::atomic<pid_t> hijoActivo{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read by a signal handler");
+// The thread that writes the file or waits for the child. A signal sent to the process may come
+// to any thread that does not hold it back, and libraries start threads of their own (OpenBLAS,
+// which Ubuntu 26.04's GDAL brings in, starts one a core at load time): only this thread holds
+// the signals back while the file is made or the child forked and not yet known, so the others
+// hand them on to it.
+pthread_t hiloAtento;
+
+// Only calls a signal handler may make. The group first: what the child started may hold the
+// child's pipe or files.
+void TerminarHijo(pid_t hijo) {
+    if (hijo <= 0) return; // kill(0) would be this process's own group
+    kill(-hijo, SIGKILL);
+    kill(hijo, SIGKILL);
+    while (waitpid(hijo, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
 
 void AlRecibirSenal(int senal) {
-    if (!pthread_equal(pthread_self(), hiloDeLaEscritura)) {
-        pthread_kill(hiloDeLaEscritura, senal);
+    if (!pthread_equal(pthread_self(), hiloAtento)) {
+        pthread_kill(hiloAtento, senal);
         return;
     }
     if (temporalActivo[0] != '\0') unlink(temporalActivo);
+    TerminarHijo(hijoActivo.load());
     _exit(128 + senal);
+}
+
+// The handler in place of those before, which antes gets.
+void PonerManejador(struct sigaction (&antes)[3]) {
+    hiloAtento = pthread_self();
+    struct sigaction accion = {};
+    accion.sa_handler = AlRecibirSenal;
+    sigemptyset(&accion.sa_mask);
+    for (int i = 0; i < 3; ++i) sigaction(kSenales[i], &accion, &antes[i]);
+}
+
+void QuitarManejador(const struct sigaction (&antes)[3]) {
+    for (int i = 0; i < 3; ++i) sigaction(kSenales[i], &antes[i], nullptr);
+}
+
+// The three held back in this thread; the mask before in antes.
+void Detener(sigset_t& antes) {
+    sigset_t detenidas;
+    sigemptyset(&detenidas);
+    for (int senal : kSenales) sigaddset(&detenidas, senal);
+    pthread_sigmask(SIG_BLOCK, &detenidas, &antes);
 }
 
 // The handlers for the span of one write, and the ones before put back after it.
@@ -36,21 +77,20 @@ class SenalesDuranteLaEscritura {
   public:
     SenalesDuranteLaEscritura() {
         temporalActivo[0] = '\0';
-        hiloDeLaEscritura = pthread_self();
-        struct sigaction accion = {};
-        accion.sa_handler = AlRecibirSenal;
-        sigemptyset(&accion.sa_mask);
-        for (int i = 0; i < 3; ++i) sigaction(kSenales[i], &accion, &antes_[i]);
+        PonerManejador(antes_);
     }
     ~SenalesDuranteLaEscritura() {
-        for (int i = 0; i < 3; ++i) sigaction(kSenales[i], &antes_[i], nullptr);
+        QuitarManejador(antes_);
         temporalActivo[0] = '\0';
     }
 
   private:
-    static constexpr int kSenales[3] = {SIGINT, SIGTERM, SIGHUP};
     struct sigaction antes_[3];
 };
+
+// The read's handlers and mask of before: one read at a time.
+struct sigaction antesDeLaLectura[3];
+sigset_t mascaraDeLaLectura;
 
 // Why a file operation failed, in the program's own words.
 std::string Motivo(int error) {
@@ -86,13 +126,10 @@ std::string Motivo(int error) {
 // An existing output that is not a regular file: a rename over it would replace a device node
 // or a FIFO with a file, and a folder cannot take it.
 void RechazarNoRegular(const std::string& ruta) {
-    struct stat datos;
-    if (stat(ruta.c_str(), &datos) != 0 || S_ISREG(datos.st_mode)) return;
-    const char* que = S_ISDIR(datos.st_mode)                             ? "una carpeta"
-                      : S_ISFIFO(datos.st_mode)                          ? "una tubería (FIFO)"
-                      : S_ISCHR(datos.st_mode) || S_ISBLK(datos.st_mode) ? "un dispositivo"
-                                                                         : "un archivo especial";
-    throw ErrorTerreno("la salida " + ruta + " es " + que + ", no un archivo normal: no se toca");
+    const std::string que = NoEsArchivoNormal(ruta);
+    if (!que.empty())
+        throw ErrorTerreno("la salida " + ruta + " es " + que +
+                           ", no un archivo normal: no se toca");
 }
 
 bool EscribirTodo(int descriptor, const std::string& texto) {
@@ -115,10 +152,8 @@ void EscribirAtomico(const std::string& ruta, const std::string& texto) {
     std::string temporal = (carpeta / ".ruvek-XXXXXX").string();
     SenalesDuranteLaEscritura senales;
     // Held back from the file's making until the handler knows its name.
-    sigset_t detenidas, antes;
-    sigemptyset(&detenidas);
-    for (int senal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&detenidas, senal);
-    pthread_sigmask(SIG_BLOCK, &detenidas, &antes);
+    sigset_t antes;
+    Detener(antes);
     int descriptor = mkstemp(temporal.data());
     const int errorAlCrear = errno;
     if (descriptor >= 0)
@@ -145,4 +180,48 @@ void RechazarSalidaIgualAEntrada(const std::string& salida, const std::string& e
         std::filesystem::weakly_canonical(entrada, error) ==
             std::filesystem::weakly_canonical(salida, error))
         throw ErrorTerreno("la salida " + salida + " es el propio archivo de entrada");
+}
+
+SenalesDuranteLaLectura::SenalesDuranteLaLectura() {
+    hijoActivo = 0;
+    PonerManejador(antesDeLaLectura);
+    Detener(mascaraDeLaLectura);
+}
+
+SenalesDuranteLaLectura::~SenalesDuranteLaLectura() {
+    if (hijoActivo.load() > 0) Terminar();
+    QuitarManejador(antesDeLaLectura);
+    pthread_sigmask(SIG_SETMASK, &mascaraDeLaLectura, nullptr);
+}
+
+void SenalesDuranteLaLectura::EnElHijo() const {
+    QuitarManejador(antesDeLaLectura);
+    pthread_sigmask(SIG_SETMASK, &mascaraDeLaLectura, nullptr);
+}
+
+void SenalesDuranteLaLectura::Vigilar(pid_t hijo) {
+    hijoActivo = hijo;
+    pthread_sigmask(SIG_SETMASK, &mascaraDeLaLectura, nullptr);
+}
+
+// Both with the signals held back: the handler must never kill the child's number once waitpid
+// has freed it for another process.
+bool SenalesDuranteLaLectura::Recoger(int& estado) {
+    sigset_t antes;
+    Detener(antes);
+    const pid_t hijo = hijoActivo.load();
+    pid_t acabado = -1;
+    while (hijo > 0 && (acabado = waitpid(hijo, &estado, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (acabado != 0) hijoActivo = 0;
+    pthread_sigmask(SIG_SETMASK, &antes, nullptr);
+    return acabado != 0;
+}
+
+void SenalesDuranteLaLectura::Terminar() {
+    sigset_t antes;
+    Detener(antes);
+    TerminarHijo(hijoActivo.load());
+    hijoActivo = 0;
+    pthread_sigmask(SIG_SETMASK, &antes, nullptr);
 }

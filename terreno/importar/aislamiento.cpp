@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "comun/error.h"
+#include "comun/escritura.h"
 
 #ifndef _WIN32
 // The sanitizers reserve far more address space than any limit here would allow; their leak
@@ -31,14 +34,18 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #endif
 
 LimitesDeLectura LimitesPara(unsigned long long bytesDelArchivo) {
     const unsigned long long gb = 1ULL << 30;
-    return {std::clamp(bytesDelArchivo * 64, 2 * gb, 16 * gb), 120, 64};
+    return {std::clamp(bytesDelArchivo * 64, 2 * gb, 16 * gb), 120, 64, 240};
 }
 
 #ifdef _WIN32
@@ -78,6 +85,7 @@ void SenalesPorDefecto() {
 
 // The child's exit statuses other than 0.
 constexpr int kSinMemoria = 3, kOtraExcepcion = 4, kTuboRoto = 5, kFuga = 6;
+[[maybe_unused]] constexpr int kSinPadre = 7; // where the system tells a child its parent's end
 
 // What the child sends: a tag byte, then the cloud or the message.
 constexpr char kNube = 'N', kError = 'E';
@@ -122,10 +130,43 @@ std::vector<char> Serializar(const Nube& nube) {
     return b;
 }
 
+// The child's time by the clock, from the fork.
+class Plazo {
+  public:
+    explicit Plazo(unsigned segundos)
+        : fin_(std::chrono::steady_clock::now() + std::chrono::seconds(segundos)) {}
+    // Whole milliseconds left; 0 once it is up.
+    int Resto() const {
+        const long long resto = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    fin_ - std::chrono::steady_clock::now())
+                                    .count();
+        return int(std::clamp(resto, 0LL, static_cast<long long>(INT_MAX)));
+    }
+
+  private:
+    std::chrono::steady_clock::time_point fin_;
+};
+
+// Thrown by the reads of the pipe once the child's time is up. No std::exception: the catch of
+// a broken message must let it by.
+struct FueraDePlazo {};
+
+// Until the descriptor has something to read (data, its end or an error), within the plazo.
+void EsperarDatos(int descriptor, const Plazo& plazo) {
+    for (;;) {
+        const int resto = plazo.Resto();
+        if (resto == 0) throw FueraDePlazo{};
+        struct pollfd espera = {descriptor, POLLIN, 0};
+        const int listos = poll(&espera, 1, resto);
+        if (listos > 0 || (listos < 0 && errno != EINTR)) return;
+    }
+}
+
 // n bytes, or false at the end of the pipe or an error.
-bool LeerExacto(int descriptor, void* destino, std::size_t n) {
+bool LeerExacto(int descriptor, void* destino, std::size_t n, const Plazo& plazo) {
     char* p = static_cast<char*>(destino);
     while (n > 0) {
+        EsperarDatos(descriptor, plazo);
         const ssize_t leidos = read(descriptor, p, n);
         if (leidos < 0 && errno == EINTR) continue;
         if (leidos <= 0) return false;
@@ -139,7 +180,8 @@ bool LeerExacto(int descriptor, void* destino, std::size_t n) {
 // megabytes in between. Every count is held against the length the message declares.
 class Lector {
   public:
-    Lector(int descriptor, uint64_t largo) : descriptor_(descriptor), resto_(largo) {}
+    Lector(int descriptor, uint64_t largo, const Plazo& plazo)
+        : descriptor_(descriptor), resto_(largo), plazo_(plazo) {}
     template <typename T> T Tomar() {
         T v;
         Copiar(&v, sizeof v);
@@ -147,7 +189,7 @@ class Lector {
     }
     void Copiar(void* destino, std::size_t n) {
         if (n > resto_) throw std::runtime_error("corto");
-        if (!LeerExacto(descriptor_, destino, n)) throw std::runtime_error("corto");
+        if (!LeerExacto(descriptor_, destino, n, plazo_)) throw std::runtime_error("corto");
         resto_ -= n;
     }
     std::size_t Resto() const { return std::size_t(resto_); }
@@ -155,6 +197,7 @@ class Lector {
   private:
     int descriptor_;
     uint64_t resto_;
+    const Plazo& plazo_;
 };
 
 Nube Deserializar(Lector& l) {
@@ -215,10 +258,11 @@ bool EscribirTodo(int descriptor, const std::vector<char>& b) {
     return true;
 }
 
-std::string LeerTodo(int descriptor) {
+std::string LeerTodo(int descriptor, const Plazo& plazo) {
     std::string texto;
     char bloque[4096];
     for (;;) {
+        EsperarDatos(descriptor, plazo);
         const ssize_t n = read(descriptor, bloque, sizeof bloque);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
@@ -309,6 +353,26 @@ std::string Final(int estado, const LimitesDeLectura& limites) {
     }
 }
 
+// The child's end awaited within the plazo; false, the child and its group killed and the
+// child reaped, when it is up. The pipe's end comes with the child's own, unless the library
+// closed a descriptor it never opened: only such a child is awaited a millisecond at a time.
+bool Esperar(SenalesDuranteLaLectura& senales, int& estado, const Plazo& plazo) {
+    for (;;) {
+        if (senales.Recoger(estado)) return true;
+        if (plazo.Resto() == 0) {
+            senales.Terminar();
+            return false;
+        }
+        const struct timespec paso = {0, 1000000};
+        nanosleep(&paso, nullptr);
+    }
+}
+
+std::string FueraDeReloj(const LimitesDeLectura& limites) {
+    return "la lectura no termina: pasó de " + std::to_string(limites.segundosDeReloj) +
+           " s de tiempo real (la biblioteca de importación se ha quedado esperando)";
+}
+
 } // namespace
 
 Nube LeerAparte(const std::string& ruta, const LimitesDeLectura& limites,
@@ -322,44 +386,71 @@ Nube LeerAparte(const std::string& ruta, const LimitesDeLectura& limites,
 #endif
     std::fflush(nullptr);
     const bool unHilo = Hilos() == 1;
+    const Plazo plazo(limites.segundosDeReloj);
+    [[maybe_unused]] const pid_t padre = getpid();
+    std::optional<SenalesDuranteLaLectura> senales;
+    senales.emplace();
     const pid_t hijo = fork();
     if (hijo < 0) {
+        senales.reset();
         close(tubo[0]);
         close(tubo[1]);
         return leer();
     }
     if (hijo == 0) {
+        // A group of its own, for whatever it starts to end with it.
+        setpgid(0, 0);
+#ifdef __linux__
+        // Killed when the parent ends, however (SIGKILL too). The kernel tells the end of the
+        // thread that forked, which waits here until the child's end. A parent gone before the
+        // request shows in the parent this child now has.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != padre) _exit(kSinPadre);
+#endif
+        senales->EnElHijo();
         close(tubo[0]);
         Hijo(tubo[1], limites, leer, unHilo);
     }
+    // Here too, so that the group exists whichever of the two runs first.
+    setpgid(hijo, hijo);
+    senales->Vigilar(hijo);
     close(tubo[1]);
     // The message is read as it comes, then the child's end is awaited: only a child that
     // ended well gives its cloud, whatever the pipe held.
     char etiqueta = 0;
     std::optional<Nube> nube;
     std::string error;
-    bool rota = false;
-    if (LeerExacto(tubo[0], &etiqueta, 1)) {
-        try {
-            if (etiqueta == kNube) {
-                uint64_t largo = 0;
-                // No message is larger than the child's address space.
-                if (!LeerExacto(tubo[0], &largo, sizeof largo) || largo > limites.memoria)
-                    throw std::runtime_error("corto");
-                Lector lector(tubo[0], largo);
-                nube = Deserializar(lector);
-                if (lector.Resto() != 0) throw std::runtime_error("largo");
-            } else {
-                error = LeerTodo(tubo[0]);
+    bool rota = false, aTiempo = true;
+    try {
+        if (LeerExacto(tubo[0], &etiqueta, 1, plazo)) {
+            try {
+                if (etiqueta == kNube) {
+                    uint64_t largo = 0;
+                    // No message is larger than the child's address space.
+                    if (!LeerExacto(tubo[0], &largo, sizeof largo, plazo) ||
+                        largo > limites.memoria)
+                        throw std::runtime_error("corto");
+                    Lector lector(tubo[0], largo, plazo);
+                    nube = Deserializar(lector);
+                    if (lector.Resto() != 0) throw std::runtime_error("largo");
+                } else {
+                    error = LeerTodo(tubo[0], plazo);
+                }
+            } catch (const std::exception&) {
+                rota = true;
             }
-        } catch (const std::exception&) {
-            rota = true;
         }
+    } catch (const FueraDePlazo&) {
+        aTiempo = false;
     }
     close(tubo[0]);
     int estado = 0;
-    while (waitpid(hijo, &estado, 0) < 0 && errno == EINTR) {
-    }
+    if (aTiempo)
+        aTiempo = Esperar(*senales, estado, plazo);
+    else
+        senales->Terminar();
+    senales.reset();
+    if (!aTiempo) throw ErrorTerreno("no se puede leer " + ruta + ": " + FueraDeReloj(limites));
     // A child that failed is told by how it ended, even after part of a cloud; one that lost
     // its pipe because the message was refused here (SIGPIPE, or EPIPE where the signal is
     // ignored) sent a broken message.

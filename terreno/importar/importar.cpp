@@ -71,7 +71,8 @@ void RechazarNoFinitos(const Nube& nube, const std::string& ruta) {
 }
 
 // The objects that have faces, with their vertices as the file holds them (positions that
-// the library repeats for every face counted once): "Cube (8 vértices), Plane (121 vértices)".
+// the library repeats for every face counted once): "Cube (8 vértices), Plane (121 vértices)";
+// a handful, then how many more.
 std::string ListaDePiezas(const Nube& nube) {
     std::vector<std::set<std::tuple<double, double, double>>> vertices(nube.piezas.size());
     for (std::size_t c = 0; c < nube.caras.size() && c < nube.piezaDeCara.size(); ++c)
@@ -79,13 +80,12 @@ std::string ListaDePiezas(const Nube& nube) {
             const Punto& p = nube.origen[v];
             vertices[nube.piezaDeCara[c]].insert({p.x, p.y, p.z});
         }
-    std::string lista;
+    std::vector<std::string> lista;
     for (std::size_t p = 0; p < nube.piezas.size(); ++p) {
         if (vertices[p].empty()) continue;
-        lista += (lista.empty() ? "" : ", ") + nube.piezas[p] + " (" +
-                 std::to_string(vertices[p].size()) + " vértices)";
+        lista.push_back(nube.piezas[p] + " (" + std::to_string(vertices[p].size()) + " vértices)");
     }
-    return lista;
+    return ListaBreve(lista);
 }
 
 int PiezasConCaras(const Nube& nube) {

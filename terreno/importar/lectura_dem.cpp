@@ -20,6 +20,7 @@
 #include "comun/nombres.h"
 #include "importar/aislamiento.h"
 #include "importar/lectura.h"
+#include "importar/nombre_gdal.h"
 
 namespace {
 
@@ -185,9 +186,8 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
     std::unique_ptr<void, Cerrar> datos(GDALOpenEx(ruta.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY,
                                                    kControladores, nullptr, nullptr));
     if (!datos)
-        throw ErrorTerreno("no se puede leer " + ruta + ": " +
-                           (CPLGetLastErrorMsg()[0] ? CPLGetLastErrorMsg()
-                                                    : "no es un ráster de alturas que se lea"));
+        throw ErrorTerreno("no se puede leer " + ruta + ": no es un ráster de alturas que se lea" +
+                           CitaDeBiblioteca(CPLGetLastErrorMsg()));
     const int anchoFuente = GDALGetRasterXSize(datos.get()),
               altoFuente = GDALGetRasterYSize(datos.get());
     if (GDALGetRasterCount(datos.get()) < 1 || anchoFuente < 2 || altoFuente < 2)
@@ -214,7 +214,8 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
         // rare.)
         h = paso == 1 ? std::move(texto) : Promediar(texto, anchoFuente, paso, ancho, alto);
     } else if (!LeerPromediado(banda, paso, cubico, ancho, alto, h)) {
-        throw ErrorTerreno("no se puede leer " + ruta + ": " + CPLGetLastErrorMsg());
+        throw ErrorTerreno("no se puede leer " + ruta + ": GDAL no pudo leer sus celdas" +
+                           CitaDeBiblioteca(CPLGetLastErrorMsg()));
     }
     int conNulo = 0;
     const double nulo = GDALGetRasterNoDataValue(banda, &conNulo);
@@ -355,13 +356,14 @@ bool EsDem(const std::string& ruta) {
 
 Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico,
              std::string* como) {
-    // A path GDAL would take for a network or archive address is not a file of the user's.
-    if (ruta.rfind("/vsi", 0) == 0) throw ErrorTerreno("no se puede abrir " + ruta);
+    // GDAL takes some names for network or archive addresses, other formats or subdatasets,
+    // and opens files beside the raster: only a plain file, with regular ones beside it.
+    const std::string nombre = NombreParaGdal(ruta);
     std::error_code error;
     const auto bytes = std::filesystem::file_size(ruta, error);
     Nube nube = LeerAparte(ruta, LimitesPara(error ? 0 : bytes), [&] {
         std::string texto;
-        Nube n = LeerEnEsteProceso(ruta, rellenar, celdas, cubico, &texto);
+        Nube n = LeerEnEsteProceso(nombre, rellenar, celdas, cubico, &texto);
         n.unidades = texto;
         return n;
     });

@@ -13,6 +13,7 @@
 #include "comun/error.h"
 #include "comun/nombres.h"
 #include "comun/ordenacion.h"
+#include "comun/tipo_de_archivo.h"
 #include "importar/aislamiento.h"
 #include "importar/cabeceras.h"
 #include "importar/lectura.h"
@@ -59,7 +60,9 @@ void AMetros(const aiScene* escena, const std::string& ruta, Nube& nube) {
 
 Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Importer& lector) {
     if (escena == nullptr)
-        throw ErrorTerreno("no se puede leer " + nombre + ": " + lector.GetErrorString());
+        throw ErrorTerreno("no se puede leer " + nombre +
+                           ": la biblioteca de modelos no lo entiende" +
+                           CitaDeBiblioteca(lector.GetErrorString()));
     Nube nube;
     std::vector<std::string> nombres(escena->mNumMeshes);
     NombresDeNodos(escena->mRootNode, nombres);
@@ -113,9 +116,11 @@ Nube DeEscena(const aiScene* escena, const std::string& nombre, const Assimp::Im
 // The library's file access for one model: reads of the model's own folder and below only. A
 // model names other files (an OBJ's materials, a glTF's buffers and images, a Collada's
 // textures); one that points outside its folder (../, an absolute path, a file:// address)
-// could make the import read anything the user can, so such a name is refused. It hands the
-// reads to a default file system it holds: the library's own one cannot be derived from in
-// every version (assimp 6 made it final).
+// could make the import read anything the user can, so such a name is refused. So is, in any
+// folder, a name that leads to anything but a regular file: the open of a FIFO waits for a
+// writer that never comes, a device may never end, and a folder's read fails in the library's
+// words ("File read error") without its name. It hands the reads to a default file system it
+// holds: the library's own one cannot be derived from in every version (assimp 6 made it final).
 class SoloSuCarpeta : public Assimp::IOSystem {
   public:
     SoloSuCarpeta(const std::string& modelo, bool fuera)
@@ -123,7 +128,7 @@ class SoloSuCarpeta : public Assimp::IOSystem {
                              std::filesystem::absolute(modelo).parent_path())) {}
 
     bool Exists(const char* nombre) const override {
-        return Permitido(nombre) && sistema_.Exists(nombre);
+        return Permitido(nombre) && Normal(nombre) && sistema_.Exists(nombre);
     }
     char getOsSeparator() const override { return sistema_.getOsSeparator(); }
     Assimp::IOStream* Open(const char* nombre, const char* modo) override {
@@ -131,6 +136,7 @@ class SoloSuCarpeta : public Assimp::IOSystem {
             if (rechazado_.empty()) rechazado_ = nombre;
             return nullptr;
         }
+        if (!Normal(nombre)) return nullptr;
         return sistema_.Open(nombre, modo);
     }
     void Close(Assimp::IOStream* flujo) override { sistema_.Close(flujo); }
@@ -138,8 +144,18 @@ class SoloSuCarpeta : public Assimp::IOSystem {
         return sistema_.ComparePaths(uno, otro);
     }
     const std::string& Rechazado() const { return rechazado_; }
+    // The first name refused for what it leads to, and what that is.
+    const std::string& Especial() const { return especial_; }
 
   private:
+    // Looked at by the name the default file system would open, never opened.
+    bool Normal(const char* nombre) const {
+        const std::string que = NoEsArchivoNormal(nombre);
+        if (que.empty()) return true;
+        if (especial_.empty()) especial_ = std::string(nombre) + ", que es " + que;
+        return false;
+    }
+
     bool Permitido(const char* nombre) const {
         if (fuera_) return true;
         std::string texto = nombre;
@@ -159,6 +175,7 @@ class SoloSuCarpeta : public Assimp::IOSystem {
     bool fuera_;
     std::filesystem::path carpeta_;
     mutable std::string rechazado_;
+    mutable std::string especial_;
 };
 
 // The read itself, in the child process.
@@ -179,12 +196,18 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool fuera) {
         throw ErrorTerreno(
             "no se puede leer " + ruta + ": pide el archivo " + archivos->Rechazado() +
             ", que está fuera de la carpeta del modelo, y no se lee (--leer-fuera lo permite)");
+    if (!archivos->Especial().empty())
+        throw ErrorTerreno("no se puede leer " + ruta + ": pide el archivo " +
+                           archivos->Especial() + ", no un archivo normal, y no se abre");
     return DeEscena(escena, ruta, lector);
 }
 
 } // namespace
 
 Nube LeerModelo(const std::string& ruta, bool fuera) {
+    // The header is read here, before the child and its clock: its open must not wait.
+    if (const std::string que = NoEsArchivoNormal(ruta); !que.empty())
+        throw ErrorTerreno("no se puede abrir " + ruta + ": es " + que + ", no un archivo normal");
     ComprobarCabecera(ruta);
     std::error_code error;
     const auto bytes = std::filesystem::file_size(ruta, error);

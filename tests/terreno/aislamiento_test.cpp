@@ -1,6 +1,8 @@
 // The model read's child process: what comes back, and how each way of failing is told.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -20,7 +22,7 @@ std::string ErrorDe(const LimitesDeLectura& limites, const std::function<Nube()>
     return "";
 }
 
-const LimitesDeLectura kLimites{1ULL << 30, 2, 64};
+const LimitesDeLectura kLimites{1ULL << 30, 2, 64, 60};
 
 TEST(Aislamiento, LaNubeVuelveEntera) {
     Nube nube;
@@ -58,6 +60,36 @@ TEST(Aislamiento, CadaFalloEnUnaLinea) {
               "de importación se ha colgado en él)");
     EXPECT_EQ(ErrorDe(kLimites, []() -> Nube { std::exit(7); }),
               "no se puede leer m.obj: el lector de modelos terminó sin dar la malla (estado 7)");
+}
+
+// A child that waits uses no CPU: the clock ends it, and with it what it started. The child and
+// its own child wait on a pipe that this test holds; the grandchild, were it left alive, would
+// see the pipe's end when the test lets go of it and write to the witness pipe.
+TEST(Aislamiento, ElRelojTerminaAlHijoQueEsperaYASuGrupo) {
+    int espera[2], testigo[2];
+    ASSERT_EQ(pipe(espera), 0);
+    ASSERT_EQ(pipe(testigo), 0);
+    LimitesDeLectura limites = kLimites;
+    limites.segundosDeReloj = 1;
+    const std::string error = ErrorDe(limites, [&]() -> Nube {
+        close(espera[1]);
+        char c;
+        if (fork() == 0) {
+            if (read(espera[0], &c, 1) == 0 && write(testigo[1], "v", 1) == 1) _exit(0);
+            _exit(1);
+        }
+        close(testigo[1]);
+        if (read(espera[0], &c, 1) < 0) _exit(1);
+        return {};
+    });
+    close(espera[1]);
+    close(testigo[1]);
+    char c;
+    EXPECT_EQ(read(testigo[0], &c, 1), 0) << "the grandchild outlived the limit";
+    close(espera[0]);
+    close(testigo[0]);
+    EXPECT_EQ(error, "no se puede leer m.obj: la lectura no termina: pasó de 1 s de tiempo real "
+                     "(la biblioteca de importación se ha quedado esperando)");
 }
 
 } // namespace

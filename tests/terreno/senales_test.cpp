@@ -1,17 +1,25 @@
 // ruvek-terreno interrupted while it writes: SIGINT, SIGTERM or SIGHUP arriving once the
 // temporary file exists end the run with 128 + the signal, the temporary file removed and an
-// existing output as it was.
+// existing output as it was. Interrupted while its reading child waits, by those or by SIGKILL:
+// no child is left.
 #include <gtest/gtest.h>
 
+#include <cpl_string.h>
+#include <gdal.h>
+
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -121,6 +129,101 @@ TEST(Senales, LaEscrituraInterrumpidaNoDejaNada) {
     }
     // Each of the three came at least once during the write.
     EXPECT_GE(vez, 3);
+}
+
+// An Erdas Imagine raster a.img whose cells lie in a spill file its header names, x.ige, made a
+// FIFO: a name that GDAL opens beside the raster though it does not begin with the raster's, and
+// where the reading child waits.
+void RasterQueEspera(const Carpeta& carpeta) {
+    GDALAllRegister();
+    char** opciones = CSLSetNameValue(nullptr, "USE_SPILL", "YES");
+    const std::string x = carpeta.Ruta() + "/x.img";
+    GDALDatasetH datos =
+        GDALCreate(GDALGetDriverByName("HFA"), x.c_str(), 4, 4, 1, GDT_Float32, opciones);
+    CSLDestroy(opciones);
+    ASSERT_NE(datos, nullptr) << CPLGetLastErrorMsg();
+    std::vector<float> alturas(16, 1.0f);
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(datos, 1), GF_Write, 0, 0, 4, 4, alturas.data(), 4, 4,
+                           GDT_Float32, 0, 0),
+              CE_None);
+    GDALClose(datos);
+    std::filesystem::rename(x, carpeta.Ruta() + "/a.img");
+    const std::string derrame = carpeta.Ruta() + "/x.ige";
+    ASSERT_TRUE(std::filesystem::remove(derrame));
+    ASSERT_EQ(mkfifo(derrame.c_str(), 0600), 0);
+}
+
+// A wait status as words: "estado N" for an exit, "señal N" for a signal.
+std::string Como(int estado) {
+    return WIFEXITED(estado) ? "estado " + std::to_string(WEXITSTATUS(estado))
+                             : "señal " + std::to_string(WTERMSIG(estado));
+}
+
+std::string LeerHastaElFinal(int descriptor) {
+    std::string texto;
+    char bloque[4096];
+    for (ssize_t n; (n = read(descriptor, bloque, sizeof bloque)) > 0;) texto.append(bloque, n);
+    return texto;
+}
+
+// The signal comes when the reading child has opened the FIFO, told by inotify; the test holds
+// the FIFO open for writing, so that the child's open goes through and its reads wait. The test
+// takes in the orphans of its children: a reading child left by ruvek-terreno comes to it. With
+// the FIFO let go, a child left alive would see its end and finish in its own way; the run's
+// output, which the child shares, ends only when no child is left.
+TEST(Senales, LaLecturaInterrumpidaNoDejaHijo) {
+    struct Caso {
+        int senal;
+        std::string terreno;  // how ruvek-terreno ended
+        std::string huerfano; // how a child it left ended, empty for none
+    };
+    const Caso casos[] = {{SIGINT, "estado 130", ""},
+                          {SIGTERM, "estado 143", ""},
+                          {SIGHUP, "estado 129", ""},
+                          {SIGKILL, "señal 9", "señal 9"}};
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(strsignal(caso.senal));
+        Carpeta carpeta;
+        RasterQueEspera(carpeta);
+        const std::string fifo = carpeta.Ruta() + "/x.ige";
+        const int escritura = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(escritura, 0);
+        const int vigia = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(inotify_add_watch(vigia, fifo.c_str(), IN_OPEN), 0);
+        int salida[2];
+        ASSERT_EQ(pipe2(salida, O_CLOEXEC), 0);
+        const pid_t terreno = fork();
+        if (terreno == 0) {
+            if (chdir(carpeta.Ruta().c_str()) != 0) _exit(126);
+            dup2(salida[1], 1);
+            dup2(salida[1], 2);
+            execl(kTerreno.c_str(), kTerreno.c_str(), "importar", "a.img", "-o", "m.ply",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(salida[1]);
+        struct pollfd espera[2] = {{vigia, POLLIN, 0}, {salida[0], POLLIN, 0}};
+        ASSERT_GT(poll(espera, 2, -1), 0);
+        if (!(espera[0].revents & POLLIN)) {
+            kill(terreno, SIGKILL);
+            waitpid(terreno, nullptr, 0);
+            FAIL() << "the run did not reach the FIFO: " << LeerHastaElFinal(salida[0]);
+        }
+        kill(terreno, caso.senal);
+        int estado = 0;
+        ASSERT_EQ(waitpid(terreno, &estado, 0), terreno);
+        close(escritura);
+        const std::string texto = LeerHastaElFinal(salida[0]);
+        int huerfano = 0;
+        const pid_t otro = waitpid(-1, &huerfano, 0);
+        EXPECT_EQ(otro < 0 ? "" : Como(huerfano), caso.huerfano);
+        EXPECT_EQ(Como(estado), caso.terreno);
+        EXPECT_EQ(texto, "");
+        close(salida[0]);
+        close(vigia);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 } // namespace
