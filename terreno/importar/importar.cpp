@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <set>
@@ -412,18 +414,56 @@ std::string LadoQueHaceFalta(const Reticula& escrita, const Origen& f, const Ret
     return "--lado " + std::to_string(lado) + " (--escala " + Cifra(lado / r.lado) + ") funciona";
 }
 
+// The input opened once before any reader tries it, so that a file that cannot be read is
+// told why in the program's words, whichever reader would have met it.
+void ComprobarQueSeLee(const std::string& ruta) {
+    errno = 0;
+    std::FILE* archivo = std::fopen(ruta.c_str(), "rb");
+    if (archivo != nullptr) {
+        std::fclose(archivo);
+        return;
+    }
+    const int motivo = errno;
+    std::string porque;
+    switch (motivo) {
+    case EACCES:
+    case EPERM:
+        porque = "no hay permiso para leerlo";
+        break;
+    case ELOOP:
+        porque = "sus enlaces simbólicos dan vueltas";
+        break;
+    case ENAMETOOLONG:
+        porque = "el nombre es demasiado largo";
+        break;
+    case EMFILE:
+    case ENFILE:
+        porque = "hay demasiados archivos abiertos";
+        break;
+    case EIO:
+        porque = "el disco da un error de lectura";
+        break;
+    default:
+        porque = "el sistema no lo deja abrir" + CitaDeBiblioteca(std::strerror(motivo));
+    }
+    throw ErrorTerreno("no se puede abrir " + ruta + ": " + porque);
+}
+
 } // namespace
 
 void Importar(const OpcionesImportar& o) {
     RechazarSalidaIgualAEntrada(o.salida, o.entrada);
     std::error_code error;
     const std::filesystem::file_status estado = std::filesystem::status(o.entrada, error);
+    // A name that cannot be looked up for another reason than its absence says that reason.
+    if (error && error.value() != ENOENT && error.value() != ENOTDIR) ComprobarQueSeLee(o.entrada);
     if (!std::filesystem::exists(estado))
         throw ErrorTerreno("no se puede abrir " + o.entrada + ": no existe");
     if (!std::filesystem::is_regular_file(estado))
         throw ErrorTerreno("no se puede abrir " + o.entrada +
                            (std::filesystem::is_directory(estado) ? ": es una carpeta"
                                                                   : ": no es un archivo normal"));
+    ComprobarQueSeLee(o.entrada);
     const bool imagen = EsImagen(o.entrada) || EsRaw(o.entrada);
     Origen f;
     try {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -778,6 +779,30 @@ std::string GltfConBufer(const std::string& uri) {
            R"(", "byteLength": 60}], "bufferViews": [{"buffer": 0, "byteLength": 48}], )"
            R"("accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": )"
            R"("VEC3", "min": [0, 0, 0], "max": [0, 0, 0]}]})";
+}
+
+// An input that cannot be opened says why in the program's words, whatever its format: a
+// loop of symbolic links, and where the test does not run as root (who reads anything), a file
+// without read permission.
+TEST(Importar, UnaEntradaQueNoSeAbreDiceElPorque) {
+    for (const char* nombre : {"m.png", "m.obj", "m.tif", "m.raw"}) {
+        SCOPED_TRACE(nombre);
+        Carpeta carpeta;
+        std::filesystem::create_symlink("b", carpeta.Ruta() + "/" + nombre);
+        std::filesystem::create_symlink(nombre, carpeta.Ruta() + "/b");
+        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", nombre, "-o", "s.ply"});
+        EXPECT_EQ(r.estado, 1);
+        EXPECT_EQ(r.errores, std::string("ruvek-terreno: no se puede abrir ") + nombre +
+                                 ": sus enlaces simbólicos dan vueltas\n");
+        if (geteuid() == 0) continue;
+        Carpeta otra;
+        otra.Escribir(nombre, "contenido");
+        chmod((otra.Ruta() + "/" + nombre).c_str(), 0);
+        r = EjecutarDelProyecto(otra, kTerreno, {"importar", nombre, "-o", "s.ply"});
+        EXPECT_EQ(r.estado, 1);
+        EXPECT_EQ(r.errores, std::string("ruvek-terreno: no se puede abrir ") + nombre +
+                                 ": no hay permiso para leerlo\n");
+    }
 }
 
 TEST(Importar, EntradasRechazadas) {
