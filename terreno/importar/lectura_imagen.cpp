@@ -67,8 +67,8 @@ Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string&
     auto error = [&](const std::string& que) {
         return ErrorTerreno("no se puede leer la imagen " + nombre + ": " + que);
     };
-    // Header numbers, with the white space and # comments between them.
-    auto numero = [&]() {
+    // Header numbers, with the white space and # comments between them; campo names the one read.
+    auto numero = [&](const char* campo) {
         for (;;) {
             while (p < longitud && std::isspace(datos[p])) ++p;
             if (p < longitud && datos[p] == '#')
@@ -76,17 +76,19 @@ Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string&
             else
                 break;
         }
-        if (p >= longitud || !std::isdigit(datos[p])) throw error("cabecera incompleta");
+        if (p >= longitud || !std::isdigit(datos[p]))
+            throw error(std::string("cabecera incompleta: falta ") + campo);
         // Every digit is taken; a number beyond any the format allows is refused as it grows.
         long valor = 0;
         while (p < longitud && std::isdigit(datos[p])) {
             valor = valor * 10 + (datos[p++] - '0');
             if (valor > kMayorNumero)
-                throw error("un número de la cabecera pasa de " + std::to_string(kMayorNumero));
+                throw error(std::string("el ") + campo + " de la cabecera pasa de " +
+                            std::to_string(kMayorNumero));
         }
         return valor;
     };
-    long ancho = numero(), alto = numero(), maximo = numero();
+    const long ancho = numero("ancho"), alto = numero("alto"), maximo = numero("valor máximo");
     if (maximo < 1 || maximo > 65535) throw error("valor máximo fuera de 1 a 65535");
     if (ancho < 2 || alto < 2)
         throw ErrorTerreno("la imagen " + nombre + " es de " + std::to_string(ancho) + " x " +
@@ -112,7 +114,7 @@ Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string&
             muestras[m] =
                 std::min<int>(bytes == 2 ? (datos[p] << 8) | datos[p + 1] : datos[p], int(maximo));
     } else {
-        for (int& m : muestras) m = int(std::min(numero(), maximo));
+        for (int& m : muestras) m = int(std::min(numero("una muestra"), maximo));
     }
     return DeMuestras(muestras.data(), int(ancho), int(alto), canales, double(maximo), lado,
                       altura);
