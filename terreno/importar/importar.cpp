@@ -195,7 +195,7 @@ Origen DeModelo(const OpcionesImportar& o) {
         f.remuestreada = true;
         f.ajuste = Ajuste{};
         try {
-            f.reticula = Rasterizar(nube, o.celdas, o.rellenar, f.muestreo);
+            f.reticula = Rasterizar(nube, o.celdas, o.rellenar, f.muestreo, o.capaSuperior);
         } catch (const ErrorTerreno& e) {
             // Several objects that are no ground together: the default cube of a scene, a
             // second terrain.
@@ -252,6 +252,13 @@ std::string Remuestreo(const Origen& f, double escala, double suelo) {
         texto +=
             "rellenos con la altura del borde más cercano: " + std::to_string(m.puntosRellenos) +
             " puntos fuera de la fuente\n";
+    if (m.paredes > 0)
+        texto += "caras de pie (paredes, un faldón bajo el borde): " + std::to_string(m.paredes) +
+                 ", dejadas fuera: no cubren suelo\n";
+    if (m.puntosSolapados > 0)
+        texto += "capa superior (--capa-superior): " + std::to_string(m.puntosSolapados) +
+                 " puntos bajo varias alturas toman la más alta; la mayor que queda debajo, " +
+                 Cifra(m.mayorSolape * escala) + " por debajo\n";
     return texto;
 }
 

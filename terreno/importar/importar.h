@@ -23,6 +23,9 @@ struct OpcionesImportar {
     // A raster larger than the lattice: each sample the mean of its cells ("media") or a cubic
     // kernel's blend of them ("cubico").
     std::string filtro = "media";
+    // A surface sampled onto a lattice: where its faces overlap (a fold, an overhang), the
+    // highest is kept instead of refusing it.
+    bool capaSuperior = false;
 };
 
 // The side of an image's cells and the height of its white when not given: cells of 10 units

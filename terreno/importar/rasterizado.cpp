@@ -136,7 +136,8 @@ int CeldasParaFuente(std::size_t vertices, double anchoX, double anchoZ) {
     return n;
 }
 
-Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, Muestreo& m) {
+Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, Muestreo& m,
+                    bool superior) {
     std::vector<bool> usado(nube.puntos.size(), false);
     for (const auto& cara : nube.caras)
         for (uint32_t v : cara) usado.at(v) = true;
@@ -194,6 +195,7 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
     const std::size_t puntos = std::size_t(r.celdasX + 1) * std::size_t(r.celdasZ + 1);
     r.alturas.assign(puntos, 0.0);
     std::vector<bool> cubierto(puntos, false);
+    std::vector<double> solapeEn(superior ? puntos : 0, std::nan(""));
 
     // Two heights closer than this at one point are the same surface: the shared edge of two
     // faces, reached from both.
@@ -202,7 +204,10 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
     for (const auto& t : triangulos) {
         const Punto &a = nube.puntos[t[0]], &b = nube.puntos[t[1]], &c = nube.puntos[t[2]];
         const double area = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
-        if (std::fabs(area) <= 1e-12 * mayor * mayor) continue; // a wall: no ground under it
+        if (std::fabs(area) <= 1e-12 * mayor * mayor) { // a wall: no ground under it
+            ++m.paredes;
+            continue;
+        }
         // The lattice points within the face's ground bounds.
         const double fx0 = std::min({a.x, b.x, c.x}), fx1 = std::max({a.x, b.x, c.x});
         const double fz0 = std::min({a.z, b.z, c.z}), fz1 = std::max({a.z, b.z, c.z});
@@ -228,12 +233,19 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
                     cubierto[p] = true;
                     r.alturas[p] = h;
                 } else if (std::fabs(r.alturas[p] - h) > tolerancia) {
-                    throw ErrorTerreno(
-                        "dos alturas en un punto del suelo (piezas que se solapan, un "
-                        "acantilado o un voladizo): " +
-                        Cifra(std::min(h, r.alturas[p])) + " y " +
-                        Cifra(std::max(h, r.alturas[p])) + " en X = " + Cifra(x) +
-                        ", Z = " + Cifra(z) + " (ejes de ruvek)");
+                    if (!superior)
+                        throw ErrorTerreno(
+                            "dos alturas en un punto del suelo (piezas que se solapan, un "
+                            "acantilado, un voladizo o un pliegue): " +
+                            Cifra(std::min(h, r.alturas[p])) + " y " +
+                            Cifra(std::max(h, r.alturas[p])) + " en X = " + Cifra(x) + ", Z = " +
+                            Cifra(z) + " (ejes de ruvek); --capa-superior toma la más alta");
+                    // The game stands on the top of the pile; what lies under it is stated.
+                    if (std::isnan(solapeEn[p])) ++m.puntosSolapados, solapeEn[p] = 0;
+                    const double bajo = std::min(h, r.alturas[p]);
+                    r.alturas[p] = std::max(h, r.alturas[p]);
+                    solapeEn[p] = std::max(solapeEn[p], r.alturas[p] - bajo);
+                    m.mayorSolape = std::max(m.mayorSolape, solapeEn[p]);
                 }
             }
     }

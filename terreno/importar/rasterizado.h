@@ -16,6 +16,9 @@ struct Muestreo {
     double diferenciaMedia = 0;        // over the vertices within the lattice
     std::size_t verticesFuera = 0;     // source vertices in the strip the lattice leaves out
     double recorteX = 0, recorteZ = 0; // the width of that strip on each axis
+    std::size_t paredes = 0;           // faces standing on edge (walls, a skirt): no ground
+    std::size_t puntosSolapados = 0;   // with superior: lattice points under several heights
+    double mayorSolape = 0;            // the largest height left under the top one there
 };
 
 // The source axis the faces look along the most, area for area: 'y' or 'z'. A surface that is
@@ -42,8 +45,11 @@ class DemasiadasCeldas : public ErrorTerreno {
 // The source's surface, in the tool's frame, sampled at every point of a lattice of n cells
 // along the longer side of its faces' ground extent (the other side the whole cells of that
 // side that fit, centred). Each lattice point takes the height of the face above it. Throws
-// ErrorTerreno naming the place where two pieces overlap at different heights, or, unless
+// ErrorTerreno naming the place where two pieces overlap at different heights (with superior,
+// the highest is kept there instead, a fold or an overhang seen from above), or, unless
 // rellenar, a lattice point no face covers (a hole, or an outline that is not the lattice's):
 // with rellenar such points take the height of the nearest covered one; DemasiadasCeldas when
-// n cells are more than the tables take.
-Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, Muestreo& m);
+// n cells are more than the tables take. Faces standing on edge cover no ground and are
+// counted.
+Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, Muestreo& m,
+                    bool superior = false);

@@ -141,6 +141,9 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o, std::optional<std::string
     v->add_flag("--rellenar", o.rellenar,
                 "una fuente que no es una rejilla: los puntos fuera de ella toman la altura del "
                 "borde más cercano");
+    v->add_flag("--capa-superior", o.capaSuperior,
+                "una fuente que no es una rejilla: donde sus caras se solapan (un pliegue, un "
+                "voladizo), toma la más alta");
     v->add_flag("--leer-fuera", o.leerFuera,
                 "lee también los archivos que el modelo nombra fuera de su carpeta");
 }

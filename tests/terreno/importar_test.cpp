@@ -834,8 +834,8 @@ TEST(Importar, EntradasRechazadas) {
         {"dos alturas en un punto",
          obj("v 0 0 0\nv 10 0 0\nv 0 0 -10\nv 10 0 -10\nv 10 5 -10\nf 1 3 2\nf 2 3 5\nf 2 3 4\n"),
          {"importar", "t.obj", "-o", "m.ply"},
-         "dos alturas en un punto del suelo (piezas que se solapan, un acantilado o un "
-         "voladizo): ",
+         "dos alturas en un punto del suelo (piezas que se solapan, un acantilado, un voladizo "
+         "o un pliegue): ",
          1},
         {"una fuente que no es rejilla, remuestreada a más celdas de las que caben",
          obj("v 0 0 0\nv 10 0 0\nv 0 0 -12\nv 10 0 -12\nf 1 3 2\nf 2 3 4\n"),
@@ -1166,6 +1166,54 @@ TEST(Importar, LasPropuestasDeLosErroresFuncionan) {
     EXPECT_NE(r.salida.find("siguiente: ruvek -ig.ply -og.c -x268\n"), std::string::npos);
     Resultado corrida = Ejecutar(carpeta, {"-ig.ply", "-og.c", "-x268"});
     EXPECT_NE(corrida.salida.find("g.c creado Ok!"), std::string::npos);
+}
+
+// Where faces overlap (a fold: a cell's half twice, once flat and once raised to 5 at its
+// corner) the refusal proposes --capa-superior, which keeps the top and says what lay under it;
+// a skirt hanging from the border stands on edge, covers no ground and is counted.
+TEST(Importar, PliegueYFaldon) {
+    Carpeta carpeta;
+    carpeta.Escribir("p.obj", "v 0 0 0\nv 10 0 0\nv 0 0 -10\nv 10 0 -10\nv 10 5 -10\n"
+                              "f 1 2 3\nf 2 5 3\nf 2 4 3\n");
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "p.obj", "-o", "m.ply"});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_NE(r.errores.find("; --capa-superior toma la más alta\n"), std::string::npos)
+        << r.errores;
+    r = EjecutarDelProyecto(
+        carpeta, kTerreno,
+        {"importar", "p.obj", "-o", "m.ply", "--capa-superior", "--celdas", "2"});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find(" puntos bajo varias alturas toman la más alta; la mayor que queda "
+                            "debajo, 5 por debajo\n"),
+              std::string::npos)
+        << r.salida;
+    // The far corner stands on the raised half, the near one on the flat ground.
+    const std::string malla = carpeta.Leer("m.ply").value_or("");
+    std::istringstream vertices(malla.substr(malla.find("# Vertices\n") + 11));
+    double alturaLejos = -1, alturaCerca = -1;
+    for (double x, y, z; vertices >> x >> y >> z;) {
+        if (std::fabs(x - 10) < 1e-6 && std::fabs(z + 10) < 1e-6) alturaLejos = y;
+        if (std::fabs(x) < 1e-6 && std::fabs(z) < 1e-6) alturaCerca = y;
+    }
+    EXPECT_EQ(alturaLejos, 5);
+    EXPECT_EQ(alturaCerca, 0);
+
+    // A 4 x 4 terrain with a skirt of 4 vertical quads down from its south border.
+    const Rejilla terreno = Relieve(4, 4, 10);
+    std::string obj = ObjDe(terreno, {});
+    for (int i = 0; i <= 4; ++i) obj += "v " + std::to_string(10 * i) + " -20 -40\n";
+    for (int i = 0; i < 4; ++i) {
+        const int arriba = 21 + i, abajo = 26 + i; // the south row's vertices, and those below
+        obj += "f " + std::to_string(arriba) + " " + std::to_string(abajo) + " " +
+               std::to_string(abajo + 1) + " " + std::to_string(arriba + 1) + "\n";
+    }
+    carpeta.Escribir("f.obj", obj);
+    r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "f.obj", "-o", "m.ply"});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("caras de pie (paredes, un faldón bajo el borde): 8, dejadas fuera: "
+                            "no cubren suelo\n"),
+              std::string::npos)
+        << r.salida;
 }
 
 // A scene of several objects that are no ground together (the default cube left on a
