@@ -19,7 +19,7 @@ export ASAN_OPTIONS="allocator_may_return_null=1:max_allocation_size_mb=2048:det
 # The dictionary of a target, as an option, where there is one.
 diccionario() {
     case $1 in
-    modelo_* | imagen_*) d="$raiz/tests/fuzz/diccionarios/${1#*_}.dict" ;;
+    modelo_* | imagen_* | raster_* | raw_*) d="$raiz/tests/fuzz/diccionarios/${1#*_}.dict" ;;
     *) d="$raiz/tests/fuzz/diccionarios/$1.dict" ;;
     esac
     [ -f "$d" ] && echo "-dict=$d"
@@ -29,7 +29,7 @@ diccionario() {
 # checks its own leaks (see the model read's child), and its allocations are bounded above.
 limite() {
     case $1 in
-    modelo_*) echo "-rss_limit_mb=0" ;;
+    modelo_* | raster_*) echo "-rss_limit_mb=0" ;;
     *) echo "-rss_limit_mb=4096" ;;
     esac
 }

@@ -1,7 +1,8 @@
-// Fuzz target: ruvek-terreno importar on fuzzer-made model files of one format (RUVEK_FORMATO,
-// set by the build: obj, ply, gltf, glb, fbx, 3ds, dae). The file goes through the verb itself,
-// from a file as a user gives it, so the model library reads it in the same child process as
-// the program does: the library's crashes and exhausted limits come back as one line. Every
+// Fuzz target: ruvek-terreno importar on fuzzer-made files of one format (RUVEK_FORMATO, set by
+// the build: the models obj, ply, gltf, glb, fbx, 3ds, dae; the rasters tif, asc, ter, hgt read
+// by GDAL; the raw maps r16). The file goes through the verb itself, from a file as a user
+// gives it, so the model library or GDAL reads it in the same child process as the program
+// does: the library's crashes and exhausted limits come back as one line. Every
 // input must end in a mesh text or an ErrorTerreno; anything else in this process (a crash, a
 // sanitizer report, another exception), or memory our own code in the child loses, is a find.
 #include <cstdint>
@@ -18,10 +19,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
     if (longitud > (1 << 16)) return 0;
     OpcionesImportar o;
-    o.entrada = (CarpetaTemporal() / (std::string("entrada.") + RUVEK_FORMATO)).string();
+    const std::string formato = RUVEK_FORMATO;
+    // An SRTM tile is told by its name and its length: the input is the start of a three
+    // arc-second tile's heights, the rest of them zero.
+    const bool hoja = formato == "hgt";
+    o.entrada =
+        (CarpetaTemporal() / (hoja ? std::string("N45E006.hgt") : "entrada." + formato)).string();
     o.salida = (CarpetaTemporal() / "salida.ply").string();
-    std::ofstream(o.entrada, std::ios::binary)
-        .write(reinterpret_cast<const char*>(datos), std::streamsize(longitud));
+    {
+        std::ofstream archivo(o.entrada, std::ios::binary);
+        archivo.write(reinterpret_cast<const char*>(datos), std::streamsize(longitud));
+        if (hoja) archivo << std::string(1201 * 1201 * 2 - longitud, '\0');
+    }
     o.celdas = 158; // resampled rather than refused, so that large grids reach the writer
     try {
         Importar(o);
