@@ -85,8 +85,8 @@ struct Trozo3ds {
 
 } // namespace
 
-void Escribir3ds(const Carpeta& carpeta, const std::string& nombre, const Rejilla& r,
-                 double escala) {
+void Escribir3ds(const Carpeta& carpeta, const std::string& nombre, const Rejilla& r, double escala,
+                 double escalaDelNodo, double pivote) {
     const int columnas = r.celdasX + 1;
     Trozo3ds vertices, caras, matriz;
     vertices.U16(unsigned(columnas * (r.celdasZ + 1)));
@@ -112,6 +112,21 @@ void Escribir3ds(const Carpeta& carpeta, const std::string& nombre, const Rejill
     nombreDelNodo.bytes = std::string("terreno") + '\0';
     nombreDelNodo.U16(0), nombreDelNodo.U16(0), nombreDelNodo.U16(0xFFFF); // flags, no parent
     nodo.bytes = nombreDelNodo.Con(0xB010);
+    if (escalaDelNodo != 0) {
+        // A track of one key: flags, two unused words, the count; the key's frame, its spline
+        // flags, its value.
+        auto pista = [](unsigned id, std::initializer_list<float> valor) {
+            Trozo3ds t;
+            t.U16(0), t.U32(0), t.U32(0), t.U32(1), t.U32(0), t.U16(0);
+            for (float v : valor) t.F32(v);
+            return t.Con(id);
+        };
+        Trozo3ds centro;
+        for (float v : {float(pivote), float(-pivote), 0.0f}) centro.F32(v);
+        nodo.bytes +=
+            centro.Con(0xB013) + pista(0xB020, {0, 0, 0}) + pista(0xB021, {0, 0, 0, 1}) +
+            pista(0xB022, {float(escalaDelNodo), float(escalaDelNodo), float(escalaDelNodo)});
+    }
     animacion.bytes = nodo.Con(0xB002);
     Trozo3ds malla, objeto, editor, principal;
     malla.bytes = vertices.Con(0x4110) + caras.Con(0x4120) + matriz.Con(0x4160);

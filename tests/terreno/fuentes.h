@@ -25,9 +25,11 @@ bool Exportar(const Carpeta& carpeta, const std::string& de, const std::string& 
 
 // The grid as a 3D Studio file writes it: Z up, the vertices in world space (the grid's times
 // escala), beside them the object's matrix, which scales by escala, and the object's node in
-// the keyframer without a scale track.
-void Escribir3ds(const Carpeta& carpeta, const std::string& nombre, const Rejilla& r,
-                 double escala);
+// the keyframer without a scale track; with escalaDelNodo, a node whose first scale key is
+// that and whose pivot is pivote (on the ground, the grid's own units), as 3ds Max writes an
+// object scaled in the scene.
+void Escribir3ds(const Carpeta& carpeta, const std::string& nombre, const Rejilla& r, double escala,
+                 double escalaDelNodo = 0, double pivote = 0);
 
 // The grid as a 3D GameStudio terrain (HMP7) stores it: Z up, rows along +Y, one 16-bit height
 // a point mapping 0..65535 to -4..4 cell sides, an upward normal a point, no skins. The

@@ -148,6 +148,22 @@ TEST(Importar, UnTresDeEscaladoTieneElTamanoDeLaEscena) {
     }());
 }
 
+// An object scaled in the scene as 3ds Max writes it: its vertices and matrix at its own size,
+// its node's first scale key 2 about a pivot: it comes in at the scene's size, as the same
+// scene does as glTF.
+TEST(Importar, UnTresDeConNodoEscaladoTieneElTamanoDeLaEscena) {
+    const Rejilla r = Relieve(6, 6, 10);
+    Carpeta carpeta;
+    Escribir3ds(carpeta, "escena.3ds", r, 1, 2, 0);
+    IdaYVuelta(carpeta, "escena.3ds", Escalada(r, 2));
+    // About a pivot at the grid's corner (30, -30) the ground moves by it too: (x - 30) * 2.
+    Escribir3ds(carpeta, "pivote.3ds", r, 1, 2, 30);
+    const Resultado resumen =
+        EjecutarDelProyecto(carpeta, kTerreno, {"importar", "pivote.3ds", "-o", "p.ply"});
+    ASSERT_EQ(resumen.estado, 0) << resumen.errores;
+    EXPECT_NE(resumen.salida.find("extensión: X de -60 a 60"), std::string::npos) << resumen.salida;
+}
+
 // A 3D GameStudio terrain winds its quads clockwise seen from above, but its normals point
 // up: the normals are followed, and the terrain is not imported upside down.
 TEST(Importar, UnHmpSigueASusNormales) {
