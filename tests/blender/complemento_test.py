@@ -145,7 +145,8 @@ def comprobar_alturas(caso, objeto, c, ply):
             comprobar(False, caso + ": sin altura en (%g, %g)" % (x, z))
             continue
         esperada *= k
-        # What six decimals and float arithmetic can promise, as revisar allows it.
+        # What six decimals and float arithmetic can promise for slopes under 60 degrees, eight
+        # times over.
         tolerancia = 8 * (5e-7 + 4 * 2 ** -24) * (abs(x) + abs(esperada) + abs(z) + 1) / 0.5
         peor = max(peor, abs(h - esperada) / tolerancia)
         comprobar(abs(h - esperada) <= tolerancia,
@@ -333,9 +334,65 @@ def prueba_sin_programas():
     preferencias().carpeta = PROGRAMAS
 
 
+def vertices_del_ply(ply):
+    """The (x, y, z) of a mesh text's vertices block."""
+    texto = open(ply).read()
+    bloque = texto[texto.index("# Vertices\n") + 11:texto.index("# Normals")].split()
+    return [tuple(float(v) for v in bloque[i:i + 3]) for i in range(0, len(bloque), 3)]
+
+
+def hacia_menos_z(vertices):
+    """Whether the heights rise toward -Z: the covariance of height and Z is negative."""
+    n = len(vertices)
+    my = sum(v[1] for v in vertices) / n
+    mz = sum(v[2] for v in vertices) / n
+    return sum((v[1] - my) * (v[2] - mz) for v in vertices) < 0
+
+
+def prueba_imagen_desplazada():
+    """A picture brighter toward its top: Blender's Displace of it on a grid (by the grid's UVs)
+    and ruvek-terreno's own import of the same PNG both land with their heights rising toward
+    -Z, the picture's top toward the game's north."""
+    ancho = alto = 33
+    imagen = bpy.data.images.new("rampa", ancho, alto)
+    pixeles = []
+    for fila in range(alto):  # Blender's rows run from the picture's bottom up
+        gris = fila / (alto - 1)
+        pixeles += [gris, gris, gris, 1.0] * ancho
+    imagen.pixels = pixeles
+    png = os.path.join(CARPETA, "rampa.png")
+    imagen.filepath_raw = png
+    imagen.file_format = 'PNG'
+    imagen.save()
+
+    escena_vacia(False)
+    bpy.ops.mesh.primitive_grid_add(x_subdivisions=32, y_subdivisions=32, size=2)
+    objeto = bpy.context.active_object
+    textura = bpy.data.textures.new("rampa", 'IMAGE')
+    textura.image = bpy.data.images.load(png)
+    desplazar = objeto.modifiers.new("Displace", 'DISPLACE')
+    desplazar.texture = textura
+    desplazar.texture_coords = 'UV'
+    desplazar.strength = 0.5
+    modificador = objeto.modifiers.new("Triangulate", 'TRIANGULATE')
+    modificador.quad_method = 'FIXED_ALTERNATE'
+    resultado, c = exportar("desplazada.c")
+    comprobar(resultado == {'FINISHED'}, "imagen desplazada: " + str(resultado))
+    if resultado == {'FINISHED'}:
+        comprobar(hacia_menos_z(vertices_del_ply(os.path.splitext(c)[0] + ".ply")),
+                  "imagen desplazada: el Displace de Blender no sube hacia -Z")
+    ply = os.path.join(CARPETA, "rampa.ply")
+    importada = subprocess.run([os.path.join(PROGRAMAS, "ruvek-terreno"), "importar", png,
+                                "-o", ply], capture_output=True, text=True)
+    comprobar(importada.returncode == 0, "imagen importada: " + importada.stderr)
+    if importada.returncode == 0:
+        comprobar(hacia_menos_z(vertices_del_ply(ply)),
+                  "imagen importada: no sube hacia -Z como el Displace de Blender")
+
+
 instalar()
 for prueba in (prueba_interfaz, prueba_alturas, prueba_cubo_sin_seleccion, prueba_otra_diagonal,
-               prueba_cuadros, prueba_sin_programas):
+               prueba_cuadros, prueba_sin_programas, prueba_imagen_desplazada):
     print("== " + prueba.__name__)
     prueba()
 print("%d fallos" % len(fallos))
