@@ -110,6 +110,9 @@ bool MuestrasDeTexto(const std::string& ruta, int ancho, int alto, bool flotante
         }
         palabra();
     }
+    // A header that claims far more samples than the text could hold is left to GDAL, which
+    // refuses it, rather than given room for them all.
+    if (double(ancho) * alto > 2.0 * double(texto.size()) + 64) return false;
     h.assign(std::size_t(ancho) * alto, std::nan(""));
     for (double& v : h) {
         const std::string w = palabra();
