@@ -222,3 +222,13 @@ int AlturasFuera(const Carpeta& carpeta, const std::string& archivoC, const Reji
             }
     return fuera;
 }
+
+std::string GltfConBufer(const std::string& uri) {
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": )"
+           R"([{"mesh": 0}], "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}], )"
+           R"("buffers": [{"uri": ")" +
+           uri +
+           R"(", "byteLength": 60}], "bufferViews": [{"buffer": 0, "byteLength": 48}], )"
+           R"("accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": )"
+           R"("VEC3", "min": [0, 0, 0], "max": [0, 0, 0]}]})";
+}

@@ -48,3 +48,6 @@ void EscribirPgm(const Carpeta& carpeta, const std::string& nombre, int ancho, i
 // consumer, from the generated file archivoC in the folder; returns how many points were off
 // the grid's surface by more than the tolerance (and reports the first few).
 int AlturasFuera(const Carpeta& carpeta, const std::string& archivoC, const Rejilla& r);
+
+// A glTF of one mesh of four points whose buffer is at uri.
+std::string GltfConBufer(const std::string& uri);

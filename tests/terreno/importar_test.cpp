@@ -786,17 +786,6 @@ std::string ObjCon(const Rejilla& r, const std::function<void(std::string&)>& ca
     return texto;
 }
 
-// A glTF of one mesh whose buffer is at uri.
-std::string GltfConBufer(const std::string& uri) {
-    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": )"
-           R"([{"mesh": 0}], "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}], )"
-           R"("buffers": [{"uri": ")" +
-           uri +
-           R"(", "byteLength": 60}], "bufferViews": [{"buffer": 0, "byteLength": 48}], )"
-           R"("accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": )"
-           R"("VEC3", "min": [0, 0, 0], "max": [0, 0, 0]}]})";
-}
-
 // An input that cannot be opened says why in the program's words, whatever its format: a
 // loop of symbolic links, and where the test does not run as root (who reads anything), a file
 // without read permission.

@@ -19,6 +19,7 @@
 
 #include "comun/ejecutar.h"
 #include "comun/error.h"
+#include "fuentes.h"
 #include "importar/nombre_gdal.h"
 
 namespace {
@@ -28,17 +29,6 @@ const std::string kTerreno = RUVEK_TERRENO_BIN;
 // One cell of 10, its materials in mtl.
 std::string Obj(const std::string& mtl) {
     return "mtllib " + mtl + "\nv 0 0 0\nv 10 0 0\nv 0 0 -10\nv 10 0 -10\nf 1 2 4 3\n";
-}
-
-// A glTF of one mesh whose buffer is at uri.
-std::string Gltf(const std::string& uri) {
-    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": )"
-           R"([{"mesh": 0}], "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}], )"
-           R"("buffers": [{"uri": ")" +
-           uri +
-           R"(", "byteLength": 60}], "bufferViews": [{"buffer": 0, "byteLength": 48}], )"
-           R"("accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": )"
-           R"("VEC3", "min": [0, 0, 0], "max": [0, 0, 0]}]})";
 }
 
 const std::string kAsc = "ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 10\n"
@@ -123,7 +113,7 @@ TEST(SoloArchivos, LosQueNoSonArchivosNormalesSeRechazanPorSuNombre) {
          1},
         {"glTF cuyo búfer es una FIFO",
          [](const Carpeta& c) {
-             c.Escribir("t.gltf", Gltf("tubo.bin"));
+             c.Escribir("t.gltf", GltfConBufer("tubo.bin"));
              Tuberia(c, "tubo.bin");
          },
          {"importar", "t.gltf", "-o", "m.ply"},
