@@ -22,6 +22,9 @@ struct Nube {
     // The source's units, as the summary names them ("metros (glTF)"); the points are in
     // metres where the file says its units.
     std::string unidades;
+    // A refusal the reader found but left for the end, so that the import can name every
+    // problem at once (a raster's cells without data, filled meanwhile to go on).
+    std::string rechazo;
     // The sum of the file's own vertex normals, in the source's axes, where it has them.
     bool conNormales = false;
     Punto sumaDeNormales{0, 0, 0};

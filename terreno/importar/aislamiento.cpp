@@ -120,6 +120,9 @@ std::vector<char> Serializar(const Nube& nube) {
     const uint32_t unidades = uint32_t(nube.unidades.size());
     Poner(b, &unidades, sizeof unidades);
     Poner(b, nube.unidades.data(), unidades);
+    const uint32_t rechazo = uint32_t(nube.rechazo.size());
+    Poner(b, &rechazo, sizeof rechazo);
+    Poner(b, nube.rechazo.data(), rechazo);
     const uint8_t conNormales = nube.conNormales;
     Poner(b, &conNormales, sizeof conNormales);
     Poner(b, &nube.sumaDeNormales, sizeof(Punto));
@@ -243,6 +246,10 @@ Nube Deserializar(Lector& l) {
     if (unidades > l.Resto()) throw std::runtime_error("corto");
     nube.unidades.resize(unidades);
     l.Copiar(nube.unidades.data(), unidades);
+    const uint32_t rechazo = l.Tomar<uint32_t>();
+    if (rechazo > l.Resto()) throw std::runtime_error("corto");
+    nube.rechazo.resize(rechazo);
+    l.Copiar(nube.rechazo.data(), rechazo);
     nube.conNormales = l.Tomar<uint8_t>() != 0;
     nube.sumaDeNormales = l.Tomar<Punto>();
     return nube;

@@ -33,6 +33,7 @@ struct Origen {
     std::string unidades;       // the source's, where it says them
     std::string formato;        // what a raw heightmap was read as
     std::string aviso;          // a warning of the reading, for after the summary
+    std::string rechazo;        // a refusal of the reading, given with every other problem
     std::optional<double> giro; // the turn about the up axis undone, in radians
     std::string recorte;        // what --celdas left out or added, for the summary
     std::size_t cuadros = 0;    // faces of four corners in the source
@@ -130,6 +131,7 @@ Origen DeModelo(const OpcionesImportar& o) {
     if (o.objeto) solo = SoloElObjeto(leida, *o.objeto, o.entrada);
     const Nube& fuente = solo ? *solo : leida;
     f.unidades = leida.unidades;
+    f.rechazo = leida.rechazo;
     for (const auto& cara : fuente.caras) f.cuadros += cara.size() == 4;
     RechazarNoFinitos(fuente, o.entrada);
     // A raster's heights are its up axis: nothing to find.
@@ -487,6 +489,11 @@ void Importar(const OpcionesImportar& o) {
             texto += ", y con ella " + LadoQueHaceFalta(escrita, cabe, cabe.reticula, false);
         throw ErrorTerreno(texto);
     }
+    // The reader's refusal comes with the problems found after it, each with its way forward,
+    // so that one rerun with all of them works.
+    auto rechazar = [&](const std::string& texto) {
+        throw ErrorTerreno(f.rechazo.empty() ? texto : f.rechazo + "; además, " + texto);
+    };
     Reticula r = o.celdas ? Remuestrear(f.reticula, *o.celdas) : f.reticula;
 
     if (std::string exceso = ExcesoDeCapacidad(r); !exceso.empty()) {
@@ -495,16 +502,21 @@ void Importar(const OpcionesImportar& o) {
         const Reticula escrita = Escalado(o, f, cabe, imagen);
         if (!OrdenCorrecto(escrita, TextoDeMalla(escrita)))
             exceso += ", y con ella " + LadoQueHaceFalta(escrita, f, cabe, imagen);
-        throw ErrorTerreno(exceso);
+        rechazar(exceso);
     }
     Reticula final = Escalado(o, f, r, imagen);
-    RechazarFueraDeFloat(final);
+    try {
+        RechazarFueraDeFloat(final);
+    } catch (const ErrorTerreno& e) {
+        rechazar(e.what());
+    }
 
     std::string texto = TextoDeMalla(final);
     if (!OrdenCorrecto(final, texto))
-        throw ErrorTerreno("las celdas de lado " + Cifra(final.lado) +
-                           " son demasiado pequeñas para los centroides enteros de ruvek: " +
-                           LadoQueHaceFalta(final, f, r, imagen));
+        rechazar("las celdas de lado " + Cifra(final.lado) +
+                 " son demasiado pequeñas para los centroides enteros de ruvek: " +
+                 LadoQueHaceFalta(final, f, r, imagen));
+    if (!f.rechazo.empty()) throw ErrorTerreno(f.rechazo);
     EscribirAtomico(o.salida, texto);
     if (!f.remuestreada) f.recorte = Recorte(f.reticula, r, final.lado / r.lado);
     // A lattice resampled with --celdas (an image's, a raster's) states what it lost, as a

@@ -278,19 +278,22 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
     }
     const int sinDato = nulos + noFinitos;
     if (sinDato == int(h.size())) throw ErrorTerreno("el ráster " + ruta + " no tiene ningún dato");
+    std::string rechazo;
     if (sinDato > 0 && !rellenar) {
         const std::string que =
             noFinitos == 0 ? "nodata"
             : nulos == 0 ? "sin un número finito en el archivo: nan, inf, otra palabra o que faltan"
                          : std::to_string(nulos) + " nodata, " + std::to_string(noFinitos) +
                                " sin un número finito en el archivo";
-        throw ErrorTerreno("el ráster " + ruta + " tiene " + std::to_string(sinDato) +
-                           (sinDato == 1 ? " celda" : " celdas") + " sin dato (" + que +
-                           (sinDato > 1 ? "), la primera" : "),") + " en la columna " +
-                           std::to_string(primera % ancho) + ", fila " +
-                           std::to_string(primera / ancho) +
-                           ": --rellenar les da la altura del borde más cercano");
+        rechazo = std::string("el ráster " + ruta + " tiene " + std::to_string(sinDato) +
+                              (sinDato == 1 ? " celda" : " celdas") + " sin dato (" + que +
+                              (sinDato > 1 ? "), la primera" : "),") + " en la columna " +
+                              std::to_string(primera % ancho) + ", fila " +
+                              std::to_string(primera / ancho) +
+                              ": --rellenar les da la altura del borde más cercano");
     }
+    // Filled either way: without rellenar the import goes on only to find its other problems,
+    // and refuses with all of them.
     if (sinDato > 0) RellenarHuecos(h, hueco, ancho, alto);
 
     Nube nube;
@@ -322,6 +325,7 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
             nube.caras.push_back({no, se, ne});
         }
     nube.origen = nube.puntos;
+    nube.rechazo = rechazo;
     *como =
         std::string("ráster de GDAL (") + controlador + "), " + std::to_string(anchoFuente) +
         " x " + std::to_string(altoFuente) + " celdas" +
@@ -343,7 +347,8 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
              ? ", alturas = valor × " + Cifra(escala) + " + " + Cifra(desplazamiento)
              : "") +
         (vertical != 1 ? ", alturas en pies" : "") +
-        (sinDato > 0 ? ", " + std::to_string(sinDato) + " celdas sin dato rellenadas" : "");
+        (sinDato > 0 && rellenar ? ", " + std::to_string(sinDato) + " celdas sin dato rellenadas"
+                                 : "");
     return nube;
 }
 

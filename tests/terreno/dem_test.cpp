@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -385,6 +386,43 @@ TEST(Rasteres, UnRelieveQueNoSeVeriaLoDice) {
     EXPECT_EQ(r.errores, "");
     EXPECT_NEAR(relieve(), std::stod(altura), 1e-5 * std::stod(altura));
     EXPECT_NE(r.salida.find("; alturas por "), std::string::npos) << r.salida;
+}
+
+// A refusal names every problem at once, each with its way forward: a globe in degrees with a
+// cell without data has too many cells for the tables and, resampled, cells too small for the
+// integer centroids; one rerun with the three options it names works.
+TEST(Rasteres, UnaNegativaLosNombraTodos) {
+    const int ancho = 360, alto = 180;
+    std::vector<double> h(std::size_t(ancho) * alto);
+    for (int k = 0; k < alto; ++k)
+        for (int i = 0; i < ancho; ++i)
+            h[std::size_t(k) * ancho + i] = 2000 * std::sin(i * 0.05) * std::cos(k * 0.07);
+    const double nulo = -9999;
+    h[7] = nulo;
+    Carpeta carpeta;
+    Escribir(carpeta.Ruta() + "/g.tif", "GTiff", ancho, alto, h, -180, 90, 1, 4326, GDT_Float32,
+             &nulo);
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "g.tif", "-o", "m.ply"});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_EQ(r.errores.rfind("ruvek-terreno: el ráster g.tif tiene 1 celda sin dato (nodata), en "
+                              "la columna 7, fila 0: --rellenar les da la altura del borde más "
+                              "cercano; además, la rejilla de 359 x 179 celdas",
+                              0),
+              0u)
+        << r.errores;
+    // The options as the line gives them.
+    std::vector<std::string> argumentos = {"importar", "g.tif", "-o", "m.ply", "--rellenar"};
+    for (const char* opcion : {"--celdas ", "--lado "}) {
+        const std::size_t p = r.errores.find(opcion);
+        ASSERT_NE(p, std::string::npos) << r.errores;
+        const std::size_t valor = p + std::strlen(opcion);
+        argumentos.push_back(std::string(opcion, std::strlen(opcion) - 1));
+        argumentos.push_back(r.errores.substr(valor, r.errores.find(' ', valor) - valor));
+    }
+    EXPECT_TRUE(carpeta.Archivos() == std::vector<std::string>{"g.tif"});
+    r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+    EXPECT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("1 celdas sin dato rellenadas"), std::string::npos) << r.salida;
 }
 
 // Cells without data stop the import, naming how many and the first, or are filled with
