@@ -347,8 +347,10 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
              ? ", alturas = valor × " + Cifra(escala) + " + " + Cifra(desplazamiento)
              : "") +
         (vertical != 1 ? ", alturas en pies" : "") +
-        (sinDato > 0 && rellenar ? ", " + std::to_string(sinDato) + " celdas sin dato rellenadas"
-                                 : "");
+        (sinDato > 0 && rellenar
+             ? ", " + std::to_string(sinDato) +
+                   (sinDato == 1 ? " celda sin dato rellenada" : " celdas sin dato rellenadas")
+             : "");
     return nube;
 }
 

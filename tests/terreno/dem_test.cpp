@@ -422,7 +422,7 @@ TEST(Rasteres, UnaNegativaLosNombraTodos) {
     EXPECT_TRUE(carpeta.Archivos() == std::vector<std::string>{"g.tif"});
     r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
     EXPECT_EQ(r.estado, 0) << r.errores;
-    EXPECT_NE(r.salida.find("1 celdas sin dato rellenadas"), std::string::npos) << r.salida;
+    EXPECT_NE(r.salida.find(", 1 celda sin dato rellenada"), std::string::npos) << r.salida;
 }
 
 // Cells without data stop the import, naming how many and the first, or are filled with
@@ -479,7 +479,10 @@ TEST(Rasteres, CeldasSinDato) {
         r = EjecutarDelProyecto(carpeta, kTerreno,
                                 {"importar", c.nombre, "-o", "m.ply", "--rellenar"});
         EXPECT_EQ(r.estado, 0) << r.errores;
-        EXPECT_NE(r.salida.find("celdas sin dato rellenadas"), std::string::npos) << r.salida;
+        EXPECT_NE(r.salida.find(c.nombre == "nan.asc" ? " celda sin dato rellenada"
+                                                      : " celdas sin dato rellenadas"),
+                  std::string::npos)
+            << r.salida;
         // Filled at the raster's own cells: the lattice of its centres, each height one of the
         // raster's.
         EXPECT_NE(r.salida.find("rejilla: 19 x 15 celdas de lado 10 (escala 1)"), std::string::npos)
