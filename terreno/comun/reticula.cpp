@@ -114,6 +114,40 @@ bool Marco::PuntoDe(double x, double z, int* i, int* k) const {
     return std::fabs(x - X(*i)) <= tolerancia && std::fabs(z - Z(*k)) <= tolerancia;
 }
 
+double AlturaEnLaReticula(const Reticula& r, double x, double z) {
+    const double u = std::clamp((x - r.origenX) / r.lado, 0.0, double(r.celdasX));
+    const double v = std::clamp((r.origenZ - z) / r.lado, 0.0, double(r.celdasZ));
+    const int i = std::min(int(u), r.celdasX - 1), k = std::min(int(v), r.celdasZ - 1);
+    const double fu = u - i, fv = v - k;
+    if (fu + fv <= 1)
+        return r.Altura(i, k) + fu * (r.Altura(i + 1, k) - r.Altura(i, k)) +
+               fv * (r.Altura(i, k + 1) - r.Altura(i, k));
+    return r.Altura(i + 1, k + 1) + (1 - fu) * (r.Altura(i, k + 1) - r.Altura(i + 1, k + 1)) +
+           (1 - fv) * (r.Altura(i + 1, k) - r.Altura(i + 1, k + 1));
+}
+
+int RellenarDesdeLosCubiertos(std::vector<double>& alturas, std::vector<bool>& cubierto,
+                              int columnas, int filas) {
+    std::vector<std::size_t> frente;
+    for (std::size_t p = 0; p < cubierto.size(); ++p)
+        if (cubierto[p]) frente.push_back(p);
+    const std::size_t cubiertos = frente.size();
+    for (std::size_t n = 0; n < frente.size(); ++n) {
+        const std::size_t p = frente[n];
+        const int i = int(p % std::size_t(columnas)), k = int(p / std::size_t(columnas));
+        const int vecinos[4][2] = {{i - 1, k}, {i + 1, k}, {i, k - 1}, {i, k + 1}};
+        for (const auto& v : vecinos) {
+            if (v[0] < 0 || v[1] < 0 || v[0] >= columnas || v[1] >= filas) continue;
+            const std::size_t q = std::size_t(v[1]) * columnas + v[0];
+            if (cubierto[q]) continue;
+            cubierto[q] = true;
+            alturas[q] = alturas[p];
+            frente.push_back(q);
+        }
+    }
+    return int(frente.size() - cubiertos);
+}
+
 Marco HallarMarco(const std::vector<double>& xs, const std::vector<double>& zs) {
     Marco m;
     double inicioX, inicioZ;

@@ -60,6 +60,16 @@ struct Reticula : Marco {
     double Altura(int i, int k) const { return alturas[std::size_t(k) * Columnas() + i]; }
 };
 
+// The height of the lattice's own surface at (x, z), clamped to the lattice: each cell split
+// along the diagonal the grid order uses, from (x0 + l, z0) to (x0, z0 - l).
+double AlturaEnLaReticula(const Reticula& r, double x, double z);
+
+// The points of a lattice of columnas x filas that are not cubierto take the height of the
+// nearest one that is, in steps along rows and columns (a breadth-first walk from all of them at
+// once); every point is then cubierto. Returns how many were filled.
+int RellenarDesdeLosCubiertos(std::vector<double>& alturas, std::vector<bool>& cubierto,
+                              int columnas, int filas);
+
 // The frame that most of the ground coordinates stand on: along each axis the longest run of
 // coordinate values a whole number of steps apart. Throws ErrorTerreno when they form no
 // lattice or its cells are not square.

@@ -389,13 +389,9 @@ void RechazarFueraDeFloat(const Reticula& r) {
 // The scale of the heights as written: an image's are given by --altura when it reads them; a
 // model's or a raster's follow --escala or --lado, or --altura as the relief they span.
 double AlturasEscaladas(const OpcionesImportar& o, const Origen&, const Reticula& r, bool imagen) {
-    if (!imagen && o.altura) {
-        const double relieve = Relieve(r);
-        if (!(relieve > 0))
-            throw ErrorTerreno("--altura da al relieve " + Cifra(*o.altura) +
-                               ", pero todas las alturas del terreno son iguales");
-        return *o.altura / relieve;
-    }
+    // (A lattice without relief, level ground or the frame of an advice, keeps its heights:
+    // the import refuses --altura on level ground by itself.)
+    if (!imagen && o.altura && Relieve(r) > 0) return *o.altura / Relieve(r);
     if (!imagen && o.lado) return *o.lado / r.lado;
     return o.escala.value_or(1.0);
 }
@@ -504,6 +500,9 @@ void Importar(const OpcionesImportar& o) {
             exceso += ", y con ella " + LadoQueHaceFalta(escrita, f, cabe, imagen);
         rechazar(exceso);
     }
+    if (!imagen && o.altura && !(Relieve(r) > 0))
+        rechazar("--altura da al relieve " + Cifra(*o.altura) +
+                 ", pero todas las alturas del terreno son iguales");
     Reticula final = Escalado(o, f, r, imagen);
     try {
         RechazarFueraDeFloat(final);

@@ -124,28 +124,6 @@ bool MuestrasDeTexto(const std::string& ruta, int ancho, int alto, bool flotante
     return true;
 }
 
-// Each cell without data takes the height of the nearest cell with data, in steps along rows
-// and columns (a breadth-first walk from all of them at once), so that the lattice stays the
-// raster's own.
-void RellenarHuecos(std::vector<double>& h, std::vector<uint8_t>& hueco, int ancho, int alto) {
-    std::vector<std::size_t> frente;
-    for (std::size_t c = 0; c < h.size(); ++c)
-        if (!hueco[c]) frente.push_back(c);
-    for (std::size_t n = 0; n < frente.size(); ++n) {
-        const std::size_t c = frente[n];
-        const int i = int(c % std::size_t(ancho)), k = int(c / std::size_t(ancho));
-        const int vecinos[4][2] = {{i - 1, k}, {i + 1, k}, {i, k - 1}, {i, k + 1}};
-        for (const auto& v : vecinos) {
-            if (v[0] < 0 || v[0] >= ancho || v[1] < 0 || v[1] >= alto) continue;
-            const std::size_t d = std::size_t(v[1]) * ancho + v[0];
-            if (!hueco[d]) continue;
-            hueco[d] = 0;
-            h[d] = h[c];
-            frente.push_back(d);
-        }
-    }
-}
-
 // The samples of a raster read averaged over squares of paso x paso cells, whole squares from
 // its first row and column: GDAL reads the blocks it needs and keeps only the averages (from an
 // overview of the file's own where it has one), so that memory follows what is kept, not the
@@ -266,13 +244,13 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
     const double norteDelRaster = geo[5] < 0 ? geo[3] : geo[3] + geo[5] * alto;
     // Cells without data: the band's nodata, or no finite number. They stop the import, or
     // with rellenar take the nearest data's height at the raster's own cells.
-    std::vector<uint8_t> hueco(h.size(), 0);
+    std::vector<bool> conDato(h.size(), true);
     int nulos = 0, noFinitos = 0, primera = -1;
     for (std::size_t c = 0; c < h.size(); ++c) {
         const double v = h[c];
         const bool esNulo = conNulo && (v == nulo || (std::isnan(nulo) && std::isnan(v)));
         if (!esNulo && std::isfinite(v)) continue;
-        hueco[c] = 1;
+        conDato[c] = false;
         if (primera < 0) primera = int(c);
         ++(esNulo ? nulos : noFinitos);
     }
@@ -288,13 +266,13 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
         rechazo = std::string("el ráster " + ruta + " tiene " + std::to_string(sinDato) +
                               (sinDato == 1 ? " celda" : " celdas") + " sin dato (" + que +
                               (sinDato > 1 ? "), la primera" : "),") + " en la columna " +
-                              std::to_string(primera % ancho) + ", fila " +
-                              std::to_string(primera / ancho) +
+                              std::to_string(primera % ancho * paso) + ", fila " +
+                              std::to_string(primera / ancho * paso) +
                               ": --rellenar les da la altura del borde más cercano");
     }
     // Filled either way: without rellenar the import goes on only to find its other problems,
     // and refuses with all of them.
-    if (sinDato > 0) RellenarHuecos(h, hueco, ancho, alto);
+    if (sinDato > 0) RellenarDesdeLosCubiertos(h, conDato, ancho, alto);
 
     Nube nube;
     nube.puntos.reserve(h.size());

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <set>
 #include <string>
@@ -43,45 +42,6 @@ std::vector<std::array<uint32_t, 3>> Triangulos(const Nube& nube) {
     for (const auto& cara : nube.caras)
         for (std::size_t c = 2; c < cara.size(); ++c) t.push_back({cara[0], cara[c - 1], cara[c]});
     return t;
-}
-
-// The height of the lattice's own surface at (x, z): each cell split along the diagonal the
-// grid order uses, from (x0 + l, z0) to (x0, z0 - l).
-double AlturaEnLaReticula(const Reticula& r, double x, double z) {
-    const double u = std::clamp((x - r.origenX) / r.lado, 0.0, double(r.celdasX));
-    const double v = std::clamp((r.origenZ - z) / r.lado, 0.0, double(r.celdasZ));
-    const int i = std::min(int(u), r.celdasX - 1), k = std::min(int(v), r.celdasZ - 1);
-    const double fu = u - i, fv = v - k;
-    if (fu + fv <= 1)
-        return r.Altura(i, k) + fu * (r.Altura(i + 1, k) - r.Altura(i, k)) +
-               fv * (r.Altura(i, k + 1) - r.Altura(i, k));
-    return r.Altura(i + 1, k + 1) + (1 - fu) * (r.Altura(i, k + 1) - r.Altura(i + 1, k + 1)) +
-           (1 - fv) * (r.Altura(i + 1, k) - r.Altura(i + 1, k + 1));
-}
-
-// Lattice points no face covers take the height of the nearest covered one, ring by ring.
-int Rellenar(Reticula& r, std::vector<bool>& cubierto) {
-    std::deque<std::size_t> cola;
-    for (std::size_t p = 0; p < cubierto.size(); ++p)
-        if (cubierto[p]) cola.push_back(p);
-    int rellenos = 0;
-    const int columnas = r.Columnas();
-    while (!cola.empty()) {
-        const std::size_t p = cola.front();
-        cola.pop_front();
-        const int i = int(p % columnas), k = int(p / columnas);
-        const int vecinos[4][2] = {{i - 1, k}, {i + 1, k}, {i, k - 1}, {i, k + 1}};
-        for (const auto& v : vecinos) {
-            if (v[0] < 0 || v[1] < 0 || v[0] > r.celdasX || v[1] > r.celdasZ) continue;
-            const std::size_t q = std::size_t(v[1]) * columnas + v[0];
-            if (cubierto[q]) continue;
-            cubierto[q] = true;
-            r.alturas[q] = r.alturas[p];
-            ++rellenos;
-            cola.push_back(q);
-        }
-    }
-    return rellenos;
 }
 
 // The points the faces use, each position once, in the order of the cloud.
@@ -253,7 +213,8 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
     if (std::find(cubierto.begin(), cubierto.end(), true) == cubierto.end())
         throw ErrorTerreno("no hay superficie: ninguna cara cubre un punto del suelo");
     if (rellenar) {
-        m.puntosRellenos = Rellenar(r, cubierto);
+        m.puntosRellenos =
+            RellenarDesdeLosCubiertos(r.alturas, cubierto, r.Columnas(), r.celdasZ + 1);
     } else {
         for (int k = 0; k <= r.celdasZ; ++k)
             for (int i = 0; i <= r.celdasX; ++i)

@@ -84,19 +84,6 @@ Reticula Remuestrear(const Reticula& r, int n) {
     return s;
 }
 
-// The height of r's surface at (x, z) within it: the triangle of its cell under the point, the
-// cell split along the diagonal from (x0 + l, z0) to (x0, z0 - l).
-static double AlturaEnLaRejilla(const Reticula& r, double x, double z) {
-    const double u = (x - r.origenX) / r.lado, v = (r.origenZ - z) / r.lado;
-    const int i = std::clamp(int(std::floor(u)), 0, r.celdasX - 1);
-    const int k = std::clamp(int(std::floor(v)), 0, r.celdasZ - 1);
-    const double fu = u - i, fv = v - k;
-    const double h00 = r.Altura(i, k), h10 = r.Altura(i + 1, k), h01 = r.Altura(i, k + 1),
-                 h11 = r.Altura(i + 1, k + 1);
-    if (fu + fv <= 1) return h00 + fu * (h10 - h00) + fv * (h01 - h00);
-    return h11 + (1 - fu) * (h01 - h11) + (1 - fv) * (h10 - h11);
-}
-
 DiferenciaDeRemuestreo DiferenciaConLaFuente(const Reticula& fuente, const Reticula& r) {
     DiferenciaDeRemuestreo d;
     const double margen = 1e-9 * r.lado;
@@ -106,7 +93,7 @@ DiferenciaDeRemuestreo DiferenciaConLaFuente(const Reticula& fuente, const Retic
         for (int i = 0; i <= fuente.celdasX; ++i) {
             const double x = fuente.X(i), z = fuente.Z(k);
             if (x > x1 || z < z1) continue; // in the strip the resampling leaves out
-            const double diferencia = std::fabs(AlturaEnLaRejilla(r, x, z) - fuente.Altura(i, k));
+            const double diferencia = std::fabs(AlturaEnLaReticula(r, x, z) - fuente.Altura(i, k));
             d.mayor = std::max(d.mayor, diferencia);
             suma += diferencia;
             ++d.puntos;

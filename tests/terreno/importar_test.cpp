@@ -842,6 +842,11 @@ TEST(Importar, EntradasRechazadas) {
          "dos alturas en un punto del suelo (piezas que se solapan, un acantilado, un voladizo "
          "o un pliegue): ",
          1},
+        {"--altura sobre un terreno llano",
+         obj("v 0 0 0\nv 10 0 0\nv 0 0 -10\nv 10 0 -10\nf 1 2 4 3\n"),
+         {"importar", "t.obj", "-o", "m.ply", "--altura", "5"},
+         "--altura da al relieve 5, pero todas las alturas del terreno son iguales",
+         1},
         {"una fuente que no es rejilla, remuestreada a más celdas de las que caben",
          obj("v 0 0 0\nv 10 0 0\nv 0 0 -12\nv 10 0 -12\nf 1 3 2\nf 2 3 4\n"),
          {"importar", "t.obj", "-o", "m.ply", "--celdas", "1000"},
