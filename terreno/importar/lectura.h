@@ -48,6 +48,10 @@ bool EsRaw(const std::string& ruta);
 // gets what was read, for the summary.
 Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico,
              std::string* como);
+// The same read in this process, without the child: for the fuzz targets, where a fault in the
+// reading must show as the crash it is rather than come back as one line.
+Nube LeerDemSinAislar(const std::string& ruta, bool rellenar, std::optional<int> celdas,
+                      bool cubico, std::string* como);
 bool EsDem(const std::string& ruta);
 
 // True for the names read as images: .png, .pgm, .ppm, .pnm, .jpg, .jpeg, .bmp, .gif, .psd,

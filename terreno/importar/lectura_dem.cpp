@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -36,8 +37,13 @@ constexpr double kMetrosPorGrado = 111320.0; // along a meridian, and along the 
 // vertices, 158 x 158 x 2 triangles).
 constexpr int kCeldasQueCaben = 158;
 
+// How far the samples read for squares of cells lie from the raster's own cells in them.
+struct Apartamiento {
+    double mayor = 0, media = 0; // in the raster's heights
+};
+
 // How a raster larger than any lattice was read, for the summary.
-std::string Promedio(int paso, int ancho, int alto, bool cubico) {
+std::string Promedio(int paso, int ancho, int alto, bool cubico, const Apartamiento& a) {
     if (paso == 1) return "";
     const int columnas = ancho % paso, filas = alto % paso;
     std::string texto = ", leído como " + std::to_string(ancho / paso) + " x " +
@@ -48,7 +54,8 @@ std::string Promedio(int paso, int ancho, int alto, bool cubico) {
         texto += " (se dejan fuera " + std::to_string(columnas) +
                  (columnas == 1 ? " columna" : " columnas") + " al final de las filas y " +
                  std::to_string(filas) + (filas == 1 ? " fila" : " filas") + " al final)";
-    return texto;
+    return texto + ", que se aparta de sus celdas hasta " + Cifra(a.mayor) + ", de media " +
+           Cifra(a.media) + " (en las alturas del ráster)";
 }
 
 struct Cerrar {
@@ -158,6 +165,41 @@ std::vector<double> Promediar(const std::vector<double>& h, int anchoFuente, int
     return medias;
 }
 
+// The samples h read for squares of paso x paso cells against the raster's own cells in them,
+// over the cells with data: the raster read again a row of squares at a time (or its samples
+// as the text holds them, where given), so that memory still follows the lattice. False when
+// GDAL cannot read a strip.
+bool ApartarDeLasCeldas(GDALRasterBandH banda, const std::vector<double>* texto, int anchoFuente,
+                        int paso, int ancho, int alto, const std::vector<double>& h,
+                        const std::function<bool(double)>& conDato, Apartamiento& a) {
+    std::vector<double> franja(std::size_t(anchoFuente) * paso);
+    double suma = 0;
+    long long celdas = 0;
+    for (int k = 0; k < alto; ++k) {
+        if (texto != nullptr)
+            std::copy_n(texto->begin() + std::ptrdiff_t(k) * paso * anchoFuente, franja.size(),
+                        franja.begin());
+        else if (GDALRasterIO(banda, GF_Read, 0, k * paso, anchoFuente, paso, franja.data(),
+                              anchoFuente, paso, GDT_Float64, 0, 0) != CE_None)
+            return false;
+        for (int b = 0; b < paso; ++b)
+            for (int i = 0; i < ancho; ++i) {
+                const double leido = h[std::size_t(k) * ancho + i];
+                if (!conDato(leido)) continue;
+                for (int c = 0; c < paso; ++c) {
+                    const double v = franja[std::size_t(b) * anchoFuente + i * paso + c];
+                    if (!conDato(v)) continue;
+                    const double d = std::fabs(v - leido);
+                    a.mayor = std::max(a.mayor, d);
+                    suma += d;
+                    ++celdas;
+                }
+            }
+    }
+    if (celdas > 0) a.media = suma / double(celdas);
+    return true;
+}
+
 Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int> celdas,
                        bool cubico, std::string* como) {
     GDALAllRegister();
@@ -188,9 +230,10 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
     const std::string controlador = GDALGetDriverShortName(GDALGetDatasetDriver(datos.get()));
     std::vector<double> h(std::size_t(ancho) * alto);
     std::vector<double> texto;
-    if (controlador == "AAIGrid" &&
-        MuestrasDeTexto(ruta, anchoFuente, altoFuente, GDALGetRasterDataType(banda) == GDT_Float32,
-                        texto)) {
+    const bool deTexto = controlador == "AAIGrid" &&
+                         MuestrasDeTexto(ruta, anchoFuente, altoFuente,
+                                         GDALGetRasterDataType(banda) == GDT_Float32, texto);
+    if (deTexto) {
         // (An ASCII grid's own samples are averaged whichever the filter: one that large is
         // rare.)
         h = paso == 1 ? std::move(texto) : Promediar(texto, anchoFuente, paso, ancho, alto);
@@ -200,6 +243,15 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
     }
     int conNulo = 0;
     const double nulo = GDALGetRasterNoDataValue(banda, &conNulo);
+    auto esNulo = [&](double v) {
+        return conNulo && (v == nulo || (std::isnan(nulo) && std::isnan(v)));
+    };
+    Apartamiento apartamiento;
+    if (paso > 1 && !ApartarDeLasCeldas(
+                        banda, deTexto ? &texto : nullptr, anchoFuente, paso, ancho, alto, h,
+                        [&](double v) { return std::isfinite(v) && !esNulo(v); }, apartamiento))
+        throw ErrorTerreno("no se puede leer " + ruta + ": GDAL no pudo leer sus celdas" +
+                           CitaDeBiblioteca(CPLGetLastErrorMsg()));
     // The band's own scale and offset turn its stored values into heights (a Terragen file's
     // height scale and base height come this way too).
     int conEscala = 0, conDesplazamiento = 0;
@@ -248,11 +300,10 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
     int nulos = 0, noFinitos = 0, primera = -1;
     for (std::size_t c = 0; c < h.size(); ++c) {
         const double v = h[c];
-        const bool esNulo = conNulo && (v == nulo || (std::isnan(nulo) && std::isnan(v)));
-        if (!esNulo && std::isfinite(v)) continue;
+        if (!esNulo(v) && std::isfinite(v)) continue;
         conDato[c] = false;
         if (primera < 0) primera = int(c);
-        ++(esNulo ? nulos : noFinitos);
+        ++(esNulo(v) ? nulos : noFinitos);
     }
     const int sinDato = nulos + noFinitos;
     if (sinDato == int(h.size())) throw ErrorTerreno("el ráster " + ruta + " no tiene ningún dato");
@@ -273,6 +324,9 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
     // Filled either way: without rellenar the import goes on only to find its other problems,
     // and refuses with all of them.
     if (sinDato > 0) RellenarDesdeLosCubiertos(h, conDato, ancho, alto);
+
+    apartamiento.mayor *= std::fabs(escala) * vertical;
+    apartamiento.media *= std::fabs(escala) * vertical;
 
     Nube nube;
     nube.puntos.reserve(h.size());
@@ -307,7 +361,7 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
     *como =
         std::string("ráster de GDAL (") + controlador + "), " + std::to_string(anchoFuente) +
         " x " + std::to_string(altoFuente) + " celdas" +
-        Promedio(paso, anchoFuente, altoFuente, cubico && controlador != "AAIGrid") +
+        Promedio(paso, anchoFuente, altoFuente, cubico && !deTexto, apartamiento) +
         (!georreferenciado ? ", sin georreferencia: celdas de 1"
          : pareceGrados ? ", sin sistema de referencia pero en longitud y latitud a juzgar por sus "
                           "coordenadas y alturas: grados a metros en la latitud " +
@@ -340,6 +394,11 @@ bool EsDem(const std::string& ruta) {
          {".tif", ".tiff", ".asc", ".hgt", ".dem", ".bil", ".img", ".ter", ".bt", ".grd", ".flt"})
         if (e == d) return true;
     return false;
+}
+
+Nube LeerDemSinAislar(const std::string& ruta, bool rellenar, std::optional<int> celdas,
+                      bool cubico, std::string* como) {
+    return LeerEnEsteProceso(NombreParaGdal(ruta), rellenar, celdas, cubico, como);
 }
 
 Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico,

@@ -2,10 +2,11 @@
 # A fuzz campaign: each target of the fuzz build (cmake --preset fuzz) run for SECONDS with its
 # dictionary, in parallel, new inputs in OUT/TARGET and finds in OUT/hallazgos; at the end the
 # executions of each target, and the new inputs merged into the committed corpus (only those
-# that add coverage).
+# that add coverage). With PROCESOS=N each target runs as N processes sharing its folder.
 #   tests/fuzz/campana.sh SECONDS OUT TARGET...   (TARGET: revisar, modelo_obj, ...)
 set -eu
 segundos=$1 salida=$2
+procesos=${PROCESOS:-1}
 shift 2
 raiz=$(cd "$(dirname "$0")/../.." && pwd)
 programas=$raiz/build/fuzz/tests/fuzz
@@ -27,9 +28,13 @@ diccionario() {
 
 # The model targets without libFuzzer's memory thread: the child of a process of one thread
 # checks its own leaks (see the model read's child), and its allocations are bounded above.
+# The rasters read in this process (dem_*) keep GDAL's caches from one run to the next, which
+# the leak check after each run takes for leaks, at a full scan a run: leaks are looked for by
+# the raster targets through the child instead.
 limite() {
     case $1 in
     modelo_* | raster_*) echo "-rss_limit_mb=0" ;;
+    dem_*) echo "-rss_limit_mb=4096 -detect_leaks=0" ;;
     *) echo "-rss_limit_mb=4096" ;;
     esac
 }
@@ -38,18 +43,22 @@ limite() {
 cd "$salida"
 for objetivo in "$@"; do
     mkdir -p "$salida/$objetivo"
-    # shellcheck disable=SC2046 # the options are words or nothing
-    "$programas/fuzz_$objetivo" $(diccionario "$objetivo") $(limite "$objetivo") \
-        -max_total_time="$segundos" -timeout=300 -print_final_stats=1 -close_fd_mask=3 \
-        -artifact_prefix="$salida/hallazgos/$objetivo-" \
-        "$salida/$objetivo" "$raiz/tests/fuzz/corpus/$objetivo" >"$salida/$objetivo.log" 2>&1 &
+    p=1
+    while [ "$p" -le "$procesos" ]; do
+        # shellcheck disable=SC2046 # the options are words or nothing
+        "$programas/fuzz_$objetivo" $(diccionario "$objetivo") $(limite "$objetivo") \
+            -max_total_time="$segundos" -timeout=300 -print_final_stats=1 -close_fd_mask=3 \
+            -artifact_prefix="$salida/hallazgos/$objetivo-" "$salida/$objetivo" \
+            "$raiz/tests/fuzz/corpus/$objetivo" >"$salida/$objetivo.$p.log" 2>&1 &
+        p=$((p + 1))
+    done
 done
 wait
 
 total=0
 for objetivo in "$@"; do
-    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$salida/$objetivo.log" | tail -n 1)
-    n=${n:-0}
+    n=$(cat "$salida/$objetivo".*.log | sed -n 's/^stat::number_of_executed_units: *//p' |
+        awk '{ s += $1 } END { print s + 0 }')
     total=$((total + n))
     hallazgos=$(ls "$salida/hallazgos" | grep -c "^$objetivo-" || true)
     echo "$objetivo: $n ejecuciones, $hallazgos hallazgos"

@@ -177,8 +177,11 @@ TEST(Rasteres, UnaHojaSrtmEnGradosSeRemuestrea) {
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_NE(r.salida.find("formato: ráster de GDAL (SRTMHGT), 1201 x 1201 celdas, leído como "
                             "600 x 600 muestras, la media de cada 2 x 2 (se dejan fuera 1 "
-                            "columna al final de las filas y 1 fila al final), en grados: a "
-                            "metros en la latitud 45.5"),
+                            "columna al final de las filas y 1 fila al final), que se aparta "
+                            "de sus celdas hasta "),
+              std::string::npos)
+        << r.salida;
+    EXPECT_NE(r.salida.find(" (en las alturas del ráster), en grados: a metros en la latitud 45.5"),
               std::string::npos)
         << r.salida;
     EXPECT_NE(r.salida.find("la fuente no es una rejilla: "), std::string::npos) << r.salida;
@@ -321,9 +324,34 @@ TEST(Rasteres, UnRasterGrandeSeLeePromediado) {
         EXPECT_NE(
             r.salida.find(std::string("2000 x 1500 celdas, leído como 400 x 300 muestras, ") +
                           (filtro[0] == 'm' ? "la media de cada" : "un núcleo cúbico sobre cada") +
-                          " 5 x 5, en metros"),
+                          " 5 x 5, que se aparta de sus celdas hasta "),
             std::string::npos)
             << r.salida;
+        // What the read loses, against the raster's cells each held against the mean of its
+        // square, worked out here from the heights as the file stores them.
+        if (filtro[0] == 'm') {
+            double mayor = 0, suma = 0;
+            for (int k = 0; k < alto; ++k)
+                for (int i = 0; i < ancho; ++i) {
+                    double media = 0;
+                    for (int b = 0; b < 5; ++b)
+                        for (int a = 0; a < 5; ++a)
+                            media += float(h[std::size_t(k / 5 * 5 + b) * ancho + i / 5 * 5 + a]);
+                    const double d = std::fabs(float(h[std::size_t(k) * ancho + i]) - media / 25);
+                    mayor = std::max(mayor, d), suma += d;
+                }
+            const std::string dicho = ", que se aparta de sus celdas hasta ";
+            const std::size_t p = r.salida.find(dicho);
+            ASSERT_NE(p, std::string::npos);
+            double leidoMayor = 0, leidaMedia = 0;
+            ASSERT_EQ(std::sscanf(r.salida.c_str() + p + dicho.size(), "%lf, de media %lf",
+                                  &leidoMayor, &leidaMedia),
+                      2);
+            EXPECT_NEAR(leidoMayor, mayor, 1e-4);
+            EXPECT_NEAR(leidaMedia, suma / (double(ancho) * alto), 1e-4);
+            EXPECT_GT(mayor, 0.5); // the plane rises 0.6 from a square's centre to its corners
+        }
+        EXPECT_NE(r.salida.find(" (en las alturas del ráster), en metros"), std::string::npos);
         const std::string malla = carpeta.Leer("m.ply").value_or("");
         const std::size_t inicio = malla.find("# Vertices\n"), fin = malla.find("# Normals");
         ASSERT_NE(inicio, std::string::npos);
