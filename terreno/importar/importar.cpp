@@ -198,6 +198,14 @@ Origen DeModelo(const OpcionesImportar& o) {
         f.ajuste = Ajuste{};
         try {
             f.reticula = Rasterizar(nube, o.celdas, o.rellenar, f.muestreo, o.capaSuperior);
+            if (!f.muestreo.rechazo.empty()) {
+                std::string rechazo = f.muestreo.rechazo;
+                if (PiezasConCaras(fuente) >= 2)
+                    rechazo += "; " + o.entrada + " tiene " +
+                               std::to_string(PiezasConCaras(fuente)) + " objetos: " +
+                               ListaDePiezas(fuente) + " (--objeto NOMBRE toma uno)";
+                f.rechazo += (f.rechazo.empty() ? "" : "; además, ") + rechazo;
+            }
         } catch (const ErrorTerreno& e) {
             // Several objects that are no ground together: the default cube of a scene, a
             // second terrain.
@@ -253,13 +261,15 @@ std::string Remuestreo(const Origen& f, double escala, double suelo) {
     if (m.puntosRellenos > 0)
         texto +=
             "rellenos con la altura del borde más cercano: " + std::to_string(m.puntosRellenos) +
-            " puntos fuera de la fuente\n";
+            (m.puntosRellenos == 1 ? " punto" : " puntos") + " fuera de la fuente\n";
     if (m.paredes > 0)
         texto += "caras de pie (paredes, un faldón bajo el borde): " + std::to_string(m.paredes) +
                  ", dejadas fuera: no cubren suelo\n";
     if (m.puntosSolapados > 0)
         texto += "capa superior (--capa-superior): " + std::to_string(m.puntosSolapados) +
-                 " puntos bajo varias alturas toman la más alta; la mayor que queda debajo, " +
+                 (m.puntosSolapados == 1 ? " punto bajo varias alturas toma"
+                                         : " puntos bajo varias alturas toman") +
+                 " la más alta; la mayor que queda debajo, " +
                  Cifra(m.mayorSolape * escala) + " por debajo\n";
     return texto;
 }
@@ -485,37 +495,39 @@ void Importar(const OpcionesImportar& o) {
             texto += ", y con ella " + LadoQueHaceFalta(escrita, cabe, cabe.reticula, false);
         throw ErrorTerreno(texto);
     }
-    // The reader's refusal comes with the problems found after it, each with its way forward,
-    // so that one rerun with all of them works.
-    auto rechazar = [&](const std::string& texto) {
-        throw ErrorTerreno(f.rechazo.empty() ? texto : f.rechazo + "; además, " + texto);
+    // The reading's refusal comes with every problem found after it, each with its way
+    // forward, so that one rerun with all of them works.
+    std::string rechazo = f.rechazo;
+    auto anadir = [&](const std::string& texto) {
+        rechazo += (rechazo.empty() ? "" : "; además, ") + texto;
     };
     Reticula r = o.celdas ? Remuestrear(f.reticula, *o.celdas) : f.reticula;
 
-    if (std::string exceso = ExcesoDeCapacidad(r); !exceso.empty()) {
+    const std::string exceso = ExcesoDeCapacidad(r);
+    if (!exceso.empty()) {
         // The advice the resampled lattice would need next, given at once.
         const Reticula cabe = Remuestrear(r, CeldasQueCaben(r));
         const Reticula escrita = Escalado(o, f, cabe, imagen);
-        if (!OrdenCorrecto(escrita, TextoDeMalla(escrita)))
-            exceso += ", y con ella " + LadoQueHaceFalta(escrita, f, cabe, imagen);
-        rechazar(exceso);
+        anadir(exceso + (OrdenCorrecto(escrita, TextoDeMalla(escrita))
+                             ? ""
+                             : ", y con ella " + LadoQueHaceFalta(escrita, f, cabe, imagen)));
     }
     if (!imagen && o.altura && !(Relieve(r) > 0))
-        rechazar("--altura da al relieve " + Cifra(*o.altura) +
-                 ", pero todas las alturas del terreno son iguales");
+        anadir("--altura da al relieve " + Cifra(*o.altura) +
+               ", pero todas las alturas del terreno son iguales");
     Reticula final = Escalado(o, f, r, imagen);
     try {
         RechazarFueraDeFloat(final);
     } catch (const ErrorTerreno& e) {
-        rechazar(e.what());
+        anadir(e.what());
     }
-
-    std::string texto = TextoDeMalla(final);
-    if (!OrdenCorrecto(final, texto))
-        rechazar("las celdas de lado " + Cifra(final.lado) +
-                 " son demasiado pequeñas para los centroides enteros de ruvek: " +
-                 LadoQueHaceFalta(final, f, r, imagen));
-    if (!f.rechazo.empty()) throw ErrorTerreno(f.rechazo);
+    // (A lattice larger than the tables has its side advised with the one that fits.)
+    std::string texto = exceso.empty() ? TextoDeMalla(final) : "";
+    if (exceso.empty() && !OrdenCorrecto(final, texto))
+        anadir("las celdas de lado " + Cifra(final.lado) +
+               " son demasiado pequeñas para los centroides enteros de ruvek: " +
+               LadoQueHaceFalta(final, f, r, imagen));
+    if (!rechazo.empty()) throw ErrorTerreno(rechazo);
     EscribirAtomico(o.salida, texto);
     if (!f.remuestreada) f.recorte = Recorte(f.reticula, r, final.lado / r.lado);
     // A lattice resampled with --celdas (an image's, a raster's) states what it lost, as a

@@ -318,8 +318,8 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
                               (sinDato == 1 ? " celda" : " celdas") + " sin dato (" + que +
                               (sinDato > 1 ? "), la primera" : "),") + " en la columna " +
                               std::to_string(primera % ancho * paso) + ", fila " +
-                              std::to_string(primera / ancho * paso) +
-                              ": --rellenar les da la altura del borde más cercano");
+                              std::to_string(primera / ancho * paso) + ": --rellenar " +
+                              (sinDato == 1 ? "le" : "les") + " da la altura del borde más cercano");
     }
     // Filled either way: without rellenar the import goes on only to find its other problems,
     // and refuses with all of them.

@@ -155,7 +155,10 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
     const std::size_t puntos = std::size_t(r.celdasX + 1) * std::size_t(r.celdasZ + 1);
     r.alturas.assign(puntos, 0.0);
     std::vector<bool> cubierto(puntos, false);
-    std::vector<double> solapeEn(superior ? puntos : 0, std::nan(""));
+    std::vector<double> solapeEn(puntos, std::nan(""));
+    struct {
+        double x, z, bajo, alto;
+    } primerSolape{};
 
     // Two heights closer than this at one point are the same surface: the shared edge of two
     // faces, reached from both.
@@ -193,15 +196,16 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
                     cubierto[p] = true;
                     r.alturas[p] = h;
                 } else if (std::fabs(r.alturas[p] - h) > tolerancia) {
-                    if (!superior)
-                        throw ErrorTerreno(
-                            "dos alturas en un punto del suelo (piezas que se solapan, un "
-                            "acantilado, un voladizo o un pliegue): " +
-                            Cifra(std::min(h, r.alturas[p])) + " y " +
-                            Cifra(std::max(h, r.alturas[p])) + " en X = " + Cifra(x) + ", Z = " +
-                            Cifra(z) + " (ejes de ruvek); --capa-superior toma la más alta");
                     // The game stands on the top of the pile; what lies under it is stated.
-                    if (std::isnan(solapeEn[p])) ++m.puntosSolapados, solapeEn[p] = 0;
+                    // Without superior the top is kept all the same, so that the sampling goes
+                    // on to find its other problems, and the first place is named.
+                    if (std::isnan(solapeEn[p])) {
+                        if (m.puntosSolapados == 0) {
+                            primerSolape = {x, z, std::min(h, r.alturas[p]),
+                                            std::max(h, r.alturas[p])};
+                        }
+                        ++m.puntosSolapados, solapeEn[p] = 0;
+                    }
                     const double bajo = std::min(h, r.alturas[p]);
                     r.alturas[p] = std::max(h, r.alturas[p]);
                     solapeEn[p] = std::max(solapeEn[p], r.alturas[p] - bajo);
@@ -212,19 +216,37 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
     // Faces that all stand on edge cover no ground at all: there is nothing to fill from.
     if (std::find(cubierto.begin(), cubierto.end(), true) == cubierto.end())
         throw ErrorTerreno("no hay superficie: ninguna cara cubre un punto del suelo");
-    if (rellenar) {
-        m.puntosRellenos =
-            RellenarDesdeLosCubiertos(r.alturas, cubierto, r.Columnas(), r.celdasZ + 1);
-    } else {
-        for (int k = 0; k <= r.celdasZ; ++k)
-            for (int i = 0; i <= r.celdasX; ++i)
-                if (!cubierto[std::size_t(k) * r.Columnas() + i])
-                    throw ErrorTerreno(
-                        "ninguna cara cubre el punto de la rejilla en X = " + Cifra(r.X(i)) +
-                        ", Z = " + Cifra(r.Z(k)) +
-                        " (ejes de ruvek): un hueco, o un contorno que no es un rectángulo; "
-                        "--rellenar le da la altura del borde más cercano");
+    std::vector<std::string> problemas;
+    if (m.puntosSolapados > 0 && !superior) {
+        const std::size_t n = m.puntosSolapados;
+        const auto& s = primerSolape;
+        problemas.push_back(
+            std::string(n == 1 ? "dos alturas en un punto del suelo"
+                               : "dos alturas en " + std::to_string(n) + " puntos del suelo") +
+            " (piezas que se solapan, un acantilado, un voladizo o un pliegue)" +
+            (n == 1 ? ": " : ", el primero: ") + Cifra(s.bajo) + " y " + Cifra(s.alto) +
+            " en X = " + Cifra(s.x) + ", Z = " + Cifra(s.z) +
+            " (ejes de ruvek); --capa-superior toma la más alta");
+        m.puntosSolapados = 0, m.mayorSolape = 0;
     }
+    const std::size_t p =
+        std::size_t(std::find(cubierto.begin(), cubierto.end(), false) - cubierto.begin());
+    // Filled either way: without rellenar only so that the lattice can be checked further.
+    const int huecos = RellenarDesdeLosCubiertos(r.alturas, cubierto, r.Columnas(), r.celdasZ + 1);
+    if (rellenar) {
+        m.puntosRellenos = huecos;
+    } else if (huecos > 0) {
+        const int i = int(p % r.Columnas()), k = int(p / r.Columnas());
+        problemas.push_back(
+            std::string(huecos == 1 ? "ninguna cara cubre el punto de la rejilla en"
+                                    : "ninguna cara cubre " + std::to_string(huecos) +
+                                          " puntos de la rejilla, el primero en") +
+            " X = " + Cifra(r.X(i)) + ", Z = " + Cifra(r.Z(k)) +
+            " (ejes de ruvek): un hueco, o un contorno que no es un rectángulo; --rellenar " +
+            (huecos == 1 ? "le" : "les") + " da la altura del borde más cercano");
+    }
+    for (const std::string& problema : problemas)
+        m.rechazo += (m.rechazo.empty() ? "" : "; además, ") + problema;
     Diferencias(distintos, r, m);
     return r;
 }

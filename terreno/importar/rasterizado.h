@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "comun/error.h"
 #include "comun/reticula.h"
@@ -19,6 +20,7 @@ struct Muestreo {
     std::size_t paredes = 0;           // faces standing on edge (walls, a skirt): no ground
     std::size_t puntosSolapados = 0;   // with superior: lattice points under several heights
     double mayorSolape = 0;            // the largest height left under the top one there
+    std::string rechazo; // what stops the import, each problem with its way forward, or empty
 };
 
 // The source axis the faces look along the most, area for area: 'y' or 'z'. A surface that is
@@ -44,12 +46,13 @@ class DemasiadasCeldas : public ErrorTerreno {
 
 // The source's surface, in the tool's frame, sampled at every point of a lattice of n cells
 // along the longer side of its faces' ground extent (the other side the whole cells of that
-// side that fit, centred). Each lattice point takes the height of the face above it. Throws
-// ErrorTerreno naming the place where two pieces overlap at different heights (with superior,
-// the highest is kept there instead, a fold or an overhang seen from above), or, unless
-// rellenar, a lattice point no face covers (a hole, or an outline that is not the lattice's):
-// with rellenar such points take the height of the nearest covered one; DemasiadasCeldas when
-// n cells are more than the tables take. Faces standing on edge cover no ground and are
-// counted.
+// side that fit, centred). Each lattice point takes the height of the face above it. Where two
+// pieces overlap at different heights (a fold or an overhang seen from above) the highest is
+// kept, and unless superior m.rechazo names the first such place; a lattice point no face
+// covers (a hole, or an outline that is not the lattice's) takes the height of the nearest
+// covered one, and unless rellenar m.rechazo names the first such point too: the import goes
+// on to find its other problems and refuses with all of them. Throws DemasiadasCeldas when n
+// cells are more than the tables take, ErrorTerreno when no face covers any ground. Faces
+// standing on edge cover no ground and are counted.
 Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, Muestreo& m,
                     bool superior = false);

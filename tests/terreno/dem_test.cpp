@@ -433,7 +433,7 @@ TEST(Rasteres, UnaNegativaLosNombraTodos) {
     Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "g.tif", "-o", "m.ply"});
     EXPECT_EQ(r.estado, 1);
     EXPECT_EQ(r.errores.rfind("ruvek-terreno: el ráster g.tif tiene 1 celda sin dato (nodata), en "
-                              "la columna 7, fila 0: --rellenar les da la altura del borde más "
+                              "la columna 7, fila 0: --rellenar le da la altura del borde más "
                               "cercano; además, la rejilla de 359 x 179 celdas",
                               0),
               0u)
@@ -503,7 +503,8 @@ TEST(Rasteres, CeldasSinDato) {
         Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", c.nombre, "-o", "m.ply"});
         EXPECT_EQ(r.estado, 1);
         EXPECT_EQ(r.errores, "ruvek-terreno: el ráster " + c.nombre + " " + c.error +
-                                 ": --rellenar les da la altura del borde más cercano\n");
+                                 ": --rellenar " + (c.nombre == "nan.asc" ? "le" : "les") +
+                                 " da la altura del borde más cercano\n");
         r = EjecutarDelProyecto(carpeta, kTerreno,
                                 {"importar", c.nombre, "-o", "m.ply", "--rellenar"});
         EXPECT_EQ(r.estado, 0) << r.errores;

@@ -821,9 +821,9 @@ TEST(Importar, EntradasRechazadas) {
          obj("v 0 0 0\nv 10 0 0\nv 0 0 -10\nv 10 0 -10\nv 20 0 0\nv 20 0 -10\nv 0 0 -20\n"
              "v 10 0 -20\nf 1 2 3\nf 2 4 3\nf 2 5 4\nf 5 6 4\nf 3 4 7\nf 4 8 7\n"),
          {"importar", "t.obj", "-o", "m.ply"},
-         "ninguna cara cubre el punto de la rejilla en X = 13.3333333, Z = -13.3333333 (ejes de "
-         "ruvek): un hueco, o un contorno que no es un rectángulo; --rellenar le da la altura "
-         "del borde más cercano",
+         "ninguna cara cubre 4 puntos de la rejilla, el primero en X = 13.3333333, Z = "
+         "-13.3333333 (ejes de ruvek): un hueco, o un contorno que no es un rectángulo; "
+         "--rellenar les da la altura del borde más cercano",
          1},
         {"celda sin caras",
          obj(ObjCon(base,
@@ -839,8 +839,8 @@ TEST(Importar, EntradasRechazadas) {
         {"dos alturas en un punto",
          obj("v 0 0 0\nv 10 0 0\nv 0 0 -10\nv 10 0 -10\nv 10 5 -10\nf 1 3 2\nf 2 3 5\nf 2 3 4\n"),
          {"importar", "t.obj", "-o", "m.ply"},
-         "dos alturas en un punto del suelo (piezas que se solapan, un acantilado, un voladizo "
-         "o un pliegue): ",
+         "dos alturas en 6 puntos del suelo (piezas que se solapan, un acantilado, un voladizo "
+         "o un pliegue), el primero: ",
          1},
         {"--altura sobre un terreno llano",
          obj("v 0 0 0\nv 10 0 0\nv 0 0 -10\nv 10 0 -10\nf 1 2 4 3\n"),
@@ -1149,6 +1149,59 @@ TEST(Importar, EntradasRechazadas) {
             EXPECT_EQ(carpeta.Leer(antes[0]).value_or(""), original);
         }
     }
+}
+
+// A mesh with a fold, a hole and cells too small for the game is refused once, with all three
+// and the option for each, and the rerun with those options imports it.
+TEST(Importar, UnaNegativaDeUnaMallaLosNombraTodos) {
+    const int n = 6;
+    const double lado = 0.0625;
+    auto Cifra = [](double d) {
+        char texto[32];
+        std::snprintf(texto, sizeof texto, "%.17g", d);
+        return std::string(texto);
+    };
+    std::string obj;
+    for (int k = 0; k <= n; ++k)
+        for (int i = 0; i <= n; ++i)
+            obj += "v " + Cifra(i * lado) + " " + Cifra(0.01 * ((i * 7 + k * 3) % 5)) + " " +
+                   Cifra(-k * lado) + "\n";
+    auto v = [](int i, int k) { return std::to_string(k * (n + 1) + i + 1); };
+    for (int k = 0; k < n; ++k)
+        for (int i = 0; i < n; ++i)
+            if (i != 2 || k != 3) // the hole
+                obj += "f " + v(i, k) + " " + v(i + 1, k) + " " + v(i, k + 1) + "\nf " +
+                       v(i + 1, k) + " " + v(i + 1, k + 1) + " " + v(i, k + 1) + "\n";
+    // A flap raised over the ground: the fold.
+    obj += "v " + Cifra(4 * lado) + " 1 " + Cifra(-lado) + "\nf " + v(4, 2) + " " +
+           std::to_string((n + 1) * (n + 1) + 1) + " " + v(5, 2) + "\n";
+    Carpeta carpeta;
+    carpeta.Escribir("t.obj", obj);
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply"});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_EQ(std::count(r.errores.begin(), r.errores.end(), '\n'), 1) << r.errores;
+    std::vector<std::string> argumentos = {"importar", "t.obj", "-o", "m.ply"};
+    const std::string problemas[] = {"dos alturas en un punto del suelo",
+                                     "ninguna cara cubre el punto de la rejilla",
+                                     "son demasiado pequeñas para los centroides enteros"};
+    for (const std::string& problema : problemas)
+        EXPECT_NE(r.errores.find(problema), std::string::npos) << r.errores;
+    for (const char* opcion : {"--capa-superior", "--rellenar"}) {
+        EXPECT_NE(r.errores.find(opcion), std::string::npos) << r.errores;
+        argumentos.push_back(opcion);
+    }
+    const std::size_t p = r.errores.find("--lado ");
+    ASSERT_NE(p, std::string::npos) << r.errores;
+    argumentos.push_back("--lado");
+    argumentos.push_back(r.errores.substr(p + 7, r.errores.find(' ', p + 7) - p - 7));
+    EXPECT_TRUE(carpeta.Archivos() == std::vector<std::string>{"t.obj"});
+    r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+    EXPECT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("\nrellenos con la altura del borde más cercano: "), std::string::npos)
+        << r.salida;
+    EXPECT_NE(r.salida.find("\ncapa superior (--capa-superior): "), std::string::npos) << r.salida;
+    // The mesh written is one the game takes as it stands.
+    EXPECT_EQ(EjecutarDelProyecto(carpeta, kTerreno, {"revisar", "m.ply"}).estado, 0);
 }
 
 // An output name as long as the folder allows: the temporary name beside it is no longer.
