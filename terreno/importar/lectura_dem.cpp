@@ -131,48 +131,29 @@ bool MuestrasDeTexto(const std::string& ruta, int ancho, int alto, bool flotante
     return true;
 }
 
-// The samples of a raster read averaged over squares of paso x paso cells, whole squares from
-// its first row and column: GDAL reads the blocks it needs and keeps only the averages (from an
-// overview of the file's own where it has one), so that memory follows what is kept, not the
-// raster.
-bool LeerPromediado(GDALRasterBandH banda, int paso, bool cubico, int ancho, int alto,
-                    std::vector<double>& h) {
+// The samples of a raster read whole (paso 1) or blended by a cubic kernel over squares of
+// paso x paso cells, whole squares from its first row and column: GDAL reads the blocks it
+// needs and keeps only what is asked (from an overview of the file's own where it has one).
+bool LeerConGdal(GDALRasterBandH banda, int paso, int ancho, int alto, std::vector<double>& h) {
     GDALRasterIOExtraArg extra;
     INIT_RASTERIO_EXTRA_ARG(extra);
-    extra.eResampleAlg = paso == 1 ? GRIORA_NearestNeighbour
-                         : cubico  ? GRIORA_Cubic
-                                   : GRIORA_Average;
+    extra.eResampleAlg = paso == 1 ? GRIORA_NearestNeighbour : GRIORA_Cubic;
     return GDALRasterIOEx(banda, GF_Read, 0, 0, ancho * paso, alto * paso, h.data(), ancho, alto,
                           GDT_Float64, 0, 0, &extra) == CE_None;
 }
 
-// The same for samples already in memory: the mean of the finite ones of each square, NaN
-// where none is.
-std::vector<double> Promediar(const std::vector<double>& h, int anchoFuente, int paso, int ancho,
-                              int alto) {
-    std::vector<double> medias(std::size_t(ancho) * alto, std::nan(""));
-    for (int k = 0; k < alto; ++k)
-        for (int i = 0; i < ancho; ++i) {
-            double suma = 0;
-            int n = 0;
-            for (int b = 0; b < paso; ++b)
-                for (int a = 0; a < paso; ++a) {
-                    const double v = h[std::size_t(k * paso + b) * anchoFuente + i * paso + a];
-                    if (std::isfinite(v)) suma += v, ++n;
-                }
-            if (n > 0) medias[std::size_t(k) * ancho + i] = suma / n;
-        }
-    return medias;
-}
-
-// The samples h read for squares of paso x paso cells against the raster's own cells in them,
-// over the cells with data: the raster read again a row of squares at a time (or its samples
-// as the text holds them, where given), so that memory still follows the lattice. False when
-// GDAL cannot read a strip.
-bool ApartarDeLasCeldas(GDALRasterBandH banda, const std::vector<double>* texto, int anchoFuente,
-                        int paso, int ancho, int alto, const std::vector<double>& h,
-                        const std::function<bool(double)>& conDato, Apartamiento& a) {
+// The raster read a row of squares of paso x paso cells at a time (or its samples as the text
+// holds them, where given), so that memory follows the lattice: with promediar, h gets the mean
+// of each square's cells with data (sinDato where none has); then how far h lies from the
+// cells with data of its square. False when GDAL cannot read a strip.
+bool LeerPorFranjas(GDALRasterBandH banda, const std::vector<double>* texto, int anchoFuente,
+                    int paso, int ancho, int alto, bool promediar, double sinDato,
+                    const std::function<bool(double)>& conDato, std::vector<double>& h,
+                    Apartamiento& a) {
     std::vector<double> franja(std::size_t(anchoFuente) * paso);
+    auto celda = [&](int b, int i, int c) {
+        return franja[std::size_t(b) * anchoFuente + std::size_t(i) * paso + c];
+    };
     double suma = 0;
     long long celdas = 0;
     for (int k = 0; k < alto; ++k) {
@@ -182,19 +163,27 @@ bool ApartarDeLasCeldas(GDALRasterBandH banda, const std::vector<double>* texto,
         else if (GDALRasterIO(banda, GF_Read, 0, k * paso, anchoFuente, paso, franja.data(),
                               anchoFuente, paso, GDT_Float64, 0, 0) != CE_None)
             return false;
-        for (int b = 0; b < paso; ++b)
-            for (int i = 0; i < ancho; ++i) {
-                const double leido = h[std::size_t(k) * ancho + i];
-                if (!conDato(leido)) continue;
+        for (int i = 0; i < ancho && promediar; ++i) {
+            double total = 0;
+            int n = 0;
+            for (int b = 0; b < paso; ++b)
+                for (int c = 0; c < paso; ++c)
+                    if (const double v = celda(b, i, c); conDato(v)) total += v, ++n;
+            h[std::size_t(k) * ancho + i] = n > 0 ? total / n : sinDato;
+        }
+        for (int i = 0; i < ancho; ++i) {
+            const double leido = h[std::size_t(k) * ancho + i];
+            if (!conDato(leido)) continue;
+            for (int b = 0; b < paso; ++b)
                 for (int c = 0; c < paso; ++c) {
-                    const double v = franja[std::size_t(b) * anchoFuente + i * paso + c];
+                    const double v = celda(b, i, c);
                     if (!conDato(v)) continue;
                     const double d = std::fabs(v - leido);
                     a.mayor = std::max(a.mayor, d);
                     suma += d;
                     ++celdas;
                 }
-            }
+        }
     }
     if (celdas > 0) a.media = suma / double(celdas);
     return true;
@@ -206,6 +195,9 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
     CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
     CPLSetConfigOption("CPL_LOG", "/dev/null");
     CPLPushErrorHandler(CPLQuietErrorHandler);
+    // GDAL's block cache takes a share of the machine's memory by default, which on a large
+    // machine is more than the child may have: a few rows of tiles are all a read needs.
+    GDALSetCacheMax64(GIntBig(64) << 20);
     std::unique_ptr<void, Cerrar> datos(GDALOpenEx(ruta.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY,
                                                    kControladores, nullptr, nullptr));
     if (!datos)
@@ -233,23 +225,27 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
     const bool deTexto = controlador == "AAIGrid" &&
                          MuestrasDeTexto(ruta, anchoFuente, altoFuente,
                                          GDALGetRasterDataType(banda) == GDT_Float32, texto);
-    if (deTexto) {
-        // (An ASCII grid's own samples are averaged whichever the filter: one that large is
-        // rare.)
-        h = paso == 1 ? std::move(texto) : Promediar(texto, anchoFuente, paso, ancho, alto);
-    } else if (!LeerPromediado(banda, paso, cubico, ancho, alto, h)) {
-        throw ErrorTerreno("no se puede leer " + ruta + ": GDAL no pudo leer sus celdas" +
-                           CitaDeBiblioteca(CPLGetLastErrorMsg()));
-    }
     int conNulo = 0;
     const double nulo = GDALGetRasterNoDataValue(banda, &conNulo);
     auto esNulo = [&](double v) {
         return conNulo && (v == nulo || (std::isnan(nulo) && std::isnan(v)));
     };
+    // A raster larger than the lattice is read a row of squares at a time, each square's mean
+    // taken here (an ASCII grid's own samples so whichever the filter: one that large is rare),
+    // and how far the samples kept lie from the cells under them measured on the way.
+    const bool cubicoDeGdal = cubico && !deTexto;
+    bool leido = true;
+    if (paso == 1 && deTexto)
+        h = std::move(texto);
+    else if (paso == 1 || cubicoDeGdal)
+        leido = LeerConGdal(banda, paso, ancho, alto, h);
     Apartamiento apartamiento;
-    if (paso > 1 && !ApartarDeLasCeldas(
-                        banda, deTexto ? &texto : nullptr, anchoFuente, paso, ancho, alto, h,
-                        [&](double v) { return std::isfinite(v) && !esNulo(v); }, apartamiento))
+    auto tieneDato = [&](double v) { return std::isfinite(v) && !esNulo(v); };
+    if (leido && paso > 1)
+        leido = LeerPorFranjas(banda, deTexto ? &texto : nullptr, anchoFuente, paso, ancho, alto,
+                               !cubicoDeGdal, conNulo ? nulo : std::nan(""), tieneDato, h,
+                               apartamiento);
+    if (!leido)
         throw ErrorTerreno("no se puede leer " + ruta + ": GDAL no pudo leer sus celdas" +
                            CitaDeBiblioteca(CPLGetLastErrorMsg()));
     // The band's own scale and offset turn its stored values into heights (a Terragen file's
@@ -314,12 +310,13 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
             : nulos == 0 ? "sin un número finito en el archivo: nan, inf, otra palabra o que faltan"
                          : std::to_string(nulos) + " nodata, " + std::to_string(noFinitos) +
                                " sin un número finito en el archivo";
-        rechazo = std::string("el ráster " + ruta + " tiene " + std::to_string(sinDato) +
-                              (sinDato == 1 ? " celda" : " celdas") + " sin dato (" + que +
-                              (sinDato > 1 ? "), la primera" : "),") + " en la columna " +
-                              std::to_string(primera % ancho * paso) + ", fila " +
-                              std::to_string(primera / ancho * paso) + ": --rellenar " +
-                              (sinDato == 1 ? "le" : "les") + " da la altura del borde más cercano");
+        rechazo =
+            std::string("el ráster " + ruta + " tiene " + std::to_string(sinDato) +
+                        (sinDato == 1 ? " celda" : " celdas") + " sin dato (" + que +
+                        (sinDato > 1 ? "), la primera" : "),") + " en la columna " +
+                        std::to_string(primera % ancho * paso) + ", fila " +
+                        std::to_string(primera / ancho * paso) + ": --rellenar " +
+                        (sinDato == 1 ? "le" : "les") + " da la altura del borde más cercano");
     }
     // Filled either way: without rellenar the import goes on only to find its other problems,
     // and refuses with all of them.
@@ -361,7 +358,7 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
     *como =
         std::string("ráster de GDAL (") + controlador + "), " + std::to_string(anchoFuente) +
         " x " + std::to_string(altoFuente) + " celdas" +
-        Promedio(paso, anchoFuente, altoFuente, cubico && !deTexto, apartamiento) +
+        Promedio(paso, anchoFuente, altoFuente, cubicoDeGdal, apartamiento) +
         (!georreferenciado ? ", sin georreferencia: celdas de 1"
          : pareceGrados ? ", sin sistema de referencia pero en longitud y latitud a juzgar por sus "
                           "coordenadas y alturas: grados a metros en la latitud " +

@@ -573,3 +573,42 @@ TEST(Rasteres, ArchivosReales) {
 }
 
 } // namespace
+
+// A raster read as the means of squares leaves its cells without data out of each mean: an
+// ASCII grid's nodata (read from its text) and a GeoTIFF's alike, so that no mean drops
+// toward -9999.
+TEST(Rasteres, LasMediasDejanFueraLasCeldasSinDato) {
+    const int ancho = 700, alto = 8;
+    std::vector<double> h(std::size_t(ancho) * alto);
+    for (int k = 0; k < alto; ++k)
+        for (int i = 0; i < ancho; ++i) h[std::size_t(k) * ancho + i] = 100 + i % 7 + k;
+    const double nulo = -9999;
+    h[3 * ancho + 10] = h[5 * ancho + 401] = nulo;
+    std::string asc = "ncols 700\nnrows 8\nxllcorner 0\nyllcorner 0\ncellsize 10\n"
+                      "nodata_value -9999\n";
+    for (double v : h) asc += std::to_string(int(v)) + " ";
+    Carpeta carpeta;
+    carpeta.Escribir("g.asc", asc);
+    Escribir(carpeta.Ruta() + "/g.tif", "GTiff", ancho, alto, h, 0, 80, 10, 32630, GDT_Int16,
+             &nulo);
+    for (const char* nombre : {"g.asc", "g.tif"}) {
+        SCOPED_TRACE(nombre);
+        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", nombre, "-o", "m.ply"});
+        ASSERT_EQ(r.estado, 0) << r.errores;
+        EXPECT_NE(r.salida.find("leído como 350 x 4 muestras, la media de cada 2 x 2"),
+                  std::string::npos)
+            << r.salida;
+        // Every mean lies within the heights with data, and the largest departure of a cell
+        // from its square's mean is at most the spread of the heights.
+        for (const auto& [donde, y] : AlturasDeLaMalla(carpeta.Leer("m.ply").value_or(""), 20)) {
+            EXPECT_GE(y, 100.0);
+            EXPECT_LE(y, 100.0 + 6 + 7);
+        }
+        double mayor = 0;
+        const std::string dicho = "que se aparta de sus celdas hasta ";
+        const std::size_t p = r.salida.find(dicho);
+        ASSERT_NE(p, std::string::npos);
+        ASSERT_EQ(std::sscanf(r.salida.c_str() + p + dicho.size(), "%lf", &mayor), 1);
+        EXPECT_LE(mayor, 7.0);
+    }
+}
