@@ -45,7 +45,7 @@ Origen DeImagen(const OpcionesImportar& o) {
     if (EsRaw(o.entrada))
         f.reticula = LeerRaw(o.entrada, o.tamano, o.mayorPrimero, o.altura, &f.formato, &f.aviso);
     else
-        f.reticula = LeerImagen(o.entrada, 1.0, o.altura);
+        f.reticula = LeerImagen(o.entrada, 1.0, o.altura, &f.aviso);
     if (o.filasHaciaMenosZ) {
         f.ejes =
             "imagen: columnas hacia +X, filas hacia -Z, brillo hacia +Y (--filas-hacia-menos-z)";
@@ -202,8 +202,8 @@ Origen DeModelo(const OpcionesImportar& o) {
                 std::string rechazo = f.muestreo.rechazo;
                 if (PiezasConCaras(fuente) >= 2)
                     rechazo += "; " + o.entrada + " tiene " +
-                               std::to_string(PiezasConCaras(fuente)) + " objetos: " +
-                               ListaDePiezas(fuente) + " (--objeto NOMBRE toma uno)";
+                               std::to_string(PiezasConCaras(fuente)) +
+                               " objetos: " + ListaDePiezas(fuente) + " (--objeto NOMBRE toma uno)";
                 f.rechazo += (f.rechazo.empty() ? "" : "; además, ") + rechazo;
             }
         } catch (const ErrorTerreno& e) {
@@ -248,7 +248,11 @@ std::string Aviso(const std::string& salida) {
 // ground times suelo, heights times escala.
 std::string Remuestreo(const Origen& f, double escala, double suelo) {
     const Muestreo& m = f.muestreo;
-    std::string texto = "la fuente no es una rejilla: sus " + std::to_string(m.triangulosFuente) +
+    // A raster is a grid, but one whose cells are not square on the ground (in degrees).
+    const bool raster = f.formato.rfind("ráster de GDAL", 0) == 0;
+    std::string texto = std::string(raster ? "el ráster no tiene celdas cuadradas en metros"
+                                           : "la fuente no es una rejilla") +
+                        ": sus " + std::to_string(m.triangulosFuente) +
                         " triángulos remuestreados en " + std::to_string(m.celdasX) + " x " +
                         std::to_string(m.celdasZ) + " celdas (--celdas para otras)\n";
     texto += "diferencia con la fuente en sus vértices: mayor " +
@@ -269,8 +273,8 @@ std::string Remuestreo(const Origen& f, double escala, double suelo) {
         texto += "capa superior (--capa-superior): " + std::to_string(m.puntosSolapados) +
                  (m.puntosSolapados == 1 ? " punto bajo varias alturas toma"
                                          : " puntos bajo varias alturas toman") +
-                 " la más alta; la mayor que queda debajo, " +
-                 Cifra(m.mayorSolape * escala) + " por debajo\n";
+                 " la más alta; la mayor que queda debajo, " + Cifra(m.mayorSolape * escala) +
+                 " por debajo\n";
     return texto;
 }
 

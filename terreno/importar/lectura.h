@@ -25,8 +25,10 @@ Nube Leer3ds(const std::string& ruta);
 // value the image format holds (255, 65535) stands at height altura. The samples of a
 // floating-point image (HDR) are heights as they are, or scaled so that the largest stands
 // at altura when it is given. The format is told by the file's first bytes, TGA (which has no
-// signature) by its name; any other file is refused.
-Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> altura);
+// signature) by its name; any other file is refused. *aviso (where given) gets a warning when
+// the picture is in colour, of which only the red channel is read.
+Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> altura,
+                    std::string* aviso = nullptr);
 
 // A raw heightmap (.raw, .r16): ancho x alto samples of 8 or 16 bits row by row (the depth
 // from the file's length), 16-bit ones least significant byte first unless mayorPrimero; a

@@ -310,11 +310,15 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
             : nulos == 0 ? "sin un número finito en el archivo: nan, inf, otra palabra o que faltan"
                          : std::to_string(nulos) + " nodata, " + std::to_string(noFinitos) +
                                " sin un número finito en el archivo";
+        // Read in squares, a sample without data is a square none of whose cells has any.
+        const std::string cuales = paso == 1 ? (sinDato == 1 ? " celda" : " celdas")
+                                             : (sinDato == 1 ? " muestra de " : " muestras de ") +
+                                                   std::to_string(paso) + " x " +
+                                                   std::to_string(paso) + " celdas";
         rechazo =
-            std::string("el ráster " + ruta + " tiene " + std::to_string(sinDato) +
-                        (sinDato == 1 ? " celda" : " celdas") + " sin dato (" + que +
-                        (sinDato > 1 ? "), la primera" : "),") + " en la columna " +
-                        std::to_string(primera % ancho * paso) + ", fila " +
+            std::string("el ráster " + ruta + " tiene " + std::to_string(sinDato) + cuales +
+                        " sin dato (" + que + (sinDato > 1 ? "), la primera" : "),") +
+                        " en la columna " + std::to_string(primera % ancho * paso) + ", fila " +
                         std::to_string(primera / ancho * paso) + ": --rellenar " +
                         (sinDato == 1 ? "le" : "les") + " da la altura del borde más cercano");
     }

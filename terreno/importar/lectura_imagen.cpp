@@ -41,14 +41,25 @@ struct Liberar {
 
 template <typename Muestra>
 Reticula DeMuestras(const Muestra* muestras, int ancho, int alto, int canales, double maximo,
-                    double lado, double altura) {
+                    double lado, double altura, std::string* aviso) {
     Reticula r;
     r.celdasX = ancho - 1;
     r.celdasZ = alto - 1;
     r.lado = lado;
     r.alturas.resize(std::size_t(ancho) * alto);
-    for (std::size_t p = 0; p < r.alturas.size(); ++p)
-        r.alturas[p] = muestras[p * std::size_t(canales)] / maximo * altura;
+    bool color = false;
+    for (std::size_t p = 0; p < r.alturas.size(); ++p) {
+        const Muestra* pixel = muestras + p * std::size_t(canales);
+        r.alturas[p] = pixel[0] / maximo * altura;
+        // Grey stored as colour has its three channels equal; alpha does not count.
+        if (canales >= 3) color = color || pixel[1] != pixel[0] || pixel[2] != pixel[0];
+    }
+    // A picture in colour is rarely a heightmap: more often heights coded in several channels
+    // (Mapbox's or Terrarium's tiles), which the red one alone gets wrong.
+    if (color && aviso != nullptr)
+        *aviso = "la imagen es de color: sus alturas son las de su canal rojo; una de alturas "
+                 "codificadas en varios canales (las teselas de Mapbox o de Terrarium) se "
+                 "decodifica antes, a gris de 16 bits o a un ráster";
     return r;
 }
 
@@ -61,7 +72,7 @@ bool EsNetpbm(const uint8_t* datos, std::size_t longitud) {
 }
 
 Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string& nombre,
-                  double lado, double altura) {
+                  double lado, double altura, std::string* aviso) {
     const char tipo = char(datos[1]);
     std::size_t p = 2;
     auto error = [&](const std::string& que) {
@@ -116,8 +127,8 @@ Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string&
     } else {
         for (int& m : muestras) m = int(std::min(numero("una muestra"), maximo));
     }
-    return DeMuestras(muestras.data(), int(ancho), int(alto), canales, double(maximo), lado,
-                      altura);
+    return DeMuestras(muestras.data(), int(ancho), int(alto), canales, double(maximo), lado, altura,
+                      aviso);
 }
 
 // The formats stb_image reads, each told by its first bytes; TGA has no signature, and is
@@ -143,8 +154,8 @@ Reticula DeFlotantes(const float* muestras, int ancho, int alto, int canales, do
         mayor = std::max(mayor, std::fabs(v));
     }
     if (altura && mayor > 0)
-        return DeMuestras(muestras, ancho, alto, canales, mayor, lado, *altura);
-    return DeMuestras(muestras, ancho, alto, canales, 1.0, lado, 1.0);
+        return DeMuestras(muestras, ancho, alto, canales, mayor, lado, *altura, nullptr);
+    return DeMuestras(muestras, ancho, alto, canales, 1.0, lado, 1.0, nullptr);
 }
 
 void ComprobarTamano(int ancho, int alto, const std::string& nombre) {
@@ -158,10 +169,10 @@ void ComprobarTamano(int ancho, int alto, const std::string& nombre) {
 }
 
 Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre, double lado,
-                  std::optional<double> alturaDada) {
+                  std::optional<double> alturaDada, std::string* aviso) {
     const double altura = alturaDada.value_or(kAlturaImagen);
     if (EsNetpbm(datos, std::size_t(longitud)))
-        return DeNetpbm(datos, std::size_t(longitud), nombre, lado, altura);
+        return DeNetpbm(datos, std::size_t(longitud), nombre, lado, altura, aviso);
     if (EsHdr(datos, std::size_t(longitud))) {
         const CabeceraHdr cabecera = LeerCabeceraHdr(datos, std::size_t(longitud), nombre);
         ComprobarTamano(cabecera.ancho, cabecera.alto, nombre);
@@ -193,17 +204,18 @@ Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre,
         std::unique_ptr<stbi_us, Liberar> m(
             stbi_load_16_from_memory(datos, longitud, &ancho, &alto, &canales, 0));
         if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
-        return DeMuestras(m.get(), ancho, alto, canales, 65535.0, lado, altura);
+        return DeMuestras(m.get(), ancho, alto, canales, 65535.0, lado, altura, aviso);
     }
     std::unique_ptr<stbi_uc, Liberar> m(
         stbi_load_from_memory(datos, longitud, &ancho, &alto, &canales, 0));
     if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
-    return DeMuestras(m.get(), ancho, alto, canales, 255.0, lado, altura);
+    return DeMuestras(m.get(), ancho, alto, canales, 255.0, lado, altura, aviso);
 }
 
 } // namespace
 
-Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> altura) {
+Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> altura,
+                    std::string* aviso) {
     std::error_code error;
     if (std::filesystem::file_size(ruta, error) > kMayorImagen)
         throw ErrorTerreno("la imagen " + ruta + " es demasiado grande");
@@ -211,7 +223,7 @@ Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> 
     if (!archivo) throw ErrorTerreno("no se puede abrir " + ruta);
     std::string bytes((std::istreambuf_iterator<char>(archivo)), std::istreambuf_iterator<char>());
     return DeImagen(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), ruta, lado,
-                    altura);
+                    altura, aviso);
 }
 
 bool EsImagen(const std::string& ruta) {

@@ -184,7 +184,8 @@ TEST(Rasteres, UnaHojaSrtmEnGradosSeRemuestrea) {
     EXPECT_NE(r.salida.find(" (en las alturas del ráster), en grados: a metros en la latitud 45.5"),
               std::string::npos)
         << r.salida;
-    EXPECT_NE(r.salida.find("la fuente no es una rejilla: "), std::string::npos) << r.salida;
+    EXPECT_NE(r.salida.find("el ráster no tiene celdas cuadradas en metros: "), std::string::npos)
+        << r.salida;
     // The game finds ground up to the tile's border with the summary's own grid.
     const std::size_t x = r.salida.find(" -x");
     ASSERT_NE(x, std::string::npos) << r.salida;

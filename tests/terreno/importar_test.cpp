@@ -14,8 +14,10 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <stb_image.h>
+#include <stb_image_write.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1464,3 +1466,49 @@ TEST(Importar, AyudaYVersion) {
 }
 
 } // namespace
+
+// Only the red channel of a colour picture is read: a picture whose channels differ says so
+// (it may be heights coded in several channels); grey stored as colour, with or without
+// alpha, reads as it is, without a word.
+TEST(Importar, UnaImagenDeColorAvisaDeSuCanalRojo) {
+    struct Caso {
+        std::string nombre;
+        int canales;
+        bool color;
+    };
+    for (const Caso& c : {Caso{"gris.ppm", 3, false}, Caso{"color.ppm", 3, true},
+                          Caso{"gris.png", 4, false}, Caso{"color.png", 4, true}}) {
+        SCOPED_TRACE(c.nombre);
+        const int lado = 4;
+        std::vector<unsigned char> pixeles;
+        for (int p = 0; p < lado * lado; ++p) {
+            const unsigned char rojo = (unsigned char)(40 * (p % 5));
+            pixeles.push_back(rojo);
+            pixeles.push_back(c.color ? (unsigned char)(7 * p) : rojo);
+            pixeles.push_back(rojo);
+            if (c.canales == 4) pixeles.push_back(200);
+        }
+        Carpeta carpeta;
+        if (c.nombre.ends_with(".ppm"))
+            carpeta.Escribir(c.nombre,
+                             "P6\n4 4\n255\n" + std::string(pixeles.begin(), pixeles.end()));
+        else
+            stbi_write_png((carpeta.Ruta() + "/" + c.nombre).c_str(), lado, lado, c.canales,
+                           pixeles.data(), lado * c.canales);
+        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", c.nombre, "-o", "m.ply"});
+        ASSERT_EQ(r.estado, 0) << r.errores;
+        EXPECT_EQ(r.errores.find("aviso: la imagen es de color: sus alturas son las de su canal "
+                                 "rojo") != std::string::npos,
+                  c.color)
+            << r.errores;
+        // The heights are the red samples' (white at 100) whichever the other channels.
+        const std::string malla = carpeta.Leer("m.ply").value_or("");
+        const std::size_t inicio = malla.find("# Vertices\n"), fin = malla.find("# Normals");
+        ASSERT_NE(inicio, std::string::npos);
+        std::istringstream vertices(malla.substr(inicio + 11, fin - inicio - 11));
+        std::set<long> alturas, rojas;
+        for (double x, y, z; vertices >> x >> y >> z;) alturas.insert(std::lround(y * 1000));
+        for (int p = 0; p < lado * lado; ++p) rojas.insert(std::lround(40 * (p % 5) / 255.0 * 1e5));
+        EXPECT_EQ(alturas, rojas);
+    }
+}
