@@ -1,21 +1,33 @@
-# The Blender add-on run by Blender: a displaced grid exported in one operator call has the
-# heights Blender gives it in the game's file (the example consumer compiled and asked), with
-# or without the default cube beside it; a cell split the other way is reported and its faces
-# are the ones selected; import errors and missing programs are Blender errors in one line.
+# The Blender add-on run by Blender, installed from its zip as a legacy add-on or as an
+# extension: a displaced grid exported in one operator call has the heights Blender gives it in
+# the game's file (the example consumer compiled and asked), with or without the default cube
+# beside it; a cell split the other way is reported and its faces are the ones selected; import
+# errors and missing programs are Blender errors in one line.
+import ast
 import json
 import os
 import subprocess
 import sys
 import tempfile
 import types
+import zipfile
 
 import bmesh
 import bpy
 from mathutils import Vector
 
-ZIP, PROGRAMAS, CONSUMIDOR, MUESTREO = sys.argv[sys.argv.index("--") + 1:]
+try:
+    import tomllib
+except ImportError:  # Python 3.10, of Blender's own builds before 4.1
+    tomllib = None
+
+# MODO: "heredado", Install of the add-ons' preferences; "extension", Install from Disk of
+# Blender 4.2 and later into its local repository user_default.
+ZIP, PROGRAMAS, CONSUMIDOR, MUESTREO, MODO = sys.argv[sys.argv.index("--") + 1:]
 CARPETA = tempfile.mkdtemp(prefix="prueba-", dir=os.getcwd())
 fallos = []
+# The module the add-on got, as Blender names it: found after the install, not assumed.
+modulo = None
 
 
 def comprobar(cierto, texto):
@@ -25,13 +37,65 @@ def comprobar(cierto, texto):
 
 
 def instalar():
-    bpy.ops.preferences.addon_install(filepath=ZIP)
-    bpy.ops.preferences.addon_enable(module="ruvek_terreno")
+    """Installs and enables the zip the way MODO says; False when it is not there after."""
+    global modulo
+    if MODO == "extension":
+        comprobar(not bpy.app.online_access, "instalar: Blender con acceso a la red")
+        resultado = bpy.ops.extensions.package_install_files(
+            filepath=ZIP, repo="user_default", enable_on_install=True)
+        esperado = "bl_ext.user_default.ruvek_terreno"
+        carpeta = os.path.join(bpy.utils.user_resource('EXTENSIONS'), "user_default")
+    else:
+        resultado = bpy.ops.preferences.addon_install(filepath=ZIP)
+        bpy.ops.preferences.addon_enable(module="ruvek_terreno")
+        esperado = "ruvek_terreno"
+        carpeta = bpy.utils.user_resource('SCRIPTS', path="addons")
+    comprobar(resultado == {'FINISHED'}, "instalar: " + str(resultado))
+    nuestros = [a.module for a in bpy.context.preferences.addons
+                if a.module.rsplit(".", 1)[-1] == "ruvek_terreno"]
+    comprobar(nuestros == [esperado], "instalar: habilitados " + str(nuestros))
+    if len(nuestros) != 1:
+        return False
+    modulo = nuestros[0]
+    # Where the install put it: the scripts' add-ons folder, or the extensions' repository.
+    archivo = os.path.realpath(sys.modules[modulo].__file__)
+    comprobar(archivo == os.path.realpath(os.path.join(carpeta, "ruvek_terreno", "__init__.py")),
+              "instalar: cargado de " + archivo)
     preferencias().carpeta = PROGRAMAS
+    return True
+
+
+def prueba_version():
+    """The zip's manifest and its bl_info give one version, and the extension Blender installed
+    carries it."""
+    if tomllib is None:
+        print("versión: sin tomllib en el Python " + sys.version.split()[0] + " de este Blender")
+        return
+    with zipfile.ZipFile(ZIP) as z:
+        nombres = z.namelist()
+        comprobar("ruvek_terreno/blender_manifest.toml" in nombres,
+                  "versión: sin ruvek_terreno/blender_manifest.toml en " + str(nombres))
+        if "ruvek_terreno/blender_manifest.toml" not in nombres:
+            return
+        manifiesto = tomllib.loads(z.read("ruvek_terreno/blender_manifest.toml").decode())
+        fuente = z.read("ruvek_terreno/__init__.py").decode()
+    arbol = ast.parse(fuente)
+    bl_info = next(ast.literal_eval(n.value) for n in arbol.body if isinstance(n, ast.Assign)
+                   and [t.id for t in n.targets if isinstance(t, ast.Name)] == ["bl_info"])
+    version = ".".join(str(n) for n in bl_info["version"])
+    comprobar(manifiesto["version"] == version,
+              "versión: manifiesto " + manifiesto["version"] + ", bl_info " + version)
+    comprobar(manifiesto["id"] == "ruvek_terreno" and manifiesto["type"] == "add-on",
+              "versión: id y tipo " + str(manifiesto))
+    if MODO == "extension":
+        instalado = os.path.join(os.path.dirname(sys.modules[modulo].__file__),
+                                 "blender_manifest.toml")
+        with open(instalado, "rb") as f:
+            comprobar(tomllib.load(f) == manifiesto, "versión: el manifiesto instalado")
 
 
 def preferencias():
-    return bpy.context.preferences.addons["ruvek_terreno"].preferences
+    return bpy.context.preferences.addons[modulo].preferences
 
 
 def escena_vacia(con_cubo):
@@ -270,7 +334,7 @@ def dibujar(clase):
 def prueba_interfaz():
     """The menu entry, the sidebar panel with the last report, and the preferences saying
     where each program was found."""
-    complemento = sys.modules["ruvek_terreno"]
+    complemento = sys.modules[modulo]
     menu = bpy.types.TOPBAR_MT_file_export._dyn_ui_initialize()
     comprobar(complemento.menu_exportar in menu, "interfaz: sin entrada en File > Export")
     bpy.context.scene.ruvek_informe = "rejilla: una\nveredicto: otra"
@@ -390,10 +454,11 @@ def prueba_imagen_desplazada():
                   "imagen importada: no sube hacia -Z como el Displace de Blender")
 
 
-instalar()
-for prueba in (prueba_interfaz, prueba_alturas, prueba_cubo_sin_seleccion, prueba_otra_diagonal,
-               prueba_cuadros, prueba_sin_programas, prueba_imagen_desplazada):
-    print("== " + prueba.__name__)
-    prueba()
+if instalar():
+    for prueba in (prueba_version, prueba_interfaz, prueba_alturas, prueba_cubo_sin_seleccion,
+                   prueba_otra_diagonal, prueba_cuadros, prueba_sin_programas,
+                   prueba_imagen_desplazada):
+        print("== " + prueba.__name__)
+        prueba()
 print("%d fallos" % len(fallos))
 sys.exit(1 if fallos else 0)
