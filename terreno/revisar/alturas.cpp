@@ -184,6 +184,7 @@ JuicioDeAlturas JuzgarAlturas(const Marco& marco, const std::vector<TrianguloCar
 
     auto anotar = [&](std::size_t celda, double diferencia, double tolerancia) {
         juicio.diferencia[celda] = std::max(juicio.diferencia[celda], diferencia);
+        juicio.cota = std::max(juicio.cota, tolerancia);
         if (!(diferencia <= tolerancia)) juicio.mala[celda] = 1;
     };
     // Every point of the closed lattice is asked, its outer edges and corners included: a

@@ -19,6 +19,7 @@ struct JuicioDeAlturas {
     bool compila = false;           // the file is valid C
     std::vector<uint8_t> mala;      // per lattice cell, row by row: 1 when some height is wrong
     std::vector<double> diferencia; // per cell: the largest height difference (inf: no height)
+    double cota = 0;                // the largest tolerance a point was held to
 };
 
 // A height may be off by this much at (x, y, z) on a triangle whose unit normal has up

@@ -92,6 +92,9 @@ std::string InformeJson(const Revision& r) {
          ", \"filasEscritas\": " + std::to_string(r.filasEscritas) +
          ", \"filasDeclaradas\": " + std::to_string(r.filasDeclaradas) +
          ", \"diriaOk\": " + (r.ruvekDiriaOk ? "true" : "false") + "},\n";
+    // What the check allows a height to differ by, for an editor that holds its own picture
+    // against the game's surface.
+    j += "  \"cotaDeAltura\": " + JsonNumero(r.cotaDeAltura) + ",\n";
     j += "  \"celdasMalas\": " + std::to_string(r.CeldasMalas()) + ",\n";
     // Every wrong cell as [row, column], for an editor to mark them all.
     j += "  \"listaCeldasMalas\": [";

@@ -414,6 +414,7 @@ void Alturas(Estado& e) {
                                            FilasEscritas{e.escritos, r.filasDeclaradas, e.cerrado});
     r.celdaMala = std::move(juicio.mala);
     r.diferencia = std::move(juicio.diferencia);
+    r.cotaDeAltura = juicio.cota;
     if (e.cerrado && uint32_t(r.filasEscritas) <= r.filasDeclaradas && !juicio.compila)
         Suelto(r, "no-compila", Gravedad::error,
                "un coeficiente se escribe Inf o NaN, que ningún compilador de C lee: el archivo "

@@ -40,6 +40,7 @@ struct Revision {
     bool ruvekDiriaOk = false;      // the run would end with "creado Ok!"
     std::vector<uint8_t> celdaMala; // per lattice cell, row by row: 1 when a height is wrong
     std::vector<double> diferencia; // per lattice cell: the largest height difference found
+    double cotaDeAltura = 0;        // the largest difference a point may have and be right
     std::vector<int> filaDeCelda;   // per lattice cell: its first array row, or -1
     std::vector<double> alturas;    // per lattice point; NaN where no vertex stands
     std::vector<Hallazgo> hallazgos;

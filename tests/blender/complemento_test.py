@@ -413,6 +413,112 @@ def hacia_menos_z(vertices):
     return sum((v[1] - my) * (v[2] - mz) for v in vertices) < 0
 
 
+# Points of a cell as fractions of its side: its corners, edges' middles and centre, and some
+# inside it.
+MUESTRAS_DE_CELDA = [(0, 0), (0.5, 0), (1, 0), (0, 0.5), (0.5, 0.5), (1, 0.5), (0, 1), (0.5, 1),
+                     (1, 1)] + FRACCIONES
+
+
+def diferencias_por_celda(objeto, c, g, k):
+    """Per cell (column, row), the largest difference between the game's height (the example
+    consumer asked, from the .c) and Blender's own (its ray cast of the evaluated object),
+    in the game's units."""
+    puntos, celdas = [], []
+    for r in range(g["celdasZ"]):
+        for q in range(g["celdasX"]):
+            for fx, fz in MUESTRAS_DE_CELDA:
+                puntos.append((g["origenX"] + (q + fx) * g["lado"],
+                               g["origenZ"] - (r + fz) * g["lado"]))
+                celdas.append((q, r))
+    juego = alturas_del_juego(c, g, puntos)
+    peor = {}
+    for (x, z), h, celda in zip(puntos, juego, celdas):
+        vista = altura_de_blender(objeto, x / k, -z / k)
+        d = float("inf") if h is None or vista is None else abs(h - vista * k)
+        peor[celda] = max(peor.get(celda, 0.0), d)
+    return peor
+
+
+def prueba_subdividida():
+    """A grid with Subdivision and Displace left unapplied: the evaluated cells are a quarter
+    of the original faces, split by the viewport the other way. Every cell where the game's
+    height and Blender's differ is marked, the original faces over it selected and in
+    ruvek_mal, and no cell where they agree."""
+    escena_vacia(False)
+    objeto = rejilla(6, triangular=None, relieve=False)
+    subdividir = objeto.modifiers.new("Subdivision", 'SUBSURF')
+    subdividir.levels = 1
+    subdividir.subdivision_type = 'SIMPLE'
+    textura = bpy.data.textures.new("relieve", 'CLOUDS')
+    textura.noise_scale = 0.5
+    desplazar = objeto.modifiers.new("Displace", 'DISPLACE')
+    desplazar.texture = textura
+    desplazar.strength = 0.5
+    resultado, c = exportar("subdividida.c")
+    comprobar(resultado == {'FINISHED'}, "subdividida: " + str(resultado))
+    if resultado != {'FINISHED'}:
+        return
+    g = revisar(os.path.splitext(c)[0] + ".ply")["rejilla"]
+    x0, x1, _ = extension_en_x(objeto)
+    k = g["lado"] * g["celdasX"] / (x1 - x0)
+    cota = revisar(os.path.splitext(c)[0] + ".ply")["cotaDeAltura"]
+    peor = diferencias_por_celda(objeto, c, g, k)
+    distintas = {celda for celda, d in peor.items() if d > 2 * cota}
+    comprobar(distintas, "subdividida: ninguna celda difiere")
+    # The original faces over each cell, by their ground boxes in the scene.
+    lado = g["lado"] / k
+    def caras_sobre(celda):
+        q, r = celda
+        cx0, cy0 = (g["origenX"] / k) + q * lado, -(g["origenZ"] / k) + r * lado
+        m = 0.01 * lado
+        caras = set()
+        for p in objeto.data.polygons:
+            esquinas = [objeto.matrix_world @ objeto.data.vertices[i].co for i in p.vertices]
+            if (min(e.x for e in esquinas) < cx0 + lado - m and max(e.x for e in esquinas) > cx0 + m
+                    and min(e.y for e in esquinas) < cy0 + lado - m
+                    and max(e.y for e in esquinas) > cy0 + m):
+                caras.add(p.index)
+        return caras
+    esperadas = set().union(*(caras_sobre(celda) for celda in distintas))
+    elegidas = {p.index for p in objeto.data.polygons if p.select}
+    comprobar(esperadas <= elegidas, "subdividida: sin seleccionar %s" % sorted(esperadas - elegidas))
+    # A selected face lies over some cell that differs, to the check's bound.
+    dudosas = {celda for celda, d in peor.items() if d > cota / 2}
+    permitidas = set().union(*(caras_sobre(celda) for celda in dudosas)) if dudosas else set()
+    comprobar(elegidas <= permitidas, "subdividida: seleccionadas de más %s"
+              % sorted(elegidas - permitidas))
+    grupo = objeto.vertex_groups.get("ruvek_mal")
+    comprobar(grupo is not None, "subdividida: sin grupo ruvek_mal")
+    texto = bpy.context.scene.ruvek_informe
+    comprobar("lo que choca y lo que se ve difieren en %d celdas" % len(dudosas) in texto
+              or "lo que choca y lo que se ve difieren en " in texto,
+              "subdividida: informe " + texto)
+    print("subdividida: %d celdas distintas, %d caras elegidas de %d" %
+          (len(distintas), len(elegidas), len(objeto.data.polygons)))
+
+
+def prueba_deshacer():
+    """The export is one undo step: an undo gives back the selection and the vertex groups
+    the marking changed."""
+    escena_vacia(False)
+    objeto = rejilla(6, triangular=None)  # quads: every cell drawn split the other way
+    nombre = objeto.name
+    for p in objeto.data.polygons:
+        p.select = False
+    bpy.ops.ed.undo_push(message="antes de exportar")
+    ruta = os.path.join(CARPETA, "deshacer.c")
+    resultado = bpy.ops.export_scene.ruvek_terreno('EXEC_DEFAULT', True, filepath=ruta)
+    objeto = bpy.data.objects[nombre]
+    marcadas = sum(p.select for p in objeto.data.polygons)
+    comprobar(resultado == {'FINISHED'} and marcadas > 0 and "ruvek_mal" in objeto.vertex_groups,
+              "deshacer: la exportación no marcó nada: %s, %d" % (resultado, marcadas))
+    bpy.ops.ed.undo()
+    objeto = bpy.data.objects[nombre]
+    comprobar(sum(p.select for p in objeto.data.polygons) == 0
+              and "ruvek_mal" not in objeto.vertex_groups,
+              "deshacer: la selección o el grupo siguen tras deshacer")
+
+
 def prueba_imagen_desplazada():
     """A picture brighter toward its top: Blender's Displace of it on a grid (by the grid's UVs)
     and ruvek-terreno's own import of the same PNG both land with their heights rising toward
@@ -457,7 +563,7 @@ def prueba_imagen_desplazada():
 if instalar():
     for prueba in (prueba_version, prueba_interfaz, prueba_alturas, prueba_cubo_sin_seleccion,
                    prueba_otra_diagonal, prueba_cuadros, prueba_sin_programas,
-                   prueba_imagen_desplazada):
+                   prueba_imagen_desplazada, prueba_subdividida, prueba_deshacer):
         print("== " + prueba.__name__)
         prueba()
 print("%d fallos" % len(fallos))

@@ -52,7 +52,7 @@ def _texto_de_celdas(n):
     return "1 celda" if n == 1 else str(n) + " celdas"
 
 
-def exportar(context, ruta_c, lado, celdas, solo_seleccion):
+def exportar(context, ruta_c, lado, celdas, solo_seleccion, enteros=False):
     """The whole export; returns the lines of the report, the status bar's line and whether
     all is right. Raises ErrorRuvek."""
     terreno = programas.buscar(programas.TERRENO, carpeta(context))
@@ -63,20 +63,44 @@ def exportar(context, ruta_c, lado, celdas, solo_seleccion):
                          + (" seleccionada" if solo_seleccion else " visible en la escena"))
     ruta_ply = os.path.splitext(ruta_c)[0] + ".ply"
     nombre = os.path.splitext(os.path.basename(ruta_c))[0]
-    with tempfile.TemporaryDirectory(prefix="ruvek-blender-") as temporal:
-        fuente = os.path.join(temporal, nombre + ".obj")
-        caras_de = malla.escribir_obj(context, objetos, fuente)
-        campos, avisos, propuesto = programas.importar(terreno, fuente, ruta_ply, lado, celdas)
-    x = programas.lado_para_ruvek(campos)
-    programas.ruvek(ruvek, ruta_ply, ruta_c, x)
-    revision = programas.revisar(terreno, ruta_ply, x)
-    celdas_de = malla.celdas_otra_diagonal(caras_de)
-    marcadas = malla.marcar(context, objetos, celdas_de)
-    otra = sum(len(c) for c in celdas_de.values())
-    return _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcadas)
+    progreso = context.window_manager
+    progreso.progress_begin(0, 6)
+    try:
+        with tempfile.TemporaryDirectory(prefix="ruvek-blender-") as temporal:
+            fuente = os.path.join(temporal, nombre + ".obj")
+            caras_de = malla.escribir_obj(context, objetos, fuente)
+            progreso.progress_update(1)
+            campos, avisos, propuesto = programas.importar(terreno, fuente, ruta_ply, lado, celdas)
+        progreso.progress_update(2)
+        x = programas.lado_para_ruvek(campos)
+        programas.ruvek(ruvek, ruta_ply, ruta_c, x)
+        progreso.progress_update(3)
+        revision = programas.revisar(terreno, ruta_ply, x)
+        progreso.progress_update(4)
+        if enteros:
+            programas.fijo(terreno, ruta_ply, os.path.splitext(ruta_c)[0] + "_alturas.c", x)
+        progreso.progress_update(5)
+        otra = sum(len(c) for c in malla.celdas_otra_diagonal(caras_de).values())
+        # The game's surface against the one drawn, cell by cell, and the cells the file
+        # itself gets wrong.
+        celdas_de, peor = {}, 0.0
+        g = revision.get("rejilla")
+        if g:
+            forzadas = {(columna, fila) for fila, columna in revision["listaCeldasMalas"]}
+            celdas_de, peor = malla.celdas_distintas(caras_de, ruta_ply, g,
+                                                     programas.escala(campos),
+                                                     revision["cotaDeAltura"], forzadas)
+        marcadas, nuevos = malla.marcar(context, objetos, celdas_de)
+    finally:
+        progreso.progress_end()
+    distintas = len({c for cajas in celdas_de.values() for c in cajas})
+    return _informe(context, ruta_c, campos, avisos, propuesto, revision, otra,
+                    (distintas, peor, marcadas, nuevos), enteros)
 
 
-def _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcadas):
+def _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcas, enteros):
+    distintas, peor, marcadas, nuevos = marcas
+    base = os.path.splitext(ruta_c)[0]
     lineas = []
     rejilla = campos.get("rejilla", "")
     if propuesto is not None:
@@ -90,17 +114,20 @@ def _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcada
     r = revision["ruvek"]
     lineas.append("escrito: " + ruta_c + " (ruvek " +
                   ("-x " + str(r["lado"]) if r["ladoDado"] else "lado estimado " + str(r["lado"]))
-                  + ") y " + os.path.splitext(ruta_c)[0] + ".ply")
+                  + ") y " + base + ".ply" + (" y " + base + "_alturas.c" if enteros else ""))
     lineas.append(revision["veredicto"])
-    bien = revision["correcto"] and otra == 0
+    bien = revision["correcto"] and otra == 0 and distintas == 0
     estado = "Terreno RUVEK: " + os.path.basename(ruta_c) + ", " + campos.get("rejilla", "") \
         + "; " + revision["veredicto"]
     if not revision["correcto"]:
         for h in revision["hallazgos"]:
             if h["gravedad"] == "error":
                 lineas.append("error [" + h["causa"] + "]: " + h["mensaje"])
-        lineas.append("siguiente: ruvek-terreno revisar " + os.path.splitext(ruta_c)[0]
-                      + ".ply da el detalle")
+        lineas.append("siguiente: ruvek-terreno revisar " + base + ".ply da el detalle")
+    if distintas:
+        lineas.append("lo que choca y lo que se ve difieren en " + _texto_de_celdas(distintas)
+                      + ", hasta " + programas.cifra(peor) + " en unidades del juego")
+        estado += "; " + lineas[-1]
     if otra:
         lineas.append("el modelo parte " + _texto_de_celdas(otra) + " por la otra diagonal: lo "
                       "que se ve y lo que choca difieren ahí")
@@ -110,6 +137,9 @@ def _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcada
     if marcadas:
         lineas.append("marcadas: " + str(marcadas) + " caras, seleccionadas en Modo Edición y "
                       "en el grupo de vértices " + malla.GRUPO)
+    for nuevo in nuevos:
+        lineas.append("marcadas en " + nuevo + ": un objeto nuevo con la malla evaluada, pues "
+                      "sus modificadores llevan las celdas mal fuera de las caras del original")
     if "cuadros" in campos:
         lineas.append("cuadros: " + campos["cuadros"])
     lineas += avisos
@@ -120,7 +150,7 @@ class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
     """Exporta el terreno como el array aABCD de ruvek y lo revisa"""
     bl_idname = "export_scene.ruvek_terreno"
     bl_label = "Exportar terreno RUVEK"
-    bl_options = {'REGISTER'}
+    bl_options = {'REGISTER', 'UNDO'}
 
     filename_ext = ".c"
     filter_glob: StringProperty(default="*.c", options={'HIDDEN'})
@@ -134,6 +164,11 @@ class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
         name="Celdas",
         description="Remuestrea a N x N celdas como mucho; 0: sin remuestrear",
         default=0, min=0, max=100000)
+    enteros: BoolProperty(
+        name="Alturas en enteros",
+        description="Escribe también NOMBRE_alturas.c y .h: las alturas en enteros de punto fijo, "
+                    "en el orden de aABCD, para una consola sin unidad de coma flotante",
+        default=False)
     solo_seleccion: BoolProperty(
         name="Solo la selección",
         description="Solo las mallas seleccionadas (la activa si no hay ninguna); si no, todas "
@@ -145,7 +180,7 @@ class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
         ruta_c = os.path.abspath(bpy.path.ensure_ext(bpy.path.abspath(self.filepath), ".c"))
         try:
             lineas, estado, bien = exportar(context, ruta_c, self.lado, self.celdas,
-                                            self.solo_seleccion)
+                                            self.solo_seleccion, self.enteros)
         except (ErrorRuvek, OSError) as e:
             texto = str(e) if isinstance(e, ErrorRuvek) else \
                 "no se puede escribir " + ruta_c + ": " + (e.strerror or str(e))

@@ -113,46 +113,210 @@ def _misma(a, b):
     return all(abs(u - v) <= 0.25 * l for u, v in zip(a, b))
 
 
-def _dentro(x, y, celda):
-    x0, y0, x1, y1 = celda
+def _alturas_del_juego(ply, g):
+    """The heights of the game's lattice by (column, row), from the mesh text written: its
+    vertices stand on the lattice points."""
+    with open(ply, encoding="utf-8") as f:
+        texto = f.read()
+    bloque = texto[texto.index("# Vertices\n") + 11:texto.index("# Normals")].split()
+    alturas = {}
+    for n in range(0, len(bloque) - 2, 3):
+        x, y, z = (float(v) for v in bloque[n:n + 3])
+        alturas[(round((x - g["origenX"]) / g["lado"]),
+                 round((g["origenZ"] - z) / g["lado"]))] = y
+    return alturas
+
+
+def _altura_del_juego(alturas, g, x, z):
+    """The game's height at (x, z): the cell's two triangles split from (x0 + l, z0) to
+    (x0, z0 - l), as the game splits every cell. None outside the lattice."""
+    l = g["lado"]
+    a, b = (x - g["origenX"]) / l, (g["origenZ"] - z) / l
+    if a < 0 or b < 0 or a > g["celdasX"] or b > g["celdasZ"]:
+        return None
+    i, k = min(int(a), g["celdasX"] - 1), min(int(b), g["celdasZ"] - 1)
+    u, v = a - i, b - k
+    try:
+        h00, h10 = alturas[(i, k)], alturas[(i + 1, k)]
+        h01, h11 = alturas[(i, k + 1)], alturas[(i + 1, k + 1)]
+    except KeyError:
+        return None
+    if u + v <= 1:
+        return h00 + u * (h10 - h00) + v * (h01 - h00)
+    return h11 + (1 - u) * (h01 - h11) + (1 - v) * (h10 - h11)
+
+
+def _celdas_del_punto(a, b, g):
+    """The cells a point of the half-step lattice belongs to: a corner to up to four, an
+    edge's middle to up to two, a centre to its own."""
+    columnas = {a // 2} if a % 2 else {a // 2 - 1, a // 2}
+    filas = {b // 2} if b % 2 else {b // 2 - 1, b // 2}
+    return [(i, k) for i in columnas for k in filas
+            if 0 <= i < g["celdasX"] and 0 <= k < g["celdasZ"]]
+
+
+def celdas_distintas(caras_de, ply, g, escala, cota, forzadas=()):
+    """The game's cells where its surface and the one Blender draws differ by more than cota
+    (in the game's units), or that are among forzadas (by (column, row)), by object. The drawn surface is the evaluated triangles (caras_de,
+    in the scene's units times its Unit Scale), asked from above at every cell's corners,
+    edges' middles and centre, and under every drawn vertex; the game's X is the scene's X
+    and its Z the scene's -Y, times escala. Returns {name: [(x0, y0, x1, y1), ...]} in the
+    caras_de's units, and the largest difference found."""
+    from mathutils import Vector
+    from mathutils.bvhtree import BVHTree
+    puntos, triangulos, dueno = [], [], []
+    for nombre, caras in caras_de.items():
+        for t in caras:
+            triangulos.append((len(puntos), len(puntos) + 1, len(puntos) + 2))
+            puntos.extend(t)
+            dueno.append(nombre)
+    if not triangulos:
+        return {}, 0.0
+    arbol = BVHTree.FromPolygons(puntos, triangulos, all_triangles=True)
+    techo = max(p[2] for p in puntos) + 1.0
+    abajo = Vector((0.0, 0.0, -1.0))
+    alturas = _alturas_del_juego(ply, g)
+    l = g["lado"]
+    malas = {}  # (column, row): the objects drawn there
+    peor = 0.0
+
+    def comparar(x, y, celdas):
+        nonlocal peor
+        juego = _altura_del_juego(alturas, g, x * escala, -y * escala)
+        lugar, _, indice, _ = arbol.ray_cast(Vector((x, y, techo)), abajo)
+        if juego is None or lugar is None:
+            return
+        d = abs(juego - lugar.z * escala)
+        peor = max(peor, d)
+        for celda in celdas:
+            if d > cota or celda in forzadas:
+                malas.setdefault(celda, set()).add(dueno[indice])
+
+    for b in range(2 * g["celdasZ"] + 1):
+        for a in range(2 * g["celdasX"] + 1):
+            comparar((g["origenX"] + a * l / 2) / escala, (b * l / 2 - g["origenZ"]) / escala,
+                     _celdas_del_punto(a, b, g))
+    for x, y, _ in set(puntos):
+        i = int((x * escala - g["origenX"]) // l)
+        k = int((g["origenZ"] + y * escala) // l)
+        if 0 <= i < g["celdasX"] and 0 <= k < g["celdasZ"]:
+            comparar(x, y, [(i, k)])
+    cajas = {}
+    for (i, k), nombres in malas.items():
+        # Row k runs from Z = origenZ - k l down to one side further: Y from -that up.
+        x0, y0 = (g["origenX"] + i * l) / escala, (k * l - g["origenZ"]) / escala
+        for nombre in nombres:
+            cajas.setdefault(nombre, []).append((x0, y0, x0 + l / escala, y0 + l / escala))
+    return cajas, peor
+
+
+def _se_tocan(poligono, caja):
+    """Whether a convex polygon (its ground corners) and a box, shrunk by a thousandth of
+    its side, overlap on the ground: no axis of either separates them."""
+    x0, y0, x1, y1 = caja
     m = 0.001 * (x1 - x0)
-    return x0 + m < x < x1 - m and y0 + m < y < y1 - m
+    esquinas = [(x0 + m, y0 + m), (x1 - m, y0 + m), (x1 - m, y1 - m), (x0 + m, y1 - m)]
+    ejes = [(1.0, 0.0), (0.0, 1.0)]
+    for n in range(len(poligono)):
+        (ax, ay), (bx, by) = poligono[n], poligono[(n + 1) % len(poligono)]
+        ejes.append((ay - by, bx - ax))
+    for ex, ey in ejes:
+        p = [ex * x + ey * y for x, y in poligono]
+        q = [ex * x + ey * y for x, y in esquinas]
+        if max(p) < min(q) or max(q) < min(p):
+            return False
+    return True
+
+
+def _caras_en(poligonos, suelo, celdas):
+    """The faces whose ground overlaps some cell, and the cells some face reaches."""
+    elegidas, alcanzadas = set(), set()
+    for cara in poligonos:
+        poligono = [suelo[i] for i in cara.vertices]
+        xs = [p[0] for p in poligono]
+        ys = [p[1] for p in poligono]
+        for n, c in enumerate(celdas):
+            if max(xs) < c[0] or min(xs) > c[2] or max(ys) < c[1] or min(ys) > c[3]:
+                continue
+            if _se_tocan(poligono, c):
+                elegidas.add(cara.index)
+                alcanzadas.add(n)
+    return elegidas, alcanzadas
+
+
+def _seleccionar(objeto, me, elegidas):
+    """Only the faces elegidas selected, their vertices in ruvek_mal; their number."""
+    vertices = set()
+    for cara in me.polygons:
+        cara.select = cara.index in elegidas
+        if cara.select:
+            vertices.update(cara.vertices)
+    for arista in me.edges:
+        arista.select = all(v in vertices for v in arista.vertices)
+    for vertice in me.vertices:
+        vertice.select = vertice.index in vertices
+    grupo = objeto.vertex_groups.get(GRUPO) or objeto.vertex_groups.new(name=GRUPO)
+    grupo.add(sorted(vertices), 1.0, 'REPLACE')
+    me.update()
+    return len(elegidas)
+
+
+def nombre_evaluado(objeto):
+    return objeto.name + " " + GRUPO
+
+
+def _objeto_evaluado(context, objeto):
+    """A new object beside objeto holding its evaluated mesh in world space, made anew on
+    each export."""
+    viejo = bpy.data.objects.get(nombre_evaluado(objeto))
+    if viejo is not None:
+        bpy.data.objects.remove(viejo)
+    grafo = context.evaluated_depsgraph_get()
+    me = bpy.data.meshes.new_from_object(objeto.evaluated_get(grafo), depsgraph=grafo)
+    me.transform(objeto.matrix_world)
+    nuevo = bpy.data.objects.new(nombre_evaluado(objeto), me)
+    for coleccion in objeto.users_collection:
+        coleccion.objects.link(nuevo)
+    return nuevo
 
 
 def marcar(context, objetos, celdas_de):
-    """Selects the faces of each object whose ground centre lies in one of its wrong cells,
-    only those, and puts their vertices in the vertex group ruvek_mal (made anew). Returns the
-    number of faces marked. Objects without wrong cells lose the group and keep their
-    selection."""
+    """Selects the faces of each object whose ground, as the object's own mesh places it,
+    overlaps one of its wrong cells (in the scene's units times its Unit Scale), only those,
+    and puts their vertices in the vertex group ruvek_mal (made anew). A wrong cell none of
+    the object's own faces reaches (a modifier that moves or adds geometry: Array, Mirror,
+    Geometry Nodes) is marked instead on a new object beside it holding its evaluated mesh.
+    Returns the number of faces marked and the names of the objects made."""
     unidad = context.scene.unit_settings.scale_length
-    marcadas = 0
+    marcadas, nuevos = 0, []
     for objeto in objetos:
-        celdas = celdas_de.get(objeto.name, [])
-        viejo = objeto.vertex_groups.get(GRUPO)
+        viejo = bpy.data.objects.get(nombre_evaluado(objeto))
         if viejo is not None:
-            objeto.vertex_groups.remove(viejo)
+            bpy.data.objects.remove(viejo)
+        celdas = celdas_de.get(objeto.name, [])
+        grupo = objeto.vertex_groups.get(GRUPO)
+        if grupo is not None:
+            objeto.vertex_groups.remove(grupo)
         if not celdas:
             continue
         me = objeto.data
-        matriz = objeto.matrix_world
-        elegidos = set()
-        for cara in me.polygons:
-            centro = matriz @ cara.center
-            dentro = any(_dentro(centro.x * unidad, centro.y * unidad, c) for c in celdas)
-            cara.select = dentro
-            if dentro:
-                elegidos.update(cara.vertices)
-                marcadas += 1
-        for arista in me.edges:
-            arista.select = all(v in elegidos for v in arista.vertices)
-        for vertice in me.vertices:
-            vertice.select = vertice.index in elegidos
-        grupo = objeto.vertex_groups.new(name=GRUPO)
-        grupo.add(sorted(elegidos), 1.0, 'REPLACE')
-        me.update()
+        suelo = []
+        for v in me.vertices:
+            p = objeto.matrix_world @ v.co
+            suelo.append((p.x * unidad, p.y * unidad))
+        elegidas, alcanzadas = _caras_en(me.polygons, suelo, celdas)
+        if elegidas:
+            marcadas += _seleccionar(objeto, me, elegidas)
+        sueltas = [c for n, c in enumerate(celdas) if n not in alcanzadas]
+        if sueltas:
+            nuevo = _objeto_evaluado(context, objeto)
+            suelo = [(v.co.x * unidad, v.co.y * unidad) for v in nuevo.data.vertices]
+            elegidas, _ = _caras_en(nuevo.data.polygons, suelo, sueltas)
+            marcadas += _seleccionar(nuevo, nuevo.data, elegidas)
+            nuevos.append(nuevo.name)
     if marcadas:
         context.tool_settings.mesh_select_mode = (False, False, True)
-    return marcadas
+    return marcadas, nuevos
 
 
 def en_modo_objeto(context):

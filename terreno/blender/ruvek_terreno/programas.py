@@ -32,10 +32,18 @@ def buscar(nombre, carpeta):
     return ruta
 
 
-def ejecutar(argumentos, carpeta=None, codificacion="utf-8"):
+# Longer than the companion's own limit on its reading child (240 s by the clock), so that its
+# own message comes first; a program that still runs past it is ended.
+SEGUNDOS = 300
+
+
+def ejecutar(argumentos, carpeta=None, codificacion="utf-8", segundos=SEGUNDOS):
     try:
         r = subprocess.run(argumentos, cwd=carpeta, stdin=subprocess.DEVNULL,
-                           capture_output=True)
+                           capture_output=True, timeout=segundos)
+    except subprocess.TimeoutExpired:
+        raise ErrorRuvek(os.path.basename(argumentos[0]) + " " + " ".join(argumentos[1:2])
+                         + " no acabó en " + str(segundos) + " s y se ha detenido")
     except OSError as e:
         raise ErrorRuvek("no se puede ejecutar " + argumentos[0] + ": " + e.strerror)
     return (r.returncode, r.stdout.decode(codificacion, "replace"),
@@ -146,3 +154,13 @@ def revisar(terreno, malla, lado):
         return json.loads(salida)
     except ValueError:
         raise ErrorRuvek(TERRENO + " revisar no ha dado su informe en JSON")
+
+
+def fijo(terreno, malla, c, lado):
+    """The heights in fixed-point integers beside the game's file: c and its header."""
+    argumentos = [terreno, "fijo", malla, "-o", c] + (["-x", lado] if lado is not None else [])
+    estado, _, error = ejecutar(argumentos)
+    if estado != 0:
+        lineas = lineas_con_texto(error)
+        raise ErrorRuvek(lineas[0] if lineas else
+                         TERRENO + " fijo terminó con el estado " + str(estado))
