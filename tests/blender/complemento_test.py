@@ -519,6 +519,34 @@ def prueba_deshacer():
               "deshacer: la selección o el grupo siguen tras deshacer")
 
 
+def prueba_enteros():
+    """With Alturas en enteros, the fixed-point heights beside the game's file, byte for byte
+    what ruvek-terreno fijo writes from the same mesh."""
+    escena_vacia(False)
+    # Cells of 1 from the origin: the fixed-point table's grid holds its corners exactly.
+    bpy.ops.mesh.primitive_grid_add(x_subdivisions=6, y_subdivisions=6, size=6,
+                                    location=(3, -3, 0))
+    objeto = bpy.context.active_object
+    desplazar = objeto.modifiers.new("Displace", 'DISPLACE')
+    desplazar.texture = bpy.data.textures.new("relieve", 'CLOUDS')
+    objeto.modifiers.new("Triangulate", 'TRIANGULATE').quad_method = 'FIXED_ALTERNATE'
+    resultado, c = exportar("enteros.c", enteros=True)
+    comprobar(resultado == {'FINISHED'}, "enteros: " + str(resultado))
+    base = os.path.splitext(c)[0]
+    ply = base + ".ply"
+    r = revisar(ply)["ruvek"]
+    propio = os.path.join(CARPETA, "propio.c")
+    subprocess.run([os.path.join(PROGRAMAS, "ruvek-terreno"), "fijo", ply, "-o", propio]
+                   + (["-x", str(r["lado"])] if r["ladoDado"] else []), check=True)
+    for de, a in ((base + "_alturas.c", propio), (base + "_alturas.h", propio[:-2] + ".h")):
+        leido = open(de, "rb").read() if os.path.exists(de) else None
+        # The files name themselves (the include, the header's guard): the same but for that.
+        nombre = os.path.basename(base + "_alturas")
+        esperado = open(a, "rb").read().replace(b"propio", nombre.encode()).replace(
+            b"PROPIO", nombre.upper().encode())
+        comprobar(leido == esperado, "enteros: " + de + " no es lo que escribe fijo")
+
+
 def prueba_imagen_desplazada():
     """A picture brighter toward its top: Blender's Displace of it on a grid (by the grid's UVs)
     and ruvek-terreno's own import of the same PNG both land with their heights rising toward
@@ -563,7 +591,8 @@ def prueba_imagen_desplazada():
 if instalar():
     for prueba in (prueba_version, prueba_interfaz, prueba_alturas, prueba_cubo_sin_seleccion,
                    prueba_otra_diagonal, prueba_cuadros, prueba_sin_programas,
-                   prueba_imagen_desplazada, prueba_subdividida, prueba_deshacer):
+                   prueba_imagen_desplazada, prueba_subdividida, prueba_deshacer,
+                   prueba_enteros):
         print("== " + prueba.__name__)
         prueba()
 print("%d fallos" % len(fallos))

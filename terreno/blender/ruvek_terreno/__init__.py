@@ -77,8 +77,14 @@ def exportar(context, ruta_c, lado, celdas, solo_seleccion, enteros=False):
         progreso.progress_update(3)
         revision = programas.revisar(terreno, ruta_ply, x)
         progreso.progress_update(4)
+        # The integer table is a further file: when the grid cannot give one, the game's
+        # file still stands, and the report says why.
+        sin_enteros = None
         if enteros:
-            programas.fijo(terreno, ruta_ply, os.path.splitext(ruta_c)[0] + "_alturas.c", x)
+            try:
+                programas.fijo(terreno, ruta_ply, os.path.splitext(ruta_c)[0] + "_alturas.c", x)
+            except ErrorRuvek as e:
+                sin_enteros = str(e)
         progreso.progress_update(5)
         otra = sum(len(c) for c in malla.celdas_otra_diagonal(caras_de).values())
         # The game's surface against the one drawn, cell by cell, and the cells the file
@@ -94,8 +100,14 @@ def exportar(context, ruta_c, lado, celdas, solo_seleccion, enteros=False):
     finally:
         progreso.progress_end()
     distintas = len({c for cajas in celdas_de.values() for c in cajas})
-    return _informe(context, ruta_c, campos, avisos, propuesto, revision, otra,
-                    (distintas, peor, marcadas, nuevos), enteros)
+    lineas, estado, bien = _informe(context, ruta_c, campos, avisos, propuesto, revision, otra,
+                                    (distintas, peor, marcadas, nuevos),
+                                    enteros and sin_enteros is None)
+    if sin_enteros is not None:
+        lineas.append("alturas en enteros no escritas: " + sin_enteros)
+        estado += "; " + lineas[-1]
+        bien = False
+    return lineas, estado, bien
 
 
 def _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcas, enteros):
