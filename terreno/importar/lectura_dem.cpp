@@ -142,47 +142,58 @@ bool LeerConGdal(GDALRasterBandH banda, int paso, int ancho, int alto, std::vect
                           GDT_Float64, 0, 0, &extra) == CE_None;
 }
 
-// The raster read a row of squares of paso x paso cells at a time (or its samples as the text
-// holds them, where given), so that memory follows the lattice: with promediar, h gets the mean
-// of each square's cells with data (sinDato where none has); then how far h lies from the
-// cells with data of its square. False when GDAL cannot read a strip.
+// The raster read a row of squares of paso x paso cells at a time, one row of cells after
+// another (from GDAL, whose block cache keeps them for the second look, or from its samples as
+// the text holds them), so that memory follows the lattice and a row of the raster: with
+// promediar, h gets the mean of each square's cells with data (sinDato where none has); then
+// how far h lies from the cells with data of its square. False when GDAL cannot read a row.
 bool LeerPorFranjas(GDALRasterBandH banda, const std::vector<double>* texto, int anchoFuente,
                     int paso, int ancho, int alto, bool promediar, double sinDato,
                     const std::function<bool(double)>& conDato, std::vector<double>& h,
                     Apartamiento& a) {
-    std::vector<double> franja(std::size_t(anchoFuente) * paso);
-    auto celda = [&](int b, int i, int c) {
-        return franja[std::size_t(b) * anchoFuente + std::size_t(i) * paso + c];
+    std::vector<double> leida(texto != nullptr ? 0 : std::size_t(anchoFuente));
+    const double* fila = nullptr;
+    auto leer = [&](int y) {
+        if (texto != nullptr) {
+            fila = texto->data() + std::size_t(y) * anchoFuente;
+            return true;
+        }
+        fila = leida.data();
+        return GDALRasterIO(banda, GF_Read, 0, y, anchoFuente, 1, leida.data(), anchoFuente, 1,
+                            GDT_Float64, 0, 0) == CE_None;
     };
+    std::vector<double> sumas(static_cast<std::size_t>(ancho));
+    std::vector<int> cuantas(static_cast<std::size_t>(ancho));
     double suma = 0;
     long long celdas = 0;
     for (int k = 0; k < alto; ++k) {
-        if (texto != nullptr)
-            std::copy_n(texto->begin() + std::ptrdiff_t(k) * paso * anchoFuente, franja.size(),
-                        franja.begin());
-        else if (GDALRasterIO(banda, GF_Read, 0, k * paso, anchoFuente, paso, franja.data(),
-                              anchoFuente, paso, GDT_Float64, 0, 0) != CE_None)
-            return false;
-        for (int i = 0; i < ancho && promediar; ++i) {
-            double total = 0;
-            int n = 0;
-            for (int b = 0; b < paso; ++b)
-                for (int c = 0; c < paso; ++c)
-                    if (const double v = celda(b, i, c); conDato(v)) total += v, ++n;
-            h[std::size_t(k) * ancho + i] = n > 0 ? total / n : sinDato;
+        double* medias = h.data() + std::size_t(k) * ancho;
+        if (promediar) {
+            std::fill(sumas.begin(), sumas.end(), 0.0);
+            std::fill(cuantas.begin(), cuantas.end(), 0);
+            for (int b = 0; b < paso; ++b) {
+                if (!leer(k * paso + b)) return false;
+                for (int i = 0; i < ancho; ++i)
+                    for (int c = 0; c < paso; ++c)
+                        if (const double v = fila[std::size_t(i) * paso + c]; conDato(v))
+                            sumas[i] += v, ++cuantas[i];
+            }
+            for (int i = 0; i < ancho; ++i)
+                medias[i] = cuantas[i] > 0 ? sumas[i] / cuantas[i] : sinDato;
         }
-        for (int i = 0; i < ancho; ++i) {
-            const double leido = h[std::size_t(k) * ancho + i];
-            if (!conDato(leido)) continue;
-            for (int b = 0; b < paso; ++b)
+        for (int b = 0; b < paso; ++b) {
+            if (!leer(k * paso + b)) return false;
+            for (int i = 0; i < ancho; ++i) {
+                if (!conDato(medias[i])) continue;
                 for (int c = 0; c < paso; ++c) {
-                    const double v = celda(b, i, c);
+                    const double v = fila[std::size_t(i) * paso + c];
                     if (!conDato(v)) continue;
-                    const double d = std::fabs(v - leido);
+                    const double d = std::fabs(v - medias[i]);
                     a.mayor = std::max(a.mayor, d);
                     suma += d;
                     ++celdas;
                 }
+            }
         }
     }
     if (celdas > 0) a.media = suma / double(celdas);
