@@ -52,9 +52,24 @@ def _texto_de_celdas(n):
     return "1 celda" if n == 1 else str(n) + " celdas"
 
 
-def exportar(context, ruta_c, lado, celdas, solo_seleccion, enteros=False):
-    """The whole export; returns the lines of the report, the status bar's line and whether
-    all is right. Raises ErrorRuvek."""
+def argumentos_de_importar(o):
+    """The operator's answers to importar's refusals, as its options."""
+    argumentos = []
+    if o.rellenar:
+        argumentos.append("--rellenar")
+    if o.capa_superior:
+        argumentos.append("--capa-superior")
+    if o.objeto.strip():
+        argumentos += ["--objeto", o.objeto.strip()]
+    if o.deshacer_giro:
+        argumentos.append("--deshacer-giro")
+    return argumentos
+
+
+def exportar(context, ruta_c, o):
+    """The whole export with the operator's options o; returns the lines of the report, the
+    status bar's line and whether all is right. Raises ErrorRuvek."""
+    lado, celdas, solo_seleccion, enteros = o.lado, o.celdas, o.solo_seleccion, o.enteros
     terreno = programas.buscar(programas.TERRENO, carpeta(context))
     ruvek = programas.buscar(programas.RUVEK, carpeta(context))
     objetos = malla.objetos_a_exportar(context, solo_seleccion)
@@ -70,7 +85,8 @@ def exportar(context, ruta_c, lado, celdas, solo_seleccion, enteros=False):
             fuente = os.path.join(temporal, nombre + ".obj")
             caras_de = malla.escribir_obj(context, objetos, fuente)
             progreso.progress_update(1)
-            campos, avisos, propuesto = programas.importar(terreno, fuente, ruta_ply, lado, celdas)
+            campos, avisos, propuesto = programas.importar(terreno, fuente, ruta_ply, lado, celdas,
+                                                           argumentos_de_importar(o))
         progreso.progress_update(2)
         x = programas.lado_para_ruvek(campos)
         programas.ruvek(ruvek, ruta_ply, ruta_c, x)
@@ -176,6 +192,26 @@ class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
         name="Celdas",
         description="Remuestrea a N x N celdas como mucho; 0: sin remuestrear",
         default=0, min=0, max=100000)
+    rellenar: BoolProperty(
+        name="Rellenar huecos",
+        description="Los puntos de la rejilla que ninguna cara cubre toman la altura del borde "
+                    "más cercano (--rellenar)",
+        default=False)
+    capa_superior: BoolProperty(
+        name="Capa superior",
+        description="Donde las caras se solapan (un pliegue, un voladizo) se toma la más alta, "
+                    "sobre la que anda el juego (--capa-superior)",
+        default=False)
+    objeto: StringProperty(
+        name="Objeto",
+        description="Solo el objeto de este nombre de entre los exportados (--objeto); vacío: "
+                    "todos",
+        default="")
+    deshacer_giro: BoolProperty(
+        name="Deshacer el giro",
+        description="Una rejilla girada en la escena se gira de vuelta a los ejes del juego en "
+                    "lugar de remuestrearse donde está (--deshacer-giro)",
+        default=False)
     enteros: BoolProperty(
         name="Alturas en enteros",
         description="Escribe también NOMBRE_alturas.c y .h: las alturas en enteros de punto fijo, "
@@ -191,8 +227,7 @@ class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
         salio = malla.en_modo_objeto(context)
         ruta_c = os.path.abspath(bpy.path.ensure_ext(bpy.path.abspath(self.filepath), ".c"))
         try:
-            lineas, estado, bien = exportar(context, ruta_c, self.lado, self.celdas,
-                                            self.solo_seleccion, self.enteros)
+            lineas, estado, bien = exportar(context, ruta_c, self)
         except (ErrorRuvek, OSError) as e:
             texto = str(e) if isinstance(e, ErrorRuvek) else \
                 "no se puede escribir " + ruta_c + ": " + (e.strerror or str(e))

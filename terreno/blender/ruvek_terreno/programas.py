@@ -73,11 +73,12 @@ def _aviso_que_cuenta(linea):
     return "aviso:" in linea and "minúsculas" not in linea and "toma el nombre" not in linea
 
 
-def importar(terreno, fuente, salida, lado, celdas):
-    """Runs importar; with lado 0, once more with the side it proposes when the scene's cells
-    are too small. Returns the summary by its lines' names, its warnings and the side it
-    proposed (or None)."""
-    base = [terreno, "importar", fuente, "-o", salida, "--arriba", "+z"]
+def importar(terreno, fuente, salida, lado, celdas, otros=()):
+    """Runs importar with the options otros; with lado 0, once more with the side it proposes
+    when the scene's cells are too small. Returns the summary by its lines' names, its
+    warnings and the side it proposed (or None). The temporary file the scene went through is
+    never named: its messages say "la escena"."""
+    base = [terreno, "importar", fuente, "-o", salida, "--arriba", "+z"] + list(otros)
     if celdas > 0:
         base += ["--celdas", str(celdas)]
     estado, texto, error = ejecutar(base + (["--lado", cifra(lado)] if lado > 0 else []))
@@ -86,6 +87,7 @@ def importar(terreno, fuente, salida, lado, celdas):
         propuesto = lado_propuesto(error)
         if propuesto is not None:
             estado, texto, error = ejecutar(base + ["--lado", propuesto])
+    error = error.replace(fuente, "la escena")
     if estado != 0:
         lineas = lineas_con_texto(error)
         raise ErrorRuvek(lineas[0] if lineas else
