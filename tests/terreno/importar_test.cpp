@@ -22,7 +22,9 @@
 
 #include "comun/ejecutar.h"
 #include "fuentes.h"
+#include "lector_json.h"
 #include "malla_rejilla.h"
+#include "resumen_json.h"
 
 namespace {
 
@@ -1151,9 +1153,8 @@ TEST(Importar, EntradasRechazadas) {
     }
 }
 
-// A mesh with a fold, a hole and cells too small for the game is refused once, with all three
-// and the option for each, and the rerun with those options imports it.
-TEST(Importar, UnaNegativaDeUnaMallaLosNombraTodos) {
+// A mesh of 6 x 6 cells of 0.0625 with a fold, a hole and cells too small for the game.
+std::string MallaConPliegueYHueco() {
     const int n = 6;
     const double lado = 0.0625;
     auto Cifra = [](double d) {
@@ -1175,8 +1176,14 @@ TEST(Importar, UnaNegativaDeUnaMallaLosNombraTodos) {
     // A flap raised over the ground: the fold.
     obj += "v " + Cifra(4 * lado) + " 1 " + Cifra(-lado) + "\nf " + v(4, 2) + " " +
            std::to_string((n + 1) * (n + 1) + 1) + " " + v(5, 2) + "\n";
+    return obj;
+}
+
+// A mesh with a fold, a hole and cells too small for the game is refused once, with all three
+// and the option for each, and the rerun with those options imports it.
+TEST(Importar, UnaNegativaDeUnaMallaLosNombraTodos) {
     Carpeta carpeta;
-    carpeta.Escribir("t.obj", obj);
+    carpeta.Escribir("t.obj", MallaConPliegueYHueco());
     Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply"});
     EXPECT_EQ(r.estado, 1);
     EXPECT_EQ(std::count(r.errores.begin(), r.errores.end(), '\n'), 1) << r.errores;
@@ -1202,6 +1209,157 @@ TEST(Importar, UnaNegativaDeUnaMallaLosNombraTodos) {
     EXPECT_NE(r.salida.find("\ncapa superior (--capa-superior): "), std::string::npos) << r.salida;
     // The mesh written is one the game takes as it stands.
     EXPECT_EQ(EjecutarDelProyecto(carpeta, kTerreno, {"revisar", "m.ply"}).estado, 0);
+}
+
+// Two objects: the lattice of 4 x 4 cells "terreno" and a triangle "cubo" away from it.
+std::string DosObjetos() {
+    return ObjDe(Relieve(4, 4, 10), {}) + "o cubo\nv 100 0 0\nv 101 0 0\nv 100 0 -1\nf 26 27 28\n";
+}
+
+// importar --json, written: every field the program reads is what the summary of the same run
+// without --json says, the same file is written and the same warnings given; the lattice's
+// size and the kind of resampling are the fixture's own.
+TEST(Importar, ElResumenEnJson) {
+    Rejilla llana = Relieve(6, 6, 10);
+    llana.altura = [](double x, double) { return 0.001 * x; };
+    Rejilla plana = Relieve(3, 3, 10);
+    plana.altura = [](double, double) { return 5.0; };
+    const struct {
+        std::string nombre, obj;
+        std::vector<std::string> opciones;
+        int celdasX, celdasZ;
+        std::string remuestreo; // "superficie", "rejilla" or "" for none
+        std::size_t avisos;
+        std::string salida = "m.ply";
+    } casos[] = {
+        {"rejilla", ObjDe(Relieve(8, 6, 10), {}), {}, 8, 6, "", 0},
+        {"otra diagonal", ObjDe(Relieve(5, 4, 10), {false, true, false, 0}), {}, 5, 4, "", 0},
+        {"cuadros", ObjDe(Relieve(5, 4, 10), {false, false, true, 0}), {}, 5, 4, "", 0},
+        {"Z arriba y --altura",
+         ObjDe(Relieve(4, 5, 10), {true, false, false, 0}),
+         {"--altura", "50"},
+         4,
+         5,
+         "",
+         0},
+        {"--celdas", ObjDe(Relieve(8, 8, 10), {}), {"--celdas", "5"}, 5, 5, "rejilla", 0},
+        {"muestreada",
+         MallaConPliegueYHueco(),
+         {"--capa-superior", "--rellenar", "--celdas", "6", "--lado", "2"},
+         6,
+         6,
+         "superficie",
+         0},
+        {"un objeto de dos", DosObjetos(), {"--objeto", "terreno"}, 4, 4, "", 0},
+        {"mayúsculas", ObjDe(Relieve(3, 3, 10), {}), {}, 3, 3, "", 1, "M.ply"},
+        {"llana", ObjDe(llana, {}), {}, 6, 6, "", 1},
+        {"plana", ObjDe(plana, {}), {}, 3, 3, "", 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Carpeta carpeta;
+        carpeta.Escribir("t.obj", c.obj);
+        std::vector<std::string> argumentos = {"importar", "t.obj", "-o", c.salida};
+        argumentos.insert(argumentos.end(), c.opciones.begin(), c.opciones.end());
+        const Resultado prosa = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+        const std::string escrito = carpeta.Leer(c.salida).value_or("");
+        argumentos.push_back("--json");
+        const Resultado json = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+        ComprobarResumen(prosa, json);
+        EXPECT_EQ(carpeta.Leer(c.salida).value_or("falta"), escrito);
+        const ValorJson j = JsonDe(json);
+        EXPECT_EQ(j["rejilla"]["celdasX"].numero, c.celdasX);
+        EXPECT_EQ(j["rejilla"]["celdasZ"].numero, c.celdasZ);
+        EXPECT_EQ(j["remuestreo"].EsNulo() ? "" : j["remuestreo"]["de"].texto, c.remuestreo);
+        EXPECT_EQ(j["siguiente"]["x"].EsNulo(), c.celdasX == c.celdasZ);
+        if (!j["siguiente"]["x"].EsNulo()) {
+            EXPECT_EQ(j["siguiente"]["x"].numero, 2 * c.celdasZ);
+        }
+        ASSERT_EQ(j["avisos"].lista.size(), c.avisos) << json.salida;
+        // A warning's options, added, leave that warning out.
+        for (const ValorJson& aviso : j["avisos"].lista) {
+            if (aviso["opciones"].lista.empty()) continue;
+            std::vector<std::string> con = argumentos;
+            for (const ValorJson& o : aviso["opciones"].lista) {
+                con.push_back(o["opcion"].texto);
+                if (!o["valor"].EsNulo()) con.push_back(o["valor"].texto);
+            }
+            const ValorJson otra = JsonDe(EjecutarDelProyecto(carpeta, kTerreno, con));
+            for (const ValorJson& sigue : otra["avisos"].lista)
+                EXPECT_NE(sigue["mensaje"].texto, aviso["mensaje"].texto);
+        }
+    }
+}
+
+// importar --json, refused: one problem a problem of the line, each with its options, exit 1
+// and no file, as without --json; every option of every problem added, the import works. A
+// bad command line is a usage error, exit 2.
+TEST(Importar, UnaNegativaEnJson) {
+    const struct {
+        std::string nombre, obj;
+        std::vector<std::string> opciones;
+        int estado;
+        std::vector<std::vector<std::string>> problemas; // each one's options
+    } casos[] = {
+        {"pliegue, hueco y celdas pequeñas",
+         MallaConPliegueYHueco(),
+         {},
+         1,
+         {{"--capa-superior"}, {"--rellenar"}, {"--lado"}}},
+        {"dos objetos", DosObjetos(), {}, 1, {{"--rellenar", "--objeto"}}},
+        {"un objeto que no está", DosObjetos(), {"--objeto", "nada"}, 1, {{"--objeto"}}},
+        {"demasiadas celdas", ObjDe(Relieve(200, 200, 10), {}), {}, 1, {{"--celdas"}}},
+        // Refused in the reading's child process: the option crosses with the message.
+        {"un archivo de fuera",
+         "mtllib ../nada.mtl\n" + ObjDe(Relieve(3, 3, 10), {}),
+         {},
+         1,
+         {{"--leer-fuera"}}},
+        {"no existe", "", {}, 1, {{}}},
+        {"--celdas 0", ObjDe(Relieve(3, 3, 10), {}), {"--celdas", "0"}, 2, {{}}},
+        {"--escala con --lado",
+         ObjDe(Relieve(3, 3, 10), {}),
+         {"--escala", "2", "--lado", "3"},
+         2,
+         {{}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Carpeta carpeta;
+        if (!c.obj.empty()) carpeta.Escribir("t.obj", c.obj);
+        const std::vector<std::string> antes = carpeta.Archivos();
+        std::vector<std::string> argumentos = {"importar", "t.obj", "-o", "m.ply"};
+        argumentos.insert(argumentos.end(), c.opciones.begin(), c.opciones.end());
+        const Resultado prosa = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+        std::vector<std::string> conJson = argumentos;
+        conJson.push_back("--json");
+        const Resultado json = EjecutarDelProyecto(carpeta, kTerreno, conJson);
+        const std::vector<std::string> remedios = ComprobarRechazo(prosa, json, c.estado);
+        EXPECT_EQ(carpeta.Archivos(), antes);
+        EXPECT_EQ(OpcionesDe(JsonDe(json)), c.problemas) << json.salida;
+        if (c.estado != 1 || remedios.empty()) continue;
+        // "--objeto nada" gives way to the name chosen.
+        if (c.nombre == "un objeto que no está") argumentos.resize(4);
+        argumentos.insert(argumentos.end(), remedios.begin(), remedios.end());
+        const Resultado otra = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+        EXPECT_EQ(otra.estado, 0) << otra.errores;
+        argumentos.push_back("--json");
+        ComprobarResumen(otra, EjecutarDelProyecto(carpeta, kTerreno, argumentos));
+    }
+}
+
+// The JSON stays JSON whatever a name holds: quotes, a backslash, a tab, a line feed, and a
+// byte that is no UTF-8, which it gives as U+FFFD.
+TEST(Importar, ElJsonEscapaLosNombres) {
+    Carpeta carpeta;
+    carpeta.Escribir("t.obj", ObjDe(Relieve(3, 3, 10), {}));
+    const std::string nombre = "m\"\\\t\n\xff\xc3\xb1.ply";
+    const Resultado r =
+        EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", nombre, "--json"});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    const ValorJson j = JsonDe(r);
+    EXPECT_EQ(j["salida"].texto, "m\"\\\t\n\xef\xbf\xbd\xc3\xb1.ply");
+    EXPECT_TRUE(carpeta.Leer(nombre).has_value());
 }
 
 // An output name as long as the folder allows: the temporary name beside it is no longer.
