@@ -36,7 +36,7 @@ struct Origen {
     std::string aviso;             // a warning of the reading, for after the summary
     std::vector<Problema> rechazo; // the reading's refusal, given with every other problem
     std::optional<double> giro;    // a lattice's turn about the up axis, in radians
-    bool giroDeshecho = false;     // turned back onto the axes, not sampled
+    bool giroDeshecho = false;     // turned back onto the axes (--deshacer-giro), not sampled
     std::string recorte;           // what --celdas left out or added, for the summary
     std::optional<DiferenciaDeRemuestreo> diferencia; // a lattice's, resampled with --celdas
     std::size_t cuadros = 0;                          // faces of four corners in the source
@@ -202,20 +202,27 @@ Origen DeModelo(const OpcionesImportar& o) {
             como = "(hallado en las caras)";
             girar();
         }
-        // A lattice turned about the up axis is turned back, when that makes it one.
+        // A lattice turned about the up axis is turned back only when asked: a terrain stands
+        // in the scene where the game should have it, and is sampled there like any other
+        // surface. The turn is found either way, for the summary to say it and a refusal to
+        // offer the option.
         for (double giro : GirosPosibles(nube)) {
             std::vector<Punto> antes = GirarSobreY(nube.puntos, -giro);
             std::swap(antes, nube.puntos); // the faces stay as they are
             try {
                 Ajuste ajuste;
-                f.reticula = AjustarReticula(nube, ajuste);
-                f.ajuste = ajuste;
+                Reticula girada = AjustarReticula(nube, ajuste);
                 f.giro = giro;
-                f.giroDeshecho = true;
-                break;
+                if (o.deshacerGiro) {
+                    f.reticula = std::move(girada);
+                    f.ajuste = ajuste;
+                    f.giroDeshecho = true;
+                    break;
+                }
             } catch (const ErrorTerreno&) {
-                nube.puntos = std::move(antes);
             }
+            nube.puntos = std::move(antes);
+            if (f.giro) break;
         }
     }
     if (f.reticula.alturas.empty()) {
@@ -226,6 +233,14 @@ Origen DeModelo(const OpcionesImportar& o) {
             f.reticula = Rasterizar(nube, o.celdas, o.rellenar, f.muestreo, o.capaSuperior);
             if (!f.muestreo.rechazo.empty()) {
                 std::vector<Problema> rechazo = f.muestreo.rechazo;
+                // The corners of a turned lattice's ground are its holes.
+                for (Problema& p : rechazo)
+                    if (f.giro && !p.remedios.empty() && p.remedios[0].opcion == "--rellenar") {
+                        p.mensaje += "; es una rejilla girada " + Grados(*f.giro) +
+                                     " grados sobre el eje vertical: --deshacer-giro la gira de "
+                                     "vuelta";
+                        p.remedios.push_back({"--deshacer-giro", std::nullopt, {}});
+                    }
                 if (PiezasConCaras(fuente) >= 2) ConSusObjetos(rechazo.back(), fuente, o.entrada);
                 f.rechazo.insert(f.rechazo.end(), rechazo.begin(), rechazo.end());
             }
@@ -365,9 +380,13 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
     texto += "ejes: " + f.ejes + "\n";
     if (!f.unidades.empty()) texto += "unidades: " + f.unidades + "\n";
     if (!f.formato.empty()) texto += "formato: " + f.formato + "\n";
-    if (f.giro)
+    if (f.giro && f.giroDeshecho)
         texto += "giro: la rejilla estaba girada " + Grados(*f.giro) +
                  " grados sobre el eje vertical (de +X hacia +Z); se ha girado de vuelta\n";
+    else if (f.giro)
+        texto += "giro: la fuente es una rejilla girada " + Grados(*f.giro) +
+                 " grados sobre el eje vertical (de +X hacia +Z); se remuestrea donde está "
+                 "(--deshacer-giro la gira de vuelta)\n";
     if (f.remuestreada) texto += Remuestreo(f, escala, suelo.value_or(escala));
     texto += "rejilla: " + std::to_string(r.celdasX) + " x " + std::to_string(r.celdasZ) +
              " celdas de lado " + Cifra(r.lado) + " (escala " + Cifra(suelo.value_or(escala)) +

@@ -29,6 +29,9 @@ struct OpcionesImportar {
     // A surface sampled onto a lattice: where its faces overlap (a fold, an overhang), the
     // highest is kept instead of refusing it.
     bool capaSuperior = false;
+    // A lattice turned about the up axis is turned back onto the axes, instead of sampled
+    // where it stands.
+    bool deshacerGiro = false;
     bool json = false; // the summary, the warnings or the refusal as one JSON object on stdout
 };
 

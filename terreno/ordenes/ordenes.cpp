@@ -146,6 +146,9 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o, std::optional<std::string
                 "voladizo), toma la más alta");
     v->add_flag("--leer-fuera", o.leerFuera,
                 "lee también los archivos que el modelo nombra fuera de su carpeta");
+    v->add_flag("--deshacer-giro", o.deshacerGiro,
+                "una rejilla girada sobre el eje vertical: la gira de vuelta a los ejes (sin "
+                "ella se remuestrea donde está, como en la escena)");
     v->add_flag("--json", o.json,
                 "el resumen, los avisos o el rechazo en un objeto JSON en la salida estándar");
 }

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -398,36 +400,128 @@ TEST(Importar, ArribaPorLasNormales) {
         << resumen.salida;
 }
 
-// A lattice turned about the up axis is recognised, turned back and imported exactly.
-TEST(Importar, UnaRejillaGirada) {
+// r as an OBJ turned by grados about the up axis, from +X toward +Z.
+std::string ObjGirado(const Rejilla& r, double grados) {
+    const double a = grados * 3.14159265358979323846 / 180;
+    std::istringstream lineas(ObjDe(r, {}));
+    std::string obj;
+    for (std::string linea; std::getline(lineas, linea);) {
+        double x, y, z;
+        if (std::sscanf(linea.c_str(), "v %lf %lf %lf", &x, &y, &z) == 3) {
+            char texto[120];
+            std::snprintf(texto, sizeof texto, "v %.17g %.17g %.17g",
+                          x * std::cos(a) - z * std::sin(a), y, x * std::sin(a) + z * std::cos(a));
+            linea = texto;
+        }
+        obj += linea + "\n";
+    }
+    return obj;
+}
+
+// With --deshacer-giro a lattice turned about the up axis is recognised, turned back and
+// imported exactly.
+TEST(Importar, UnaRejillaGiradaSeDeshace) {
     const Rejilla r = Relieve(8, 6, 10);
     for (double grados : {30.0, -12.5, 44.0}) {
         SCOPED_TRACE(grados);
-        const double a = grados * 3.14159265358979323846 / 180;
-        std::istringstream lineas(ObjDe(r, {}));
-        std::string obj;
-        for (std::string linea; std::getline(lineas, linea);) {
-            double x, y, z;
-            if (std::sscanf(linea.c_str(), "v %lf %lf %lf", &x, &y, &z) == 3) {
-                char texto[120];
-                std::snprintf(texto, sizeof texto, "v %.17g %.17g %.17g",
-                              x * std::cos(a) - z * std::sin(a), y,
-                              x * std::sin(a) + z * std::cos(a));
-                linea = texto;
-            }
-            obj += linea + "\n";
-        }
         Carpeta carpeta;
-        carpeta.Escribir("t.obj", obj);
-        Resultado resumen =
-            EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply"});
+        carpeta.Escribir("t.obj", ObjGirado(r, grados));
+        Resultado resumen = EjecutarDelProyecto(
+            carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply", "--deshacer-giro"});
         ASSERT_EQ(resumen.estado, 0) << resumen.errores;
         EXPECT_NE(resumen.salida.find("giro: la rejilla estaba girada " + Cifra9(grados) +
-                                      " grados sobre el eje vertical"),
+                                      " grados sobre el eje vertical (de +X hacia +Z); se ha "
+                                      "girado de vuelta\n"),
                   std::string::npos)
             << resumen.salida;
-        IdaYVuelta(carpeta, "t.obj", r);
+        IdaYVuelta(carpeta, "t.obj", r, {"--deshacer-giro"});
     }
+}
+
+// The height of the OBJ's surface at (x, z): of the first face (triangles) whose ground
+// covers the point, within a hair of its edges; none where no face covers it.
+std::optional<double> AlturaDelObj(const std::string& obj, double x, double z) {
+    std::vector<std::array<double, 3>> v;
+    std::istringstream lineas(obj);
+    for (std::string linea; std::getline(lineas, linea);) {
+        double a, b, c;
+        int i, j, k;
+        if (std::sscanf(linea.c_str(), "v %lf %lf %lf", &a, &b, &c) == 3) v.push_back({a, b, c});
+        if (std::sscanf(linea.c_str(), "f %d %d %d", &i, &j, &k) != 3) continue;
+        const auto &p = v[std::size_t(i - 1)], &q = v[std::size_t(j - 1)],
+                   &s = v[std::size_t(k - 1)];
+        const double d = (q[0] - p[0]) * (s[2] - p[2]) - (s[0] - p[0]) * (q[2] - p[2]);
+        const double u = ((x - p[0]) * (s[2] - p[2]) - (s[0] - p[0]) * (z - p[2])) / d;
+        const double w = ((q[0] - p[0]) * (z - p[2]) - (x - p[0]) * (q[2] - p[2])) / d;
+        const double pelo = 1e-9;
+        if (u >= -pelo && w >= -pelo && u + w <= 1 + pelo)
+            return p[1] + u * (q[1] - p[1]) + w * (s[1] - p[1]);
+    }
+    return std::nullopt;
+}
+
+// By default a lattice turned in the scene stays where it stands: it is sampled onto the
+// lattice of the axes like any surface, its heights at the lattice points those of the
+// turned source there. Its ground's corners are not covered: the refusal offers --rellenar
+// and --deshacer-giro, and with --rellenar each corner takes the height of a covered point,
+// the covered ones about the turned rectangle's share of its bounds.
+TEST(Importar, UnaRejillaGiradaSeRemuestreaDondeEsta) {
+    const std::string obj = ObjGirado(Relieve(8, 6, 100), 30);
+    Carpeta carpeta;
+    carpeta.Escribir("t.obj", obj);
+    std::vector<std::string> argumentos = {"importar", "t.obj", "-o", "m.ply"};
+    const Resultado prosa = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+    argumentos.push_back("--json");
+    const Resultado json = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+    ComprobarRechazo(prosa, json, 1);
+    EXPECT_EQ(OpcionesDe(JsonDe(json)),
+              (std::vector<std::vector<std::string>>{{"--rellenar", "--deshacer-giro"}}));
+    EXPECT_NE(prosa.errores.find("; es una rejilla girada 30 grados sobre el eje vertical: "
+                                 "--deshacer-giro la gira de vuelta\n"),
+              std::string::npos)
+        << prosa.errores;
+
+    // A lattice of 40 cells along the longer side, for many points under the source.
+    argumentos.back() = "--rellenar";
+    argumentos.insert(argumentos.end(), {"--celdas", "40"});
+    const Resultado r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("\ngiro: la fuente es una rejilla girada 30 grados sobre el eje "
+                            "vertical (de +X hacia +Z); se remuestrea donde está "
+                            "(--deshacer-giro la gira de vuelta)\nla fuente no es una "
+                            "rejilla: sus 96 triángulos remuestreados"),
+              std::string::npos)
+        << r.salida;
+    argumentos.push_back("--json");
+    const Resultado conJson = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+    ComprobarResumen(r, conJson);
+    EXPECT_FALSE(JsonDe(conJson)["giro"]["deshecho"].logico);
+
+    // The mesh's vertices: on the source's surface where it covers them, else a covered
+    // vertex's height.
+    const std::string ply = carpeta.Leer("m.ply").value_or("");
+    const std::size_t inicio = ply.find("# Vertices\n"), fin = ply.find("# Normals");
+    ASSERT_NE(inicio, std::string::npos);
+    std::istringstream numeros(ply.substr(inicio + 11, fin - inicio - 11));
+    std::vector<double> cubiertas, rellenas;
+    for (double x, y, z; numeros >> x >> y >> z;) {
+        if (const std::optional<double> h = AlturaDelObj(obj, x, z)) {
+            EXPECT_NEAR(y, *h, 1e-5 * (1 + std::fabs(*h))) << x << ", " << z;
+            cubiertas.push_back(y);
+        } else {
+            rellenas.push_back(y);
+        }
+    }
+    // The share covered is about the rectangle's against its bounds' (cos 30 = 0.866).
+    const double ancho = 800 * 0.8660254 + 600 * 0.5, alto = 800 * 0.5 + 600 * 0.8660254;
+    EXPECT_NEAR(double(cubiertas.size()) / double(cubiertas.size() + rellenas.size()),
+                800.0 * 600 / (ancho * alto), 0.05);
+    EXPECT_NE(r.salida.find("\nrellenos con la altura del borde más cercano: " +
+                            std::to_string(rellenas.size()) + " puntos fuera de la fuente\n"),
+              std::string::npos)
+        << r.salida;
+    for (double y : rellenas)
+        EXPECT_NE(std::find(cubiertas.begin(), cubiertas.end(), y), cubiertas.end()) << y;
 }
 
 // A source of quads is told which diagonal the game's surface takes, and how to split the
