@@ -35,8 +35,23 @@ int EscribirFijo(const OpcionesFijo& o) {
     return 0;
 }
 
+// importar --json says its refusal on stdout as well, for the program that reads it.
+int ImportarConJson(const OpcionesImportar& o) {
+    try {
+        Importar(o);
+        return 0;
+    } catch (const ErrorTerreno& e) {
+        std::fputs(RechazoJson(e.Problemas(), e.Estado()).c_str(), stdout);
+        throw;
+    } catch (const std::exception& e) {
+        std::fputs(RechazoJson({{e.what(), {}}}, 1).c_str(), stdout);
+        throw;
+    }
+}
+
 int Verbo(const Ordenes& o) {
-    if (o.verbo == "importar") Importar(o.importar);
+    if (o.verbo == "importar")
+        return o.importar.json ? ImportarConJson(o.importar) : (Importar(o.importar), 0);
     if (o.verbo == "revisar") return Revisar(o.revisar);
     if (o.verbo == "vista") return Vista(o.vista);
     if (o.verbo == "fijo") return EscribirFijo(o.fijo);
@@ -49,6 +64,8 @@ int main(int argc, char** argv) {
     const Ordenes ordenes = LeerOrdenes(argc, argv);
     if (ordenes.verbo.empty()) {
         std::fputs(ordenes.salida.c_str(), stdout);
+        if (ordenes.jsonDeImportar && ordenes.estado == 2)
+            std::fputs(RechazoJson({{ordenes.mensaje, {}}}, 2).c_str(), stdout);
         std::fputs(ordenes.error.c_str(), stderr);
         return ordenes.estado;
     }

@@ -2,7 +2,9 @@
 #include "comun/error.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 std::string Cifra(double valor) {
     if (std::isnan(valor)) return "nan";
@@ -66,4 +68,92 @@ std::string ListaBreve(const std::vector<std::string>& elementos, std::size_t cu
     if (elementos.size() > cuantos)
         lista += " y " + std::to_string(elementos.size() - cuantos) + " más";
     return lista;
+}
+
+std::string EnUnaFrase(const std::vector<Problema>& problemas) {
+    std::string frase;
+    for (const Problema& p : problemas) frase += (frase.empty() ? "" : "; además, ") + p.mensaje;
+    return frase;
+}
+
+namespace {
+
+void PonerNumero(std::string& b, uint32_t n) {
+    b.append(reinterpret_cast<const char*>(&n), sizeof n);
+}
+
+void PonerTexto(std::string& b, const std::string& texto) {
+    PonerNumero(b, uint32_t(texto.size()));
+    b += texto;
+}
+
+// The bytes of EmpaquetarProblemas read in order, every length held against what is left.
+class Paquete {
+  public:
+    explicit Paquete(const std::string& bytes) : bytes_(bytes) {}
+    uint32_t Numero() {
+        uint32_t n = 0;
+        if (bytes_.size() - p_ < sizeof n) throw std::runtime_error("corto");
+        std::memcpy(&n, bytes_.data() + p_, sizeof n);
+        p_ += sizeof n;
+        return n;
+    }
+    std::string Texto() {
+        const uint32_t n = Numero();
+        if (bytes_.size() - p_ < n) throw std::runtime_error("corto");
+        p_ += n;
+        return bytes_.substr(p_ - n, n);
+    }
+    bool Acabado() const { return p_ == bytes_.size(); }
+
+  private:
+    const std::string& bytes_;
+    std::size_t p_ = 0;
+};
+
+} // namespace
+
+std::string EmpaquetarProblemas(const std::vector<Problema>& problemas) {
+    std::string b;
+    PonerNumero(b, uint32_t(problemas.size()));
+    for (const Problema& p : problemas) {
+        PonerTexto(b, p.mensaje);
+        PonerNumero(b, uint32_t(p.remedios.size()));
+        for (const Remedio& r : p.remedios) {
+            PonerTexto(b, r.opcion);
+            PonerNumero(b, (r.valor ? 1 : 0) | (r.conValor ? 2 : 0));
+            if (r.valor) PonerTexto(b, *r.valor);
+            PonerNumero(b, uint32_t(r.valores.size()));
+            for (const std::string& v : r.valores) PonerTexto(b, v);
+        }
+    }
+    return b;
+}
+
+std::vector<Problema> DesempaquetarProblemas(const std::string& bytes) {
+    Paquete l(bytes);
+    std::vector<Problema> problemas;
+    // No count is believed beyond the bytes that could hold it.
+    const uint32_t n = l.Numero();
+    if (n > bytes.size()) throw std::runtime_error("corto");
+    for (uint32_t i = 0; i < n; ++i) {
+        Problema p;
+        p.mensaje = l.Texto();
+        const uint32_t remedios = l.Numero();
+        if (remedios > bytes.size()) throw std::runtime_error("corto");
+        for (uint32_t k = 0; k < remedios; ++k) {
+            Remedio r;
+            r.opcion = l.Texto();
+            const uint32_t marcas = l.Numero();
+            if (marcas & 1) r.valor = l.Texto();
+            r.conValor = (marcas & 2) != 0;
+            const uint32_t valores = l.Numero();
+            if (valores > bytes.size()) throw std::runtime_error("corto");
+            for (uint32_t v = 0; v < valores; ++v) r.valores.push_back(l.Texto());
+            p.remedios.push_back(std::move(r));
+        }
+        problemas.push_back(std::move(p));
+    }
+    if (!l.Acabado()) throw std::runtime_error("largo");
+    return problemas;
 }

@@ -2,19 +2,52 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-// A failure that ends the verb: its message is printed as one line on stderr.
+// An option that gets past a problem, as a program would add it to the line: its value where
+// the message gives one (none for a flag), or the values to choose from (--objeto's names);
+// conValor for an option that takes a value the message does not give (--escala, --tamano).
+struct Remedio {
+    std::string opcion;
+    std::optional<std::string> valor;
+    std::vector<std::string> valores;
+    bool conValor = false;
+};
+
+// One problem of a refusal or one warning: the message as the user reads it, way forward and
+// all, and that way forward as options.
+struct Problema {
+    std::string mensaje;
+    std::vector<Remedio> remedios;
+};
+
+// The problems of one refusal as its line says them, joined by "; además, ".
+std::string EnUnaFrase(const std::vector<Problema>& problemas);
+
+// The problems as bytes and back, to cross from the reading's child process; Desempaquetar
+// throws std::runtime_error on bytes that are not a whole list.
+std::string EmpaquetarProblemas(const std::vector<Problema>& problemas);
+std::vector<Problema> DesempaquetarProblemas(const std::string& bytes);
+
+// A failure that ends the verb: its message is printed as one line on stderr. It keeps its
+// problems apart, for the JSON of importar.
 class ErrorTerreno : public std::runtime_error {
   public:
     explicit ErrorTerreno(const std::string& mensaje, int estado = 1)
-        : std::runtime_error(mensaje), estado_(estado) {}
+        : std::runtime_error(mensaje), estado_(estado), problemas_{{mensaje, {}}} {}
+    explicit ErrorTerreno(const Problema& problema, int estado = 1)
+        : std::runtime_error(problema.mensaje), estado_(estado), problemas_{problema} {}
+    explicit ErrorTerreno(const std::vector<Problema>& problemas, int estado = 1)
+        : std::runtime_error(EnUnaFrase(problemas)), estado_(estado), problemas_(problemas) {}
     int Estado() const { return estado_; }
+    const std::vector<Problema>& Problemas() const { return problemas_; }
 
   private:
     int estado_;
+    std::vector<Problema> problemas_;
 };
 
 // A number as the messages show it: up to 9 significant digits, never "-0".

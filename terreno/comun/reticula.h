@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comun/caras.h"
+#include "comun/error.h"
 
 // A point in the tool's frame: X and Z on the ground, Y up.
 struct Punto {
@@ -24,7 +25,7 @@ struct Nube {
     std::string unidades;
     // A refusal the reader found but left for the end, so that the import can name every
     // problem at once (a raster's cells without data, filled meanwhile to go on).
-    std::string rechazo;
+    std::vector<Problema> rechazo;
     // The sum of the file's own vertex normals, in the source's axes, where it has them.
     bool conNormales = false;
     Punto sumaDeNormales{0, 0, 0};

@@ -120,9 +120,10 @@ std::vector<char> Serializar(const Nube& nube) {
     const uint32_t unidades = uint32_t(nube.unidades.size());
     Poner(b, &unidades, sizeof unidades);
     Poner(b, nube.unidades.data(), unidades);
-    const uint32_t rechazo = uint32_t(nube.rechazo.size());
+    const std::string problemas = EmpaquetarProblemas(nube.rechazo);
+    const uint32_t rechazo = uint32_t(problemas.size());
     Poner(b, &rechazo, sizeof rechazo);
-    Poner(b, nube.rechazo.data(), rechazo);
+    Poner(b, problemas.data(), rechazo);
     const uint8_t conNormales = nube.conNormales;
     Poner(b, &conNormales, sizeof conNormales);
     Poner(b, &nube.sumaDeNormales, sizeof(Punto));
@@ -248,8 +249,9 @@ Nube Deserializar(Lector& l) {
     l.Copiar(nube.unidades.data(), unidades);
     const uint32_t rechazo = l.Tomar<uint32_t>();
     if (rechazo > l.Resto()) throw std::runtime_error("corto");
-    nube.rechazo.resize(rechazo);
-    l.Copiar(nube.rechazo.data(), rechazo);
+    std::string problemas(rechazo, '\0');
+    l.Copiar(problemas.data(), rechazo);
+    nube.rechazo = DesempaquetarProblemas(problemas);
     nube.conNormales = l.Tomar<uint8_t>() != 0;
     nube.sumaDeNormales = l.Tomar<Punto>();
     return nube;
@@ -327,8 +329,12 @@ unsigned long long EspacioYaOcupado() {
     try {
         mensaje = Serializar(leer());
     } catch (const ErrorTerreno& e) {
+        // Its problems apart, with their options, and its exit status.
         mensaje = {kError};
-        Poner(mensaje, e.what(), std::strlen(e.what()));
+        const int estado = e.Estado();
+        Poner(mensaje, &estado, sizeof estado);
+        const std::string problemas = EmpaquetarProblemas(e.Problemas());
+        Poner(mensaje, problemas.data(), problemas.size());
     } catch (const std::bad_alloc&) {
         _exit(kSinMemoria);
     } catch (...) {
@@ -466,7 +472,19 @@ Nube LeerAparte(const std::string& ruta, const LimitesDeLectura& limites,
                                   (WIFEXITED(estado) && WEXITSTATUS(estado) == kTuboRoto));
     if (!acabo && !sinTubo)
         throw ErrorTerreno("no se puede leer " + ruta + ": " + Final(estado, limites));
-    if (etiqueta == kError && !rota) throw ErrorTerreno(error);
+    if (etiqueta == kError && !rota) {
+        // A message cut short is a broken one, as a cloud cut short.
+        int estadoDelError = 1;
+        std::vector<Problema> problemas;
+        try {
+            if (error.size() < sizeof estadoDelError) throw std::runtime_error("corto");
+            std::memcpy(&estadoDelError, error.data(), sizeof estadoDelError);
+            problemas = DesempaquetarProblemas(error.substr(sizeof estadoDelError));
+        } catch (const std::runtime_error&) {
+            rota = true;
+        }
+        if (!rota) throw ErrorTerreno(problemas, estadoDelError);
+    }
     if (rota || !nube)
         throw ErrorTerreno("no se puede leer " + ruta +
                            ": el lector de modelos devolvió una malla incompleta");

@@ -15,6 +15,7 @@
 
 #include "comun/error.h"
 #include "comun/escritura.h"
+#include "comun/json.h"
 #include "comun/malla_texto.h"
 #include "comun/orden.h"
 #include "comun/reticula.h"
@@ -28,16 +29,18 @@ namespace {
 struct Origen {
     Reticula reticula;
     Ajuste ajuste;
-    std::string ejes;           // how the source's axes became the tool's
-    bool remuestreada = false;  // the source is not a lattice: it was sampled onto one
-    std::string unidades;       // the source's, where it says them
-    std::string formato;        // what a raw heightmap was read as
-    std::string aviso;          // a warning of the reading, for after the summary
-    std::string rechazo;        // a refusal of the reading, given with every other problem
-    std::optional<double> giro; // the turn about the up axis undone, in radians
-    std::string recorte;        // what --celdas left out or added, for the summary
-    std::size_t cuadros = 0;    // faces of four corners in the source
-    Muestreo muestreo;          // what resampling it did
+    std::string ejes;              // how the source's axes became the tool's
+    bool remuestreada = false;     // the source is not a lattice: it was sampled onto one
+    std::string unidades;          // the source's, where it says them
+    std::string formato;           // what a raw heightmap was read as
+    std::string aviso;             // a warning of the reading, for after the summary
+    std::vector<Problema> rechazo; // the reading's refusal, given with every other problem
+    std::optional<double> giro;    // a lattice's turn about the up axis, in radians
+    bool giroDeshecho = false;     // turned back onto the axes (--deshacer-giro), not sampled
+    std::string recorte;           // what --celdas left out or added, for the summary
+    std::optional<DiferenciaDeRemuestreo> diferencia; // a lattice's, resampled with --celdas
+    std::size_t cuadros = 0;                          // faces of four corners in the source
+    Muestreo muestreo;                                // what resampling it did
 };
 
 Origen DeImagen(const OpcionesImportar& o) {
@@ -96,6 +99,22 @@ int PiezasConCaras(const Nube& nube) {
     return int(piezas.size());
 }
 
+// Every object that has faces, by name: what --objeto takes.
+std::vector<std::string> NombresDePiezas(const Nube& nube) {
+    std::set<uint32_t> conCaras(nube.piezaDeCara.begin(), nube.piezaDeCara.end());
+    std::vector<std::string> nombres;
+    for (uint32_t p : conCaras)
+        if (p < nube.piezas.size()) nombres.push_back(nube.piezas[p]);
+    return nombres;
+}
+
+// The note that a source of several objects gets after a problem of its surface.
+void ConSusObjetos(Problema& p, const Nube& fuente, const std::string& ruta) {
+    p.mensaje += "; " + ruta + " tiene " + std::to_string(PiezasConCaras(fuente)) +
+                 " objetos: " + ListaDePiezas(fuente) + " (--objeto NOMBRE toma uno)";
+    p.remedios.push_back({"--objeto", std::nullopt, NombresDePiezas(fuente), true});
+}
+
 // Only the faces of the object named, and the points they use.
 Nube SoloElObjeto(const Nube& nube, const std::string& nombre, const std::string& ruta) {
     Nube solo;
@@ -115,10 +134,16 @@ Nube SoloElObjeto(const Nube& nube, const std::string& nombre, const std::string
         solo.piezaDeCara.push_back(0);
     }
     if (solo.caras.empty())
-        throw ErrorTerreno("no hay ningún objeto " + nombre + " con caras en " + ruta + ": tiene " +
-                           ListaDePiezas(nube));
+        throw ErrorTerreno(Problema{"no hay ningún objeto " + nombre + " con caras en " + ruta +
+                                        ": tiene " + ListaDePiezas(nube),
+                                    {{"--objeto", std::nullopt, NombresDePiezas(nube), true}}});
     solo.piezas = {nombre};
     return solo;
+}
+
+// A turn in degrees to a hundredth: the file's floats give no more.
+std::string Grados(double giro) {
+    return Cifra(std::round(giro * 18000 / std::numbers::pi) / 100);
 }
 
 Origen DeModelo(const OpcionesImportar& o) {
@@ -177,19 +202,27 @@ Origen DeModelo(const OpcionesImportar& o) {
             como = "(hallado en las caras)";
             girar();
         }
-        // A lattice turned about the up axis is turned back, when that makes it one.
+        // A lattice turned about the up axis is turned back only when asked: a terrain stands
+        // in the scene where the game should have it, and is sampled there like any other
+        // surface. The turn is found either way, for the summary to say it and a refusal to
+        // offer the option.
         for (double giro : GirosPosibles(nube)) {
             std::vector<Punto> antes = GirarSobreY(nube.puntos, -giro);
             std::swap(antes, nube.puntos); // the faces stay as they are
             try {
                 Ajuste ajuste;
-                f.reticula = AjustarReticula(nube, ajuste);
-                f.ajuste = ajuste;
+                Reticula girada = AjustarReticula(nube, ajuste);
                 f.giro = giro;
-                break;
+                if (o.deshacerGiro) {
+                    f.reticula = std::move(girada);
+                    f.ajuste = ajuste;
+                    f.giroDeshecho = true;
+                    break;
+                }
             } catch (const ErrorTerreno&) {
-                nube.puntos = std::move(antes);
             }
+            nube.puntos = std::move(antes);
+            if (f.giro) break;
         }
     }
     if (f.reticula.alturas.empty()) {
@@ -199,20 +232,25 @@ Origen DeModelo(const OpcionesImportar& o) {
         try {
             f.reticula = Rasterizar(nube, o.celdas, o.rellenar, f.muestreo, o.capaSuperior);
             if (!f.muestreo.rechazo.empty()) {
-                std::string rechazo = f.muestreo.rechazo;
-                if (PiezasConCaras(fuente) >= 2)
-                    rechazo += "; " + o.entrada + " tiene " +
-                               std::to_string(PiezasConCaras(fuente)) +
-                               " objetos: " + ListaDePiezas(fuente) + " (--objeto NOMBRE toma uno)";
-                f.rechazo += (f.rechazo.empty() ? "" : "; además, ") + rechazo;
+                std::vector<Problema> rechazo = f.muestreo.rechazo;
+                // The corners of a turned lattice's ground are its holes.
+                for (Problema& p : rechazo)
+                    if (f.giro && !p.remedios.empty() && p.remedios[0].opcion == "--rellenar") {
+                        p.mensaje += "; es una rejilla girada " + Grados(*f.giro) +
+                                     " grados sobre el eje vertical: --deshacer-giro la gira de "
+                                     "vuelta";
+                        p.remedios.push_back({"--deshacer-giro", std::nullopt, {}});
+                    }
+                if (PiezasConCaras(fuente) >= 2) ConSusObjetos(rechazo.back(), fuente, o.entrada);
+                f.rechazo.insert(f.rechazo.end(), rechazo.begin(), rechazo.end());
             }
         } catch (const ErrorTerreno& e) {
             // Several objects that are no ground together: the default cube of a scene, a
             // second terrain.
             if (PiezasConCaras(fuente) < 2) throw;
-            throw ErrorTerreno(std::string(e.what()) + "; " + o.entrada + " tiene " +
-                               std::to_string(PiezasConCaras(fuente)) + " objetos: " +
-                               ListaDePiezas(fuente) + " (--objeto NOMBRE toma uno)");
+            std::vector<Problema> problemas = e.Problemas();
+            ConSusObjetos(problemas.back(), fuente, o.entrada);
+            throw ErrorTerreno(problemas, e.Estado());
         }
     }
     const std::string porque =
@@ -235,12 +273,12 @@ Origen DeModelo(const OpcionesImportar& o) {
 std::string Aviso(const std::string& salida) {
     std::string nombre = std::filesystem::path(salida).string();
     if (std::any_of(nombre.begin(), nombre.end(), [](unsigned char c) { return std::isupper(c); }))
-        return "ruvek-terreno: aviso: ruvek pasa sus argumentos a minúsculas; dé a " + salida +
-               " un nombre en minúsculas antes de usarlo\n";
+        return "ruvek pasa sus argumentos a minúsculas; dé a " + salida +
+               " un nombre en minúsculas antes de usarlo";
     for (const char* opcion : {"-i", "-o", "-x", "-v"})
         if (nombre.find(opcion) != std::string::npos)
-            return std::string("ruvek-terreno: aviso: ruvek toma el nombre ") + salida +
-                   " por su opción " + opcion + "; cámbielo antes de usarlo\n";
+            return std::string("ruvek toma el nombre ") + salida + " por su opción " + opcion +
+                   "; cámbielo antes de usarlo";
     return "";
 }
 
@@ -306,14 +344,34 @@ double Relieve(const Reticula& r) {
 
 // Relief under a thousandth of the ground's extent shows as level ground: said, with the
 // --altura that would raise it to a twentieth.
-std::string AvisoDeRelieve(const OpcionesImportar& o, const Reticula& final) {
+std::optional<Problema> AvisoDeRelieve(const OpcionesImportar& o, const Reticula& final) {
     const double relieve = Relieve(final);
     const double extension = std::max(final.celdasX, final.celdasZ) * final.lado;
-    if (o.altura || !(relieve > 0) || !(relieve < extension / 1000)) return "";
-    return "ruvek-terreno: aviso: el relieve, " + Cifra(relieve) + ", es el " +
-           Cifra(std::round(10000 * relieve / extension) / 100) + " % de la extensión, " +
-           Cifra(extension) + ": en el juego se verá llano; --altura " +
-           Cifra(std::round(extension / 20)) + " lo lleva a la veinteava parte\n";
+    if (o.altura || !(relieve > 0) || !(relieve < extension / 1000)) return std::nullopt;
+    const std::string altura = Cifra(std::round(extension / 20));
+    return Problema{"el relieve, " + Cifra(relieve) + ", es el " +
+                        Cifra(std::round(10000 * relieve / extension) / 100) +
+                        " % de la extensión, " + Cifra(extension) +
+                        ": en el juego se verá llano; --altura " + altura +
+                        " lo lleva a la veinteava parte",
+                    {{"--altura", altura, {}}}};
+}
+
+// The summary's lines as {"nombre", "texto"}: the name before the first ": ", or the first
+// word of the line of counts, which has none.
+std::string LineasJson(const std::string& texto) {
+    std::string j = "[";
+    std::size_t inicio = 0;
+    for (std::size_t fin; (fin = texto.find('\n', inicio)) != std::string::npos; inicio = fin + 1) {
+        const std::string linea = texto.substr(inicio, fin - inicio);
+        std::size_t corte = linea.find(": ");
+        std::size_t resto = corte + 2;
+        if (corte == std::string::npos) corte = linea.find(' '), resto = corte + 1;
+        if (corte == std::string::npos) corte = resto = linea.size();
+        j += std::string(inicio ? "," : "") + "\n    {\"nombre\": " + Json(linea.substr(0, corte)) +
+             ", \"texto\": " + Json(linea.substr(std::min(resto, linea.size()))) + "}";
+    }
+    return j + "\n  ]";
 }
 
 // escala: the heights' scale; suelo: the ground's, where --altura sets the heights apart.
@@ -326,11 +384,13 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
     texto += "ejes: " + f.ejes + "\n";
     if (!f.unidades.empty()) texto += "unidades: " + f.unidades + "\n";
     if (!f.formato.empty()) texto += "formato: " + f.formato + "\n";
-    if (f.giro)
-        // To a hundredth of a degree: the file's floats give no more.
-        texto += "giro: la rejilla estaba girada " +
-                 Cifra(std::round(*f.giro * 18000 / std::numbers::pi) / 100) +
+    if (f.giro && f.giroDeshecho)
+        texto += "giro: la rejilla estaba girada " + Grados(*f.giro) +
                  " grados sobre el eje vertical (de +X hacia +Z); se ha girado de vuelta\n";
+    else if (f.giro)
+        texto += "giro: la fuente es una rejilla girada " + Grados(*f.giro) +
+                 " grados sobre el eje vertical (de +X hacia +Z); se remuestrea donde está "
+                 "(--deshacer-giro la gira de vuelta)\n";
     if (f.remuestreada) texto += Remuestreo(f, escala, suelo.value_or(escala));
     texto += "rejilla: " + std::to_string(r.celdasX) + " x " + std::to_string(r.celdasZ) +
              " celdas de lado " + Cifra(r.lado) + " (escala " + Cifra(suelo.value_or(escala)) +
@@ -365,18 +425,90 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
     texto += "escrito: " + o.salida + "\n";
     std::string base = std::filesystem::path(o.salida).replace_extension(".c").string();
     std::string lado = LadoParaRuvek(r);
-    texto +=
-        "siguiente: ruvek -i" + o.salida + " -o" + base + (lado.empty() ? "" : " -x" + lado) + "\n";
-    std::fputs(texto.c_str(), stdout);
-    std::fputs(Aviso(o.salida).c_str(), stderr);
-    if (!f.aviso.empty()) std::fputs(("ruvek-terreno: aviso: " + f.aviso + "\n").c_str(), stderr);
-    std::fputs(AvisoDeRelieve(o, r).c_str(), stderr);
+    const std::string siguiente =
+        "ruvek -i" + o.salida + " -o" + base + (lado.empty() ? "" : " -x" + lado);
+    texto += "siguiente: " + siguiente + "\n";
+
+    std::vector<Problema> avisos;
+    if (const std::string aviso = Aviso(o.salida); !aviso.empty()) avisos.push_back({aviso, {}});
+    // Only the byte order not asked for is an option to add.
+    if (!f.aviso.empty())
+        avisos.push_back({f.aviso, o.mayorPrimero ? std::vector<Remedio>{}
+                                                  : std::vector<Remedio>{
+                                                        {"--mayor-primero", std::nullopt, {}}}});
+    if (std::optional<Problema> relieve = AvisoDeRelieve(o, r)) avisos.push_back(*relieve);
     if (*menor == *mayor)
-        std::fputs(("ruvek-terreno: aviso: todas las alturas son " + Cifra(*menor) +
-                    ": un terreno llano, o exportado sin aplicar sus modificadores (el "
-                    "Displace de Blender, por ejemplo)\n")
-                       .c_str(),
-                   stderr);
+        avisos.push_back({"todas las alturas son " + Cifra(*menor) +
+                              ": un terreno llano, o exportado sin aplicar sus modificadores (el "
+                              "Displace de Blender, por ejemplo)",
+                          {}});
+    if (!o.json) {
+        std::fputs(texto.c_str(), stdout);
+    } else {
+        const Muestreo& m = f.muestreo;
+        const double metros = suelo.value_or(escala);
+        auto opcional = [](bool hay, const std::string& valor) { return hay ? valor : "null"; };
+        std::string j = "{\n  \"estado\": \"escrito\",\n";
+        j += "  \"salida\": " + Json(o.salida) + ",\n";
+        j += "  \"fuente\": " + Json(o.entrada) + ",\n";
+        j += "  \"formato\": " + opcional(!f.formato.empty(), Json(f.formato)) + ",\n";
+        j += "  \"ejes\": " + Json(f.ejes) + ",\n";
+        j += "  \"unidades\": " + opcional(!f.unidades.empty(), Json(f.unidades)) + ",\n";
+        j += "  \"giro\": " +
+             opcional(f.giro.has_value(),
+                      "{\"grados\": " + Grados(f.giro.value_or(0)) +
+                          ", \"deshecho\": " + (f.giroDeshecho ? "true" : "false") + "}") +
+             ",\n";
+        j += "  \"rejilla\": {\"celdasX\": " + std::to_string(r.celdasX) +
+             ", \"celdasZ\": " + std::to_string(r.celdasZ) + ", \"lado\": " + JsonNumero(r.lado) +
+             ", \"escala\": " + JsonNumero(metros) +
+             ", \"escalaDeAlturas\": " + opcional(suelo.has_value(), JsonNumero(escala)) + "},\n";
+        j += "  \"origen\": {\"x\": " + JsonNumero(r.origenX) +
+             ", \"z\": " + JsonNumero(r.origenZ) + "},\n";
+        j += "  \"extension\": {\"x\": [" + JsonNumero(r.X(0)) + ", " + JsonNumero(r.X(r.celdasX)) +
+             "], \"z\": [" + JsonNumero(r.Z(0)) + ", " + JsonNumero(r.Z(r.celdasZ)) +
+             "], \"y\": [" + JsonNumero(*menor) + ", " + JsonNumero(*mayor) + "]},\n";
+        j += "  \"vertices\": " + std::to_string(r.alturas.size()) +
+             ", \"normales\": " + std::to_string(triangulos) +
+             ", \"triangulos\": " + std::to_string(triangulos) + ",\n";
+        j += "  \"otraDiagonal\": {\"celdas\": " + std::to_string(f.ajuste.celdasCambiadas) +
+             ", \"deLaFuente\": " + (nuevas ? "true" : "false") + ", \"mayorDiferencia\": " +
+             opcional(f.ajuste.celdasCambiadas > 0, JsonNumero(f.ajuste.mayorDiferencia * escala)) +
+             "},\n";
+        j += "  \"verticesFundidos\": " + std::to_string(f.ajuste.puntosFundidos) +
+             ", \"carasDegeneradas\": " + std::to_string(f.ajuste.triangulosDegenerados) +
+             ", \"cuadros\": " + std::to_string(f.cuadros) + ",\n";
+        j += "  \"remuestreo\": ";
+        if (f.remuestreada)
+            j += "{\"de\": \"superficie\", \"triangulos\": " + std::to_string(m.triangulosFuente) +
+                 ", \"celdasX\": " + std::to_string(m.celdasX) +
+                 ", \"celdasZ\": " + std::to_string(m.celdasZ) +
+                 ", \"mayorDiferencia\": " + JsonNumero(m.mayorDiferencia * escala) +
+                 ", \"diferenciaMedia\": " + JsonNumero(m.diferenciaMedia * escala) +
+                 ", \"verticesFuera\": " + std::to_string(m.verticesFuera) +
+                 ", \"franjaX\": " + JsonNumero(m.recorteX * metros) +
+                 ", \"franjaZ\": " + JsonNumero(m.recorteZ * metros) + "}";
+        else if (f.diferencia)
+            j += "{\"de\": \"rejilla\", \"puntos\": " + std::to_string(f.diferencia->puntos) +
+                 ", \"mayorDiferencia\": " + JsonNumero(f.diferencia->mayor * escala) +
+                 ", \"diferenciaMedia\": " + JsonNumero(f.diferencia->media * escala) + "}";
+        else
+            j += "null";
+        j += ",\n  \"rellenos\": " + std::to_string(m.puntosRellenos) +
+             ", \"paredes\": " + std::to_string(m.paredes) + ",\n";
+        j += "  \"capaSuperior\": " +
+             opcional(m.puntosSolapados > 0,
+                      "{\"puntos\": " + std::to_string(m.puntosSolapados) +
+                          ", \"mayorSolape\": " + JsonNumero(m.mayorSolape * escala) + "}") +
+             ",\n";
+        j += "  \"siguiente\": {\"orden\": " + Json(siguiente) +
+             ", \"x\": " + opcional(!lado.empty(), lado) + "},\n";
+        j += "  \"lineas\": " + LineasJson(texto) + ",\n";
+        j += "  \"avisos\": " + ProblemasJson(avisos) + "\n}\n";
+        std::fputs(j.c_str(), stdout);
+    }
+    for (const Problema& aviso : avisos)
+        std::fputs(("ruvek-terreno: aviso: " + aviso.mensaje + "\n").c_str(), stderr);
 }
 
 // Up to 2^24 a float keeps every whole unit; beyond it the written coordinates lose the units
@@ -387,17 +519,20 @@ void RechazarFueraDeFloat(const Reticula& r) {
     auto fuera = [](double v) { return !(std::fabs(v) <= kMayorCoordenada); };
     const double x0 = r.X(0), x1 = r.X(r.celdasX), z0 = r.Z(0), z1 = r.Z(r.celdasZ);
     if (fuera(x0) || fuera(x1) || fuera(z0) || fuera(z1))
-        throw ErrorTerreno("el suelo va de X = " + Cifra(x0) + " a " + Cifra(x1) + " y de Z = " +
-                           Cifra(z0) + " a " + Cifra(z1) + ": pasa de ±" + Cifra(kMayorCoordenada) +
-                           ", hasta donde un float guarda cada unidad (--escala lo reduce)");
+        throw ErrorTerreno(Problema{
+            "el suelo va de X = " + Cifra(x0) + " a " + Cifra(x1) + " y de Z = " + Cifra(z0) +
+                " a " + Cifra(z1) + ": pasa de ±" + Cifra(kMayorCoordenada) +
+                ", hasta donde un float guarda cada unidad (--escala lo reduce)",
+            {{"--escala", std::nullopt, {}, true}}});
     for (int k = 0; k <= r.celdasZ; ++k)
         for (int i = 0; i <= r.celdasX; ++i)
             if (fuera(r.Altura(i, k)))
-                throw ErrorTerreno("la altura " + Cifra(r.Altura(i, k)) +
-                                   " en X = " + Cifra(r.X(i)) + ", Z = " + Cifra(r.Z(k)) +
-                                   " pasa de ±" + Cifra(kMayorCoordenada) +
-                                   ", hasta donde un float guarda cada unidad (--escala o "
-                                   "--altura la reducen)");
+                throw ErrorTerreno(Problema{
+                    "la altura " + Cifra(r.Altura(i, k)) + " en X = " + Cifra(r.X(i)) +
+                        ", Z = " + Cifra(r.Z(k)) + " pasa de ±" + Cifra(kMayorCoordenada) +
+                        ", hasta donde un float guarda cada unidad (--escala o --altura la "
+                        "reducen)",
+                    {{"--escala", std::nullopt, {}, true}, {"--altura", std::nullopt, {}, true}}});
 }
 
 // The scale of the heights as written: an image's are given by --altura when it reads them; a
@@ -422,15 +557,27 @@ Reticula Escalado(const OpcionesImportar& o, const Origen& f, const Reticula& r,
 }
 
 // The option that makes the cells of escrita large enough: the smallest whole side that works,
-// as --lado (for an image, the pixels' spacing that gives it) and for a model as --escala.
-std::string LadoQueHaceFalta(const Reticula& escrita, const Origen& f, const Reticula& r,
-                             bool imagen) {
+// as --lado (for an image, the pixels' spacing that gives it) and for a model as --escala too.
+// The option is --lado alone: the two do not go together.
+Problema LadoQueHaceFalta(const Reticula& escrita, const Origen& f, const Reticula& r,
+                          bool imagen) {
     const int lado = LadoQueFunciona(escrita);
     if (lado == 0)
-        return "ningún lado de 1 a 64 unidades lo arregla (¿coordenadas demasiado grandes?)";
+        return {"ningún lado de 1 a 64 unidades lo arregla (¿coordenadas demasiado grandes?)", {}};
     // For an image --escala would scale its heights as well.
-    if (imagen) return "--lado " + Cifra(lado * f.reticula.lado / r.lado) + " funciona";
-    return "--lado " + std::to_string(lado) + " (--escala " + Cifra(lado / r.lado) + ") funciona";
+    if (imagen) {
+        const std::string valor = Cifra(lado * f.reticula.lado / r.lado);
+        return {"--lado " + valor + " funciona", {{"--lado", valor, {}}}};
+    }
+    return {"--lado " + std::to_string(lado) + " (--escala " + Cifra(lado / r.lado) + ") funciona",
+            {{"--lado", std::to_string(lado), {}}}};
+}
+
+// p with the way forward of la (", y con ella ...", after a --celdas).
+Problema YConElla(Problema p, const Problema& la) {
+    p.mensaje += ", y con ella " + la.mensaje;
+    p.remedios.insert(p.remedios.end(), la.remedios.begin(), la.remedios.end());
+    return p;
 }
 
 // The input opened once before any reader tries it, so that a file that cannot be read is
@@ -494,43 +641,48 @@ void Importar(const OpcionesImportar& o) {
         cabe.reticula.alturas.assign(
             std::size_t(cabe.reticula.Columnas()) * (cabe.reticula.celdasZ + 1), 0.0);
         const Reticula escrita = Escalado(o, cabe, cabe.reticula, false);
-        std::string texto = e.what();
+        Problema problema = e.Problemas().front();
         if (!OrdenCorrecto(escrita, TextoDeMalla(escrita)))
-            texto += ", y con ella " + LadoQueHaceFalta(escrita, cabe, cabe.reticula, false);
-        throw ErrorTerreno(texto);
+            problema = YConElla(problema, LadoQueHaceFalta(escrita, cabe, cabe.reticula, false));
+        throw ErrorTerreno(problema);
     }
     // The reading's refusal comes with every problem found after it, each with its way
     // forward, so that one rerun with all of them works.
-    std::string rechazo = f.rechazo;
-    auto anadir = [&](const std::string& texto) {
-        rechazo += (rechazo.empty() ? "" : "; además, ") + texto;
-    };
+    std::vector<Problema> rechazo = f.rechazo;
+    auto anadir = [&](const Problema& problema) { rechazo.push_back(problema); };
     Reticula r = o.celdas ? Remuestrear(f.reticula, *o.celdas) : f.reticula;
 
     const std::string exceso = ExcesoDeCapacidad(r);
     if (!exceso.empty()) {
         // The advice the resampled lattice would need next, given at once.
-        const Reticula cabe = Remuestrear(r, CeldasQueCaben(r));
+        const int caben = CeldasQueCaben(r);
+        const Reticula cabe = Remuestrear(r, caben);
         const Reticula escrita = Escalado(o, f, cabe, imagen);
-        anadir(exceso + (OrdenCorrecto(escrita, TextoDeMalla(escrita))
-                             ? ""
-                             : ", y con ella " + LadoQueHaceFalta(escrita, f, cabe, imagen)));
+        const Problema problema{exceso, {{"--celdas", std::to_string(caben), {}}}};
+        anadir(OrdenCorrecto(escrita, TextoDeMalla(escrita))
+                   ? problema
+                   : YConElla(problema, LadoQueHaceFalta(escrita, f, cabe, imagen)));
     }
+    // (Its way forward is to leave --altura out: no option to add.)
     if (!imagen && o.altura && !(Relieve(r) > 0))
-        anadir("--altura da al relieve " + Cifra(*o.altura) +
-               ", pero todas las alturas del terreno son iguales");
+        anadir({"--altura da al relieve " + Cifra(*o.altura) +
+                    ", pero todas las alturas del terreno son iguales",
+                {}});
     Reticula final = Escalado(o, f, r, imagen);
     try {
         RechazarFueraDeFloat(final);
     } catch (const ErrorTerreno& e) {
-        anadir(e.what());
+        anadir(e.Problemas().front());
     }
     // (A lattice larger than the tables has its side advised with the one that fits.)
     std::string texto = exceso.empty() ? TextoDeMalla(final) : "";
-    if (exceso.empty() && !OrdenCorrecto(final, texto))
-        anadir("las celdas de lado " + Cifra(final.lado) +
-               " son demasiado pequeñas para los centroides enteros de ruvek: " +
-               LadoQueHaceFalta(final, f, r, imagen));
+    if (exceso.empty() && !OrdenCorrecto(final, texto)) {
+        Problema lado = LadoQueHaceFalta(final, f, r, imagen);
+        lado.mensaje =
+            "las celdas de lado " + Cifra(final.lado) +
+            " son demasiado pequeñas para los centroides enteros de ruvek: " + lado.mensaje;
+        anadir(lado);
+    }
     if (!rechazo.empty()) throw ErrorTerreno(rechazo);
     EscribirAtomico(o.salida, texto);
     if (!f.remuestreada) f.recorte = Recorte(f.reticula, r, final.lado / r.lado);
@@ -538,6 +690,7 @@ void Importar(const OpcionesImportar& o) {
     // sampled mesh does.
     if (!f.remuestreada && (r.celdasX != f.reticula.celdasX || r.celdasZ != f.reticula.celdasZ)) {
         const DiferenciaDeRemuestreo d = DiferenciaConLaFuente(f.reticula, r);
+        f.diferencia = d;
         const double alturas = AlturasEscaladas(o, f, r, imagen);
         f.recorte += "diferencia con la fuente en sus " + std::to_string(d.puntos) +
                      " puntos: mayor " + Cifra(d.mayor * alturas) + ", media " +
@@ -546,4 +699,9 @@ void Importar(const OpcionesImportar& o) {
     std::optional<double> suelo;
     if (!imagen && o.altura) suelo = final.lado / r.lado;
     Resumen(o, f, final, AlturasEscaladas(o, f, r, imagen), suelo);
+}
+
+std::string RechazoJson(const std::vector<Problema>& problemas, int estado) {
+    return std::string("{\n  \"estado\": ") + (estado == 2 ? "\"error de uso\"" : "\"rechazado\"") +
+           ",\n  \"problemas\": " + ProblemasJson(problemas) + "\n}\n";
 }

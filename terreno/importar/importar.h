@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "comun/error.h"
 
 struct OpcionesImportar {
     std::string entrada, salida;
@@ -26,6 +29,10 @@ struct OpcionesImportar {
     // A surface sampled onto a lattice: where its faces overlap (a fold, an overhang), the
     // highest is kept instead of refusing it.
     bool capaSuperior = false;
+    // A lattice turned about the up axis is turned back onto the axes, instead of sampled
+    // where it stands.
+    bool deshacerGiro = false;
+    bool json = false; // the summary, the warnings or the refusal as one JSON object on stdout
 };
 
 // The side of an image's cells and the height of its white when not given: cells of 10 units
@@ -33,5 +40,10 @@ struct OpcionesImportar {
 constexpr double kLadoImagen = 10.0;
 constexpr double kAlturaImagen = 100.0;
 
-// Reads, checks and writes; prints the summary on stdout. Throws ErrorTerreno.
+// Reads, checks and writes; prints the summary on stdout. Throws ErrorTerreno, with every
+// problem found apart.
 void Importar(const OpcionesImportar& opciones);
+
+// The refusal of importar --json: "rechazado", or "error de uso" for the exit status 2 of a
+// bad command line, with its problems and their options.
+std::string RechazoJson(const std::vector<Problema>& problemas, int estado);

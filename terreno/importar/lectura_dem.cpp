@@ -225,10 +225,11 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
     const int paso = std::max(1, (std::max(anchoFuente, altoFuente) + limite - 1) / limite);
     const int ancho = anchoFuente / paso, alto = altoFuente / paso;
     if (ancho < 2 || alto < 2)
-        throw ErrorTerreno("el ráster " + ruta + " es de " + std::to_string(anchoFuente) + " x " +
-                           std::to_string(altoFuente) + " celdas: leído de " +
-                           std::to_string(paso) + " en " + std::to_string(paso) +
-                           " no llega a 2 x 2 (--celdas para más)");
+        throw ErrorTerreno(Problema{"el ráster " + ruta + " es de " + std::to_string(anchoFuente) +
+                                        " x " + std::to_string(altoFuente) + " celdas: leído de " +
+                                        std::to_string(paso) + " en " + std::to_string(paso) +
+                                        " no llega a 2 x 2 (--celdas para más)",
+                                    {{"--celdas", std::nullopt, {}, true}}});
     GDALRasterBandH banda = GDALGetRasterBand(datos.get(), 1);
     const std::string controlador = GDALGetDriverShortName(GDALGetDatasetDriver(datos.get()));
     std::vector<double> h(std::size_t(ancho) * alto);
@@ -314,7 +315,7 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
     }
     const int sinDato = nulos + noFinitos;
     if (sinDato == int(h.size())) throw ErrorTerreno("el ráster " + ruta + " no tiene ningún dato");
-    std::string rechazo;
+    std::vector<Problema> rechazo;
     if (sinDato > 0 && !rellenar) {
         const std::string que =
             noFinitos == 0 ? "nodata"
@@ -326,12 +327,13 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
                                              : (sinDato == 1 ? " muestra de " : " muestras de ") +
                                                    std::to_string(paso) + " x " +
                                                    std::to_string(paso) + " celdas";
-        rechazo =
-            std::string("el ráster " + ruta + " tiene " + std::to_string(sinDato) + cuales +
-                        " sin dato (" + que + (sinDato > 1 ? "), la primera" : "),") +
-                        " en la columna " + std::to_string(primera % ancho * paso) + ", fila " +
-                        std::to_string(primera / ancho * paso) + ": --rellenar " +
-                        (sinDato == 1 ? "le" : "les") + " da la altura del borde más cercano");
+        rechazo.push_back(
+            {std::string("el ráster " + ruta + " tiene " + std::to_string(sinDato) + cuales +
+                         " sin dato (" + que + (sinDato > 1 ? "), la primera" : "),") +
+                         " en la columna " + std::to_string(primera % ancho * paso) + ", fila " +
+                         std::to_string(primera / ancho * paso) + ": --rellenar " +
+                         (sinDato == 1 ? "le" : "les") + " da la altura del borde más cercano"),
+             {{"--rellenar", std::nullopt, {}}}});
     }
     // Filled either way: without rellenar the import goes on only to find its other problems,
     // and refuses with all of them.

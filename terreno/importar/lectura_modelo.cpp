@@ -193,9 +193,10 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool fuera) {
                            ": el lector de modelos pidió más memoria de la que se le deja (¿una "
                            "cabecera que promete más datos de los que hay?)");
     if (!archivos->Rechazado().empty())
-        throw ErrorTerreno(
+        throw ErrorTerreno(Problema{
             "no se puede leer " + ruta + ": pide el archivo " + archivos->Rechazado() +
-            ", que está fuera de la carpeta del modelo, y no se lee (--leer-fuera lo permite)");
+                ", que está fuera de la carpeta del modelo, y no se lee (--leer-fuera lo permite)",
+            {{"--leer-fuera", std::nullopt, {}}}});
     if (!archivos->Especial().empty())
         throw ErrorTerreno("no se puede leer " + ruta + ": pide el archivo " +
                            archivos->Especial() + ", no un archivo normal, y no se abre");

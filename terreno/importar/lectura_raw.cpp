@@ -70,10 +70,12 @@ Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tam
         const std::uintmax_t muestras = std::uintmax_t(ancho) * std::uintmax_t(alto);
         porMuestra = bytes == muestras ? 1 : bytes == 2 * muestras ? 2 : 0;
         if (porMuestra == 0)
-            throw ErrorTerreno("la imagen " + ruta + " tiene " + std::to_string(bytes) +
-                               " bytes, y " + Dimensiones(ancho, alto) + " muestras de 8 o 16 " +
-                               "bits son " + std::to_string(muestras) + " o " +
-                               std::to_string(2 * muestras) + " (--tamano ANCHOxALTO)");
+            throw ErrorTerreno(Problema{"la imagen " + ruta + " tiene " + std::to_string(bytes) +
+                                            " bytes, y " + Dimensiones(ancho, alto) +
+                                            " muestras de 8 o 16 " + "bits son " +
+                                            std::to_string(muestras) + " o " +
+                                            std::to_string(2 * muestras) + " (--tamano ANCHOxALTO)",
+                                        {{"--tamano", std::nullopt, {}, true}}});
     } else {
         // A square of 16-bit samples, the usual form of an engine's heightmap, else of 8.
         for (int b : {2, 1}) {
@@ -84,9 +86,11 @@ Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tam
             }
         }
         if (porMuestra == 0)
-            throw ErrorTerreno("la imagen " + ruta + " tiene " + std::to_string(bytes) +
-                               " bytes, que no son un cuadrado de muestras de 8 o 16 bits: "
-                               "--tamano ANCHOxALTO da su tamaño");
+            throw ErrorTerreno(
+                Problema{"la imagen " + ruta + " tiene " + std::to_string(bytes) +
+                             " bytes, que no son un cuadrado de muestras de 8 o 16 bits: "
+                             "--tamano ANCHOxALTO da su tamaño",
+                         {{"--tamano", std::nullopt, {}, true}}});
     }
     if (ancho < 2 || alto < 2)
         throw ErrorTerreno("la imagen " + ruta + " es de " + Dimensiones(ancho, alto) +

@@ -133,14 +133,15 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
     if (!Cabe(n, otro)) {
         int cabe = n;
         while (cabe > 1 && !Cabe(cabe, Otro(cabe, mayor, menor))) --cabe;
-        throw DemasiadasCeldas("--celdas " + std::to_string(n) + " da una rejilla de " +
-                                   std::to_string(xMayor ? n : otro) + " x " +
-                                   std::to_string(xMayor ? otro : n) +
-                                   " celdas, más de las que caben en las tablas de ruvek (" +
-                                   std::to_string(CapacidadesDelNucleo().vertices) + " vértices, " +
-                                   std::to_string(CapacidadesDelNucleo().poligonos) +
-                                   " triángulos); --celdas " + std::to_string(cabe) + " cabe",
-                               marcoDe(cabe));
+        throw DemasiadasCeldas(
+            {"--celdas " + std::to_string(n) + " da una rejilla de " +
+                 std::to_string(xMayor ? n : otro) + " x " + std::to_string(xMayor ? otro : n) +
+                 " celdas, más de las que caben en las tablas de ruvek (" +
+                 std::to_string(CapacidadesDelNucleo().vertices) + " vértices, " +
+                 std::to_string(CapacidadesDelNucleo().poligonos) + " triángulos); --celdas " +
+                 std::to_string(cabe) + " cabe",
+             {{"--celdas", std::to_string(cabe), {}}}},
+            marcoDe(cabe));
     }
     Reticula r;
     r.lado = mayor / n;
@@ -216,17 +217,17 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
     // Faces that all stand on edge cover no ground at all: there is nothing to fill from.
     if (std::find(cubierto.begin(), cubierto.end(), true) == cubierto.end())
         throw ErrorTerreno("no hay superficie: ninguna cara cubre un punto del suelo");
-    std::vector<std::string> problemas;
     if (m.puntosSolapados > 0 && !superior) {
         const std::size_t n = m.puntosSolapados;
         const auto& s = primerSolape;
-        problemas.push_back(
-            std::string(n == 1 ? "dos alturas en un punto del suelo"
-                               : "dos alturas en " + std::to_string(n) + " puntos del suelo") +
-            " (piezas que se solapan, un acantilado, un voladizo o un pliegue)" +
-            (n == 1 ? ": " : ", el primero: ") + Cifra(s.bajo) + " y " + Cifra(s.alto) +
-            " en X = " + Cifra(s.x) + ", Z = " + Cifra(s.z) +
-            " (ejes de ruvek); --capa-superior toma la más alta");
+        m.rechazo.push_back(
+            {std::string(n == 1 ? "dos alturas en un punto del suelo"
+                                : "dos alturas en " + std::to_string(n) + " puntos del suelo") +
+                 " (piezas que se solapan, un acantilado, un voladizo o un pliegue)" +
+                 (n == 1 ? ": " : ", el primero: ") + Cifra(s.bajo) + " y " + Cifra(s.alto) +
+                 " en X = " + Cifra(s.x) + ", Z = " + Cifra(s.z) +
+                 " (ejes de ruvek); --capa-superior toma la más alta",
+             {{"--capa-superior", std::nullopt, {}}}});
         m.puntosSolapados = 0, m.mayorSolape = 0;
     }
     const std::size_t p =
@@ -237,16 +238,15 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
         m.puntosRellenos = huecos;
     } else if (huecos > 0) {
         const int i = int(p % r.Columnas()), k = int(p / r.Columnas());
-        problemas.push_back(
-            std::string(huecos == 1 ? "ninguna cara cubre el punto de la rejilla en"
-                                    : "ninguna cara cubre " + std::to_string(huecos) +
-                                          " puntos de la rejilla, el primero en") +
-            " X = " + Cifra(r.X(i)) + ", Z = " + Cifra(r.Z(k)) +
-            " (ejes de ruvek): un hueco, o un contorno que no es un rectángulo; --rellenar " +
-            (huecos == 1 ? "le" : "les") + " da la altura del borde más cercano");
+        m.rechazo.push_back(
+            {std::string(huecos == 1 ? "ninguna cara cubre el punto de la rejilla en"
+                                     : "ninguna cara cubre " + std::to_string(huecos) +
+                                           " puntos de la rejilla, el primero en") +
+                 " X = " + Cifra(r.X(i)) + ", Z = " + Cifra(r.Z(k)) +
+                 " (ejes de ruvek): un hueco, o un contorno que no es un rectángulo; --rellenar " +
+                 (huecos == 1 ? "le" : "les") + " da la altura del borde más cercano",
+             {{"--rellenar", std::nullopt, {}}}});
     }
-    for (const std::string& problema : problemas)
-        m.rechazo += (m.rechazo.empty() ? "" : "; además, ") + problema;
     Diferencias(distintos, r, m);
     return r;
 }

@@ -20,7 +20,7 @@ struct Muestreo {
     std::size_t paredes = 0;           // faces standing on edge (walls, a skirt): no ground
     std::size_t puntosSolapados = 0;   // with superior: lattice points under several heights
     double mayorSolape = 0;            // the largest height left under the top one there
-    std::string rechazo; // what stops the import, each problem with its way forward, or empty
+    std::vector<Problema> rechazo;     // what stops the import, each problem with its way forward
 };
 
 // The source axis the faces look along the most, area for area: 'y' or 'z'. A surface that is
@@ -36,8 +36,8 @@ int CeldasParaFuente(std::size_t vertices, double anchoX, double anchoZ);
 // can be given with it.
 class DemasiadasCeldas : public ErrorTerreno {
   public:
-    DemasiadasCeldas(const std::string& mensaje, const Marco& cabe)
-        : ErrorTerreno(mensaje), cabe_(cabe) {}
+    DemasiadasCeldas(const Problema& problema, const Marco& cabe)
+        : ErrorTerreno(problema), cabe_(cabe) {}
     const Marco& Cabe() const { return cabe_; }
 
   private:

@@ -146,6 +146,11 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o, std::optional<std::string
                 "voladizo), toma la más alta");
     v->add_flag("--leer-fuera", o.leerFuera,
                 "lee también los archivos que el modelo nombra fuera de su carpeta");
+    v->add_flag("--deshacer-giro", o.deshacerGiro,
+                "una rejilla girada sobre el eje vertical: la gira de vuelta a los ejes (sin "
+                "ella se remuestrea donde está, como en la escena)");
+    v->add_flag("--json", o.json,
+                "el resumen, los avisos o el rechazo en un objeto JSON en la salida estándar");
 }
 
 void VerboRevisar(CLI::App& app, OpcionesRevisar& o) {
@@ -237,7 +242,19 @@ std::string ErrorDeLinea(const CLI::ParseError& e) {
 void Terminar(Ordenes& o, int estado, const std::string& error) {
     o.verbo.clear();
     o.estado = estado;
+    o.mensaje = error;
     o.error = kPrefijo + UnaLinea(error) + "\n";
+}
+
+// The line asks for importar --json: its verb, the first word that is no option, is importar,
+// and --json comes after it, before any "--".
+bool PideJsonDeImportar(int argc, const char* const* argv) {
+    int i = 1;
+    while (i < argc && argv[i][0] == '-') ++i;
+    if (i >= argc || std::string(argv[i]) != "importar") return false;
+    for (++i; i < argc && std::string(argv[i]) != "--"; ++i)
+        if (std::string(argv[i]) == "--json") return true;
+    return false;
 }
 
 } // namespace
@@ -262,9 +279,11 @@ Ordenes LeerOrdenes(int argc, const char* const* argv) {
         return o;
     } catch (const CLI::ParseError& e) {
         Terminar(o, 2, ErrorDeLinea(e));
+        o.jsonDeImportar = PideJsonDeImportar(argc, argv);
         return o;
     } catch (const std::exception& e) {
         Terminar(o, 2, "línea de órdenes no válida" + std::string(kAyuda));
+        o.jsonDeImportar = PideJsonDeImportar(argc, argv);
         return o;
     }
     for (const char* verbo : {"importar", "revisar", "vista", "fijo"})

@@ -31,6 +31,10 @@ struct Ordenes {
     // one line with the program's prefix), and the exit status.
     std::string salida, error;
     int estado = 0;
+    // A bad line of importar --json: its error is given as JSON on stdout too, mensaje without
+    // the program's prefix.
+    bool jsonDeImportar = false;
+    std::string mensaje;
 };
 
 // Reads argv. Never throws: a bad line comes back as its error and status 2.

@@ -1,8 +1,6 @@
 // The findings of revisar as lines for a person and as JSON for scripts and editors.
-#include <cmath>
-#include <cstdio>
-
 #include "comun/error.h"
+#include "comun/json.h"
 #include "revisar/revision.h"
 
 namespace {
@@ -29,25 +27,6 @@ std::string Posicion(const PosicionMala& p) {
         texto += " (fila " + std::to_string(p.filaArray) + " del array), centroide pedido (" +
                  std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
     return texto + ": " + p.detalle + "\n";
-}
-
-std::string Json(const std::string& texto) {
-    std::string s = "\"";
-    for (unsigned char c : texto) {
-        if (c == '"' || c == '\\')
-            s += '\\', s += char(c);
-        else if (c < 0x20) {
-            char e[8];
-            std::snprintf(e, sizeof e, "\\u%04x", c);
-            s += e;
-        } else
-            s += char(c);
-    }
-    return s + "\"";
-}
-
-std::string JsonNumero(double v) {
-    return std::isfinite(v) ? Cifra(v) : "null";
 }
 
 } // namespace

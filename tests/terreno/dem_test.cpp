@@ -20,6 +20,7 @@
 #include "comun/ejecutar.h"
 #include "fuentes.h"
 #include "malla_rejilla.h"
+#include "resumen_json.h"
 
 namespace {
 
@@ -452,6 +453,36 @@ TEST(Rasteres, UnaNegativaLosNombraTodos) {
     r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
     EXPECT_EQ(r.estado, 0) << r.errores;
     EXPECT_NE(r.salida.find(", 1 celda sin dato rellenada"), std::string::npos) << r.salida;
+}
+
+// The same refusal with --json: the cell without data, the lattice too large, with its
+// --celdas and the --lado that goes with it, and the coordinates past a float's units, whose
+// --escala has no value: the --lado already brings them within. Those options added, the
+// import works, and its JSON says what its summary says (the raster's format among it).
+TEST(Rasteres, UnaNegativaEnJson) {
+    const int ancho = 360, alto = 180;
+    std::vector<double> h(std::size_t(ancho) * alto);
+    for (int k = 0; k < alto; ++k)
+        for (int i = 0; i < ancho; ++i)
+            h[std::size_t(k) * ancho + i] = 2000 * std::sin(i * 0.05) * std::cos(k * 0.07);
+    const double nulo = -9999;
+    h[7] = nulo;
+    Carpeta carpeta;
+    Escribir(carpeta.Ruta() + "/g.tif", "GTiff", ancho, alto, h, -180, 90, 1, 4326, GDT_Float32,
+             &nulo);
+    std::vector<std::string> argumentos = {"importar", "g.tif", "-o", "m.ply"};
+    const Resultado prosa = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+    argumentos.push_back("--json");
+    const Resultado json = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+    const std::vector<std::string> remedios = ComprobarRechazo(prosa, json, 1);
+    EXPECT_EQ(OpcionesDe(JsonDe(json)), (std::vector<std::vector<std::string>>{
+                                            {"--rellenar"}, {"--celdas", "--lado"}, {"--escala"}}));
+    EXPECT_TRUE(carpeta.Archivos() == std::vector<std::string>{"g.tif"});
+    argumentos.insert(argumentos.end(), remedios.begin(), remedios.end());
+    const Resultado conJson = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+    argumentos.erase(std::find(argumentos.begin(), argumentos.end(), "--json"));
+    ComprobarResumen(EjecutarDelProyecto(carpeta, kTerreno, argumentos), conJson);
+    EXPECT_FALSE(JsonDe(conJson)["formato"].EsNulo());
 }
 
 // Cells without data stop the import, naming how many and the first, or are filled with

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <regex>
 #include <set>
@@ -24,7 +26,9 @@
 
 #include "comun/ejecutar.h"
 #include "fuentes.h"
+#include "lector_json.h"
 #include "malla_rejilla.h"
+#include "resumen_json.h"
 
 namespace {
 
@@ -398,36 +402,128 @@ TEST(Importar, ArribaPorLasNormales) {
         << resumen.salida;
 }
 
-// A lattice turned about the up axis is recognised, turned back and imported exactly.
-TEST(Importar, UnaRejillaGirada) {
+// r as an OBJ turned by grados about the up axis, from +X toward +Z.
+std::string ObjGirado(const Rejilla& r, double grados) {
+    const double a = grados * 3.14159265358979323846 / 180;
+    std::istringstream lineas(ObjDe(r, {}));
+    std::string obj;
+    for (std::string linea; std::getline(lineas, linea);) {
+        double x, y, z;
+        if (std::sscanf(linea.c_str(), "v %lf %lf %lf", &x, &y, &z) == 3) {
+            char texto[120];
+            std::snprintf(texto, sizeof texto, "v %.17g %.17g %.17g",
+                          x * std::cos(a) - z * std::sin(a), y, x * std::sin(a) + z * std::cos(a));
+            linea = texto;
+        }
+        obj += linea + "\n";
+    }
+    return obj;
+}
+
+// With --deshacer-giro a lattice turned about the up axis is recognised, turned back and
+// imported exactly.
+TEST(Importar, UnaRejillaGiradaSeDeshace) {
     const Rejilla r = Relieve(8, 6, 10);
     for (double grados : {30.0, -12.5, 44.0}) {
         SCOPED_TRACE(grados);
-        const double a = grados * 3.14159265358979323846 / 180;
-        std::istringstream lineas(ObjDe(r, {}));
-        std::string obj;
-        for (std::string linea; std::getline(lineas, linea);) {
-            double x, y, z;
-            if (std::sscanf(linea.c_str(), "v %lf %lf %lf", &x, &y, &z) == 3) {
-                char texto[120];
-                std::snprintf(texto, sizeof texto, "v %.17g %.17g %.17g",
-                              x * std::cos(a) - z * std::sin(a), y,
-                              x * std::sin(a) + z * std::cos(a));
-                linea = texto;
-            }
-            obj += linea + "\n";
-        }
         Carpeta carpeta;
-        carpeta.Escribir("t.obj", obj);
-        Resultado resumen =
-            EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply"});
+        carpeta.Escribir("t.obj", ObjGirado(r, grados));
+        Resultado resumen = EjecutarDelProyecto(
+            carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply", "--deshacer-giro"});
         ASSERT_EQ(resumen.estado, 0) << resumen.errores;
         EXPECT_NE(resumen.salida.find("giro: la rejilla estaba girada " + Cifra9(grados) +
-                                      " grados sobre el eje vertical"),
+                                      " grados sobre el eje vertical (de +X hacia +Z); se ha "
+                                      "girado de vuelta\n"),
                   std::string::npos)
             << resumen.salida;
-        IdaYVuelta(carpeta, "t.obj", r);
+        IdaYVuelta(carpeta, "t.obj", r, {"--deshacer-giro"});
     }
+}
+
+// The height of the OBJ's surface at (x, z): of the first face (triangles) whose ground
+// covers the point, within a hair of its edges; none where no face covers it.
+std::optional<double> AlturaDelObj(const std::string& obj, double x, double z) {
+    std::vector<std::array<double, 3>> v;
+    std::istringstream lineas(obj);
+    for (std::string linea; std::getline(lineas, linea);) {
+        double a, b, c;
+        int i, j, k;
+        if (std::sscanf(linea.c_str(), "v %lf %lf %lf", &a, &b, &c) == 3) v.push_back({a, b, c});
+        if (std::sscanf(linea.c_str(), "f %d %d %d", &i, &j, &k) != 3) continue;
+        const auto &p = v[std::size_t(i - 1)], &q = v[std::size_t(j - 1)],
+                   &s = v[std::size_t(k - 1)];
+        const double d = (q[0] - p[0]) * (s[2] - p[2]) - (s[0] - p[0]) * (q[2] - p[2]);
+        const double u = ((x - p[0]) * (s[2] - p[2]) - (s[0] - p[0]) * (z - p[2])) / d;
+        const double w = ((q[0] - p[0]) * (z - p[2]) - (x - p[0]) * (q[2] - p[2])) / d;
+        const double pelo = 1e-9;
+        if (u >= -pelo && w >= -pelo && u + w <= 1 + pelo)
+            return p[1] + u * (q[1] - p[1]) + w * (s[1] - p[1]);
+    }
+    return std::nullopt;
+}
+
+// By default a lattice turned in the scene stays where it stands: it is sampled onto the
+// lattice of the axes like any surface, its heights at the lattice points those of the
+// turned source there. Its ground's corners are not covered: the refusal offers --rellenar
+// and --deshacer-giro, and with --rellenar each corner takes the height of a covered point,
+// the covered ones about the turned rectangle's share of its bounds.
+TEST(Importar, UnaRejillaGiradaSeRemuestreaDondeEsta) {
+    const std::string obj = ObjGirado(Relieve(8, 6, 100), 30);
+    Carpeta carpeta;
+    carpeta.Escribir("t.obj", obj);
+    std::vector<std::string> argumentos = {"importar", "t.obj", "-o", "m.ply"};
+    const Resultado prosa = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+    argumentos.push_back("--json");
+    const Resultado json = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+    ComprobarRechazo(prosa, json, 1);
+    EXPECT_EQ(OpcionesDe(JsonDe(json)),
+              (std::vector<std::vector<std::string>>{{"--rellenar", "--deshacer-giro"}}));
+    EXPECT_NE(prosa.errores.find("; es una rejilla girada 30 grados sobre el eje vertical: "
+                                 "--deshacer-giro la gira de vuelta\n"),
+              std::string::npos)
+        << prosa.errores;
+
+    // A lattice of 40 cells along the longer side, for many points under the source.
+    argumentos.back() = "--rellenar";
+    argumentos.insert(argumentos.end(), {"--celdas", "40"});
+    const Resultado r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("\ngiro: la fuente es una rejilla girada 30 grados sobre el eje "
+                            "vertical (de +X hacia +Z); se remuestrea donde está "
+                            "(--deshacer-giro la gira de vuelta)\nla fuente no es una "
+                            "rejilla: sus 96 triángulos remuestreados"),
+              std::string::npos)
+        << r.salida;
+    argumentos.push_back("--json");
+    const Resultado conJson = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+    ComprobarResumen(r, conJson);
+    EXPECT_FALSE(JsonDe(conJson)["giro"]["deshecho"].logico);
+
+    // The mesh's vertices: on the source's surface where it covers them, else a covered
+    // vertex's height.
+    const std::string ply = carpeta.Leer("m.ply").value_or("");
+    const std::size_t inicio = ply.find("# Vertices\n"), fin = ply.find("# Normals");
+    ASSERT_NE(inicio, std::string::npos);
+    std::istringstream numeros(ply.substr(inicio + 11, fin - inicio - 11));
+    std::vector<double> cubiertas, rellenas;
+    for (double x, y, z; numeros >> x >> y >> z;) {
+        if (const std::optional<double> h = AlturaDelObj(obj, x, z)) {
+            EXPECT_NEAR(y, *h, 1e-5 * (1 + std::fabs(*h))) << x << ", " << z;
+            cubiertas.push_back(y);
+        } else {
+            rellenas.push_back(y);
+        }
+    }
+    // The share covered is about the rectangle's against its bounds' (cos 30 = 0.866).
+    const double ancho = 800 * 0.8660254 + 600 * 0.5, alto = 800 * 0.5 + 600 * 0.8660254;
+    EXPECT_NEAR(double(cubiertas.size()) / double(cubiertas.size() + rellenas.size()),
+                800.0 * 600 / (ancho * alto), 0.05);
+    EXPECT_NE(r.salida.find("\nrellenos con la altura del borde más cercano: " +
+                            std::to_string(rellenas.size()) + " puntos fuera de la fuente\n"),
+              std::string::npos)
+        << r.salida;
+    for (double y : rellenas)
+        EXPECT_NE(std::find(cubiertas.begin(), cubiertas.end(), y), cubiertas.end()) << y;
 }
 
 // A source of quads is told which diagonal the game's surface takes, and how to split the
@@ -1153,9 +1249,8 @@ TEST(Importar, EntradasRechazadas) {
     }
 }
 
-// A mesh with a fold, a hole and cells too small for the game is refused once, with all three
-// and the option for each, and the rerun with those options imports it.
-TEST(Importar, UnaNegativaDeUnaMallaLosNombraTodos) {
+// A mesh of 6 x 6 cells of 0.0625 with a fold, a hole and cells too small for the game.
+std::string MallaConPliegueYHueco() {
     const int n = 6;
     const double lado = 0.0625;
     auto Cifra = [](double d) {
@@ -1177,8 +1272,14 @@ TEST(Importar, UnaNegativaDeUnaMallaLosNombraTodos) {
     // A flap raised over the ground: the fold.
     obj += "v " + Cifra(4 * lado) + " 1 " + Cifra(-lado) + "\nf " + v(4, 2) + " " +
            std::to_string((n + 1) * (n + 1) + 1) + " " + v(5, 2) + "\n";
+    return obj;
+}
+
+// A mesh with a fold, a hole and cells too small for the game is refused once, with all three
+// and the option for each, and the rerun with those options imports it.
+TEST(Importar, UnaNegativaDeUnaMallaLosNombraTodos) {
     Carpeta carpeta;
-    carpeta.Escribir("t.obj", obj);
+    carpeta.Escribir("t.obj", MallaConPliegueYHueco());
     Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", "m.ply"});
     EXPECT_EQ(r.estado, 1);
     EXPECT_EQ(std::count(r.errores.begin(), r.errores.end(), '\n'), 1) << r.errores;
@@ -1204,6 +1305,157 @@ TEST(Importar, UnaNegativaDeUnaMallaLosNombraTodos) {
     EXPECT_NE(r.salida.find("\ncapa superior (--capa-superior): "), std::string::npos) << r.salida;
     // The mesh written is one the game takes as it stands.
     EXPECT_EQ(EjecutarDelProyecto(carpeta, kTerreno, {"revisar", "m.ply"}).estado, 0);
+}
+
+// Two objects: the lattice of 4 x 4 cells "terreno" and a triangle "cubo" away from it.
+std::string DosObjetos() {
+    return ObjDe(Relieve(4, 4, 10), {}) + "o cubo\nv 100 0 0\nv 101 0 0\nv 100 0 -1\nf 26 27 28\n";
+}
+
+// importar --json, written: every field the program reads is what the summary of the same run
+// without --json says, the same file is written and the same warnings given; the lattice's
+// size and the kind of resampling are the fixture's own.
+TEST(Importar, ElResumenEnJson) {
+    Rejilla llana = Relieve(6, 6, 10);
+    llana.altura = [](double x, double) { return 0.001 * x; };
+    Rejilla plana = Relieve(3, 3, 10);
+    plana.altura = [](double, double) { return 5.0; };
+    const struct {
+        std::string nombre, obj;
+        std::vector<std::string> opciones;
+        int celdasX, celdasZ;
+        std::string remuestreo; // "superficie", "rejilla" or "" for none
+        std::size_t avisos;
+        std::string salida = "m.ply";
+    } casos[] = {
+        {"rejilla", ObjDe(Relieve(8, 6, 10), {}), {}, 8, 6, "", 0},
+        {"otra diagonal", ObjDe(Relieve(5, 4, 10), {false, true, false, 0}), {}, 5, 4, "", 0},
+        {"cuadros", ObjDe(Relieve(5, 4, 10), {false, false, true, 0}), {}, 5, 4, "", 0},
+        {"Z arriba y --altura",
+         ObjDe(Relieve(4, 5, 10), {true, false, false, 0}),
+         {"--altura", "50"},
+         4,
+         5,
+         "",
+         0},
+        {"--celdas", ObjDe(Relieve(8, 8, 10), {}), {"--celdas", "5"}, 5, 5, "rejilla", 0},
+        {"muestreada",
+         MallaConPliegueYHueco(),
+         {"--capa-superior", "--rellenar", "--celdas", "6", "--lado", "2"},
+         6,
+         6,
+         "superficie",
+         0},
+        {"un objeto de dos", DosObjetos(), {"--objeto", "terreno"}, 4, 4, "", 0},
+        {"mayúsculas", ObjDe(Relieve(3, 3, 10), {}), {}, 3, 3, "", 1, "M.ply"},
+        {"llana", ObjDe(llana, {}), {}, 6, 6, "", 1},
+        {"plana", ObjDe(plana, {}), {}, 3, 3, "", 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Carpeta carpeta;
+        carpeta.Escribir("t.obj", c.obj);
+        std::vector<std::string> argumentos = {"importar", "t.obj", "-o", c.salida};
+        argumentos.insert(argumentos.end(), c.opciones.begin(), c.opciones.end());
+        const Resultado prosa = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+        const std::string escrito = carpeta.Leer(c.salida).value_or("");
+        argumentos.push_back("--json");
+        const Resultado json = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+        ComprobarResumen(prosa, json);
+        EXPECT_EQ(carpeta.Leer(c.salida).value_or("falta"), escrito);
+        const ValorJson j = JsonDe(json);
+        EXPECT_EQ(j["rejilla"]["celdasX"].numero, c.celdasX);
+        EXPECT_EQ(j["rejilla"]["celdasZ"].numero, c.celdasZ);
+        EXPECT_EQ(j["remuestreo"].EsNulo() ? "" : j["remuestreo"]["de"].texto, c.remuestreo);
+        EXPECT_EQ(j["siguiente"]["x"].EsNulo(), c.celdasX == c.celdasZ);
+        if (!j["siguiente"]["x"].EsNulo()) {
+            EXPECT_EQ(j["siguiente"]["x"].numero, 2 * c.celdasZ);
+        }
+        ASSERT_EQ(j["avisos"].lista.size(), c.avisos) << json.salida;
+        // A warning's options, added, leave that warning out.
+        for (const ValorJson& aviso : j["avisos"].lista) {
+            if (aviso["opciones"].lista.empty()) continue;
+            std::vector<std::string> con = argumentos;
+            for (const ValorJson& o : aviso["opciones"].lista) {
+                con.push_back(o["opcion"].texto);
+                if (!o["valor"].EsNulo()) con.push_back(o["valor"].texto);
+            }
+            const ValorJson otra = JsonDe(EjecutarDelProyecto(carpeta, kTerreno, con));
+            for (const ValorJson& sigue : otra["avisos"].lista)
+                EXPECT_NE(sigue["mensaje"].texto, aviso["mensaje"].texto);
+        }
+    }
+}
+
+// importar --json, refused: one problem a problem of the line, each with its options, exit 1
+// and no file, as without --json; every option of every problem added, the import works. A
+// bad command line is a usage error, exit 2.
+TEST(Importar, UnaNegativaEnJson) {
+    const struct {
+        std::string nombre, obj;
+        std::vector<std::string> opciones;
+        int estado;
+        std::vector<std::vector<std::string>> problemas; // each one's options
+    } casos[] = {
+        {"pliegue, hueco y celdas pequeñas",
+         MallaConPliegueYHueco(),
+         {},
+         1,
+         {{"--capa-superior"}, {"--rellenar"}, {"--lado"}}},
+        {"dos objetos", DosObjetos(), {}, 1, {{"--rellenar", "--objeto"}}},
+        {"un objeto que no está", DosObjetos(), {"--objeto", "nada"}, 1, {{"--objeto"}}},
+        {"demasiadas celdas", ObjDe(Relieve(200, 200, 10), {}), {}, 1, {{"--celdas"}}},
+        // Refused in the reading's child process: the option crosses with the message.
+        {"un archivo de fuera",
+         "mtllib ../nada.mtl\n" + ObjDe(Relieve(3, 3, 10), {}),
+         {},
+         1,
+         {{"--leer-fuera"}}},
+        {"no existe", "", {}, 1, {{}}},
+        {"--celdas 0", ObjDe(Relieve(3, 3, 10), {}), {"--celdas", "0"}, 2, {{}}},
+        {"--escala con --lado",
+         ObjDe(Relieve(3, 3, 10), {}),
+         {"--escala", "2", "--lado", "3"},
+         2,
+         {{}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Carpeta carpeta;
+        if (!c.obj.empty()) carpeta.Escribir("t.obj", c.obj);
+        const std::vector<std::string> antes = carpeta.Archivos();
+        std::vector<std::string> argumentos = {"importar", "t.obj", "-o", "m.ply"};
+        argumentos.insert(argumentos.end(), c.opciones.begin(), c.opciones.end());
+        const Resultado prosa = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+        std::vector<std::string> conJson = argumentos;
+        conJson.push_back("--json");
+        const Resultado json = EjecutarDelProyecto(carpeta, kTerreno, conJson);
+        const std::vector<std::string> remedios = ComprobarRechazo(prosa, json, c.estado);
+        EXPECT_EQ(carpeta.Archivos(), antes);
+        EXPECT_EQ(OpcionesDe(JsonDe(json)), c.problemas) << json.salida;
+        if (c.estado != 1 || remedios.empty()) continue;
+        // "--objeto nada" gives way to the name chosen.
+        if (c.nombre == "un objeto que no está") argumentos.resize(4);
+        argumentos.insert(argumentos.end(), remedios.begin(), remedios.end());
+        const Resultado otra = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+        EXPECT_EQ(otra.estado, 0) << otra.errores;
+        argumentos.push_back("--json");
+        ComprobarResumen(otra, EjecutarDelProyecto(carpeta, kTerreno, argumentos));
+    }
+}
+
+// The JSON stays JSON whatever a name holds: quotes, a backslash, a tab, a line feed, and a
+// byte that is no UTF-8, which it gives as U+FFFD.
+TEST(Importar, ElJsonEscapaLosNombres) {
+    Carpeta carpeta;
+    carpeta.Escribir("t.obj", ObjDe(Relieve(3, 3, 10), {}));
+    const std::string nombre = "m\"\\\t\n\xff\xc3\xb1.ply";
+    const Resultado r =
+        EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.obj", "-o", nombre, "--json"});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    const ValorJson j = JsonDe(r);
+    EXPECT_EQ(j["salida"].texto, "m\"\\\t\n\xef\xbf\xbd\xc3\xb1.ply");
+    EXPECT_TRUE(carpeta.Leer(nombre).has_value());
 }
 
 // An output name as long as the folder allows: the temporary name beside it is no longer.
