@@ -431,11 +431,13 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
 
     std::vector<Problema> avisos;
     if (const std::string aviso = Aviso(o.salida); !aviso.empty()) avisos.push_back({aviso, {}});
-    // Only the byte order not asked for is an option to add.
+    // A raw map's warning is of its byte order, and only the order not asked for is an option
+    // to add; a picture's (in colour) has none.
     if (!f.aviso.empty())
-        avisos.push_back({f.aviso, o.mayorPrimero ? std::vector<Remedio>{}
-                                                  : std::vector<Remedio>{
-                                                        {"--mayor-primero", std::nullopt, {}}}});
+        avisos.push_back(
+            {f.aviso, o.mayorPrimero || !EsRaw(o.entrada)
+                          ? std::vector<Remedio>{}
+                          : std::vector<Remedio>{{"--mayor-primero", std::nullopt, {}}}});
     if (std::optional<Problema> relieve = AvisoDeRelieve(o, r)) avisos.push_back(*relieve);
     if (*menor == *mayor)
         avisos.push_back({"todas las alturas son " + Cifra(*menor) +
