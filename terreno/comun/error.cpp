@@ -126,6 +126,11 @@ std::string EmpaquetarProblemas(const std::vector<Problema>& problemas) {
             PonerNumero(b, uint32_t(r.valores.size()));
             for (const std::string& v : r.valores) PonerTexto(b, v);
         }
+        PonerNumero(b, p.lugar ? 1 : 0);
+        if (p.lugar) {
+            PonerTexto(b, std::string(reinterpret_cast<const char*>(&p.lugar->first), 8));
+            PonerTexto(b, std::string(reinterpret_cast<const char*>(&p.lugar->second), 8));
+        }
     }
     return b;
 }
@@ -151,6 +156,14 @@ std::vector<Problema> DesempaquetarProblemas(const std::string& bytes) {
             if (valores > bytes.size()) throw std::runtime_error("corto");
             for (uint32_t v = 0; v < valores; ++v) r.valores.push_back(l.Texto());
             p.remedios.push_back(std::move(r));
+        }
+        if (l.Numero() != 0) {
+            double x = 0, z = 0;
+            const std::string a = l.Texto(), b = l.Texto();
+            if (a.size() != 8 || b.size() != 8) throw std::runtime_error("lugar");
+            std::memcpy(&x, a.data(), 8);
+            std::memcpy(&z, b.data(), 8);
+            p.lugar = std::make_pair(x, z);
         }
         problemas.push_back(std::move(p));
     }

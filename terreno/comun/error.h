@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // An option that gets past a problem, as a program would add it to the line: its value where
@@ -22,6 +23,9 @@ struct Remedio {
 struct Problema {
     std::string mensaje;
     std::vector<Remedio> remedios;
+    // The place on the ground it names, in the tool's axes and the source's units (x, z), for
+    // an editor to show it.
+    std::optional<std::pair<double, double>> lugar = std::nullopt;
 };
 
 // The problems of one refusal as its line says them, joined by "; además, ".

@@ -73,7 +73,11 @@ std::string ProblemasJson(const std::vector<Problema>& problemas) {
                 j += (v ? ", " : "") + Json(r.valores[v]);
             j += "]}";
         }
-        j += "]}";
+        j += "], \"lugar\": " +
+             (p.lugar ? "{\"x\": " + JsonNumero(p.lugar->first) +
+                            ", \"z\": " + JsonNumero(p.lugar->second) + "}"
+                      : std::string("null")) +
+             "}";
     }
     return j + (problemas.empty() ? "]" : "\n  ]");
 }

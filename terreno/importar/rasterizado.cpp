@@ -227,7 +227,8 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
                  (n == 1 ? ": " : ", el primero: ") + Cifra(s.bajo) + " y " + Cifra(s.alto) +
                  " en X = " + Cifra(s.x) + ", Z = " + Cifra(s.z) +
                  " (ejes de ruvek); --capa-superior toma la más alta",
-             {{"--capa-superior", std::nullopt, {}}}});
+             {{"--capa-superior", std::nullopt, {}}},
+             std::make_pair(s.x, s.z)});
         m.puntosSolapados = 0, m.mayorSolape = 0;
     }
     const std::size_t p =
@@ -245,7 +246,8 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
                  " X = " + Cifra(r.X(i)) + ", Z = " + Cifra(r.Z(k)) +
                  " (ejes de ruvek): un hueco, o un contorno que no es un rectángulo; --rellenar " +
                  (huecos == 1 ? "le" : "les") + " da la altura del borde más cercano",
-             {{"--rellenar", std::nullopt, {}}}});
+             {{"--rellenar", std::nullopt, {}}},
+             std::make_pair(r.X(i), r.Z(k))});
     }
     Diferencias(distintos, r, m);
     return r;

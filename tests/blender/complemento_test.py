@@ -241,7 +241,7 @@ def prueba_alturas():
             comprobar(abs(informe["rejilla"]["lado"] - lado) <= 1e-6 * lado, caso + ": lado " +
                       str(informe["rejilla"]["lado"]))
         texto = bpy.context.scene.ruvek_informe
-        comprobar("veredicto: CORRECTO" in texto and "otra diagonal" not in texto,
+        comprobar("veredicto: CORRECTO" in texto and "el modelo parte" not in texto,
                   caso + ": informe " + texto)
         comprobar((lado is None) == ("propuesto por importar" in texto),
                   caso + ": el lado propuesto, o no: " + texto)
@@ -372,7 +372,7 @@ def prueba_cuadros():
                       caso + ": %d de %d caras seleccionadas" % (len(elegidas), n))
             comprobar(grupo is not None, caso + ": sin grupo ruvek_mal")
         else:
-            comprobar("otra diagonal" not in texto and grupo is None,
+            comprobar("el modelo parte" not in texto and grupo is None,
                       caso + ": marcado: " + texto)
 
 
@@ -547,6 +547,48 @@ def prueba_enteros():
         comprobar(leido == esperado, "enteros: " + de + " no es lo que escribe fijo")
 
 
+def prueba_rechazos():
+    """A refusal names each problem with the operator's field that answers it and, for a
+    place, where it is in Blender's axes, whose faces it selects; the export with those fields
+    set works. A grid with a hole: Rellenar huecos; the default cube on it: Objeto."""
+    escena_vacia(False)
+    objeto = rejilla(6, triangular="malla")
+    bm = bmesh.new()
+    bm.from_mesh(objeto.data)
+    # The two triangles nearest the grid's centre: a hole inside it.
+    centro = sum((f.calc_center_median() for f in bm.faces), Vector()) / len(bm.faces)
+    quitar = sorted(bm.faces, key=lambda f: (f.calc_center_median() - centro).length)[:2]
+    bmesh.ops.delete(bm, geom=quitar, context='FACES_ONLY')
+    bm.to_mesh(objeto.data)
+    bm.free()
+    resultado, c = exportar("hueco.c")
+    comprobar(isinstance(resultado, str) and "(en Exportar: Rellenar huecos)" in resultado
+              and "en Blender, X = " in resultado and "la escena" not in resultado.split(":")[0],
+              "hueco: " + str(resultado))
+    comprobar(not os.path.exists(c), "hueco: se escribió " + c)
+    elegidas = [p for p in objeto.data.polygons if p.select]
+    comprobar(elegidas, "hueco: nada seleccionado en el lugar")
+    # The place named lies on the selected faces' ground, in the scene's axes.
+    if isinstance(resultado, str) and "en Blender, X = " in resultado:
+        resto = resultado.split("en Blender, X = ")[1]
+        x = float(resto.split(",")[0])
+        y = float(resto.split("Y = ")[1].split(" ")[0])
+        cerca = [p for p in elegidas
+                 if all(abs(a - b) <= 0.7 for a, b in
+                        zip((objeto.matrix_world @ p.center).xy, (x, y)))]
+        comprobar(cerca, "hueco: las caras elegidas no están en (%g, %g)" % (x, y))
+    resultado, c = exportar("hueco.c", rellenar=True)
+    comprobar(resultado == {'FINISHED'}, "hueco con Rellenar huecos: " + str(resultado))
+
+    escena_vacia(True)
+    rejilla(10)
+    resultado, c = exportar("dos.c", solo_seleccion=False)
+    comprobar(isinstance(resultado, str) and "Objeto: Cube o Grid" in resultado,
+              "dos objetos: " + str(resultado))
+    resultado, c = exportar("dos.c", solo_seleccion=False, objeto="Grid")
+    comprobar(resultado == {'FINISHED'}, "dos objetos con Objeto: " + str(resultado))
+
+
 def prueba_imagen_desplazada():
     """A picture brighter toward its top: Blender's Displace of it on a grid (by the grid's UVs)
     and ruvek-terreno's own import of the same PNG both land with their heights rising toward
@@ -592,7 +634,7 @@ if instalar():
     for prueba in (prueba_version, prueba_interfaz, prueba_alturas, prueba_cubo_sin_seleccion,
                    prueba_otra_diagonal, prueba_cuadros, prueba_sin_programas,
                    prueba_imagen_desplazada, prueba_subdividida, prueba_deshacer,
-                   prueba_enteros):
+                   prueba_enteros, prueba_rechazos):
         print("== " + prueba.__name__)
         prueba()
 print("%d fallos" % len(fallos))

@@ -85,8 +85,16 @@ def exportar(context, ruta_c, o):
             fuente = os.path.join(temporal, nombre + ".obj")
             caras_de = malla.escribir_obj(context, objetos, fuente)
             progreso.progress_update(1)
-            campos, avisos, propuesto = programas.importar(terreno, fuente, ruta_ply, lado, celdas,
-                                                           argumentos_de_importar(o))
+            try:
+                campos, avisos, propuesto = programas.importar(
+                    terreno, fuente, ruta_ply, lado, celdas, argumentos_de_importar(o),
+                    context.scene.unit_settings.scale_length)
+            except programas.Rechazo as e:
+                # The places the refusal names, selected where the artist can see them.
+                lugares = [p["lugar"] for p in e.problemas if p["lugar"] is not None]
+                if lugares:
+                    malla.marcar_lugares(context, objetos, lugares)
+                raise
         progreso.progress_update(2)
         x = programas.lado_para_ruvek(campos)
         programas.ruvek(ruvek, ruta_ply, ruta_c, x)
@@ -130,7 +138,7 @@ def _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcas,
     distintas, peor, marcadas, nuevos = marcas
     base = os.path.splitext(ruta_c)[0]
     lineas = []
-    rejilla = campos.get("rejilla", "")
+    rejilla = _linea(campos, "rejilla")
     if propuesto is not None:
         rejilla += "; lado " + propuesto + " propuesto por importar (las celdas de la escena " \
                    "eran pequeñas para ruvek)"
@@ -145,7 +153,7 @@ def _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcas,
                   + ") y " + base + ".ply" + (" y " + base + "_alturas.c" if enteros else ""))
     lineas.append(revision["veredicto"])
     bien = revision["correcto"] and otra == 0 and distintas == 0
-    estado = "Terreno RUVEK: " + os.path.basename(ruta_c) + ", " + campos.get("rejilla", "") \
+    estado = "Terreno RUVEK: " + os.path.basename(ruta_c) + ", " + _linea(campos, "rejilla") \
         + "; " + revision["veredicto"]
     if not revision["correcto"]:
         for h in revision["hallazgos"]:
@@ -168,10 +176,21 @@ def _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcas,
     for nuevo in nuevos:
         lineas.append("marcadas en " + nuevo + ": un objeto nuevo con la malla evaluada, pues "
                       "sus modificadores llevan las celdas mal fuera de las caras del original")
-    if "cuadros" in campos:
-        lineas.append("cuadros: " + campos["cuadros"])
+    # Everything else the import said: the source, its axes and units, a resampling and its
+    # difference, a turn, fills, walls, the other diagonal, quads.
+    for linea in campos.get("lineas", []):
+        if linea["nombre"] not in _YA_DICHAS:
+            lineas.append("importar: " + linea["nombre"] + ": " + linea["texto"])
     lineas += avisos
     return lineas, estado, bien
+
+
+# The summary's lines the report gives in its own words, or that name the add-on's own files.
+_YA_DICHAS = {"fuente", "rejilla", "escrito", "siguiente"}
+
+
+def _linea(informe, nombre):
+    return next((l["texto"] for l in informe.get("lineas", []) if l["nombre"] == nombre), "")
 
 
 class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
@@ -231,7 +250,11 @@ class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
         except (ErrorRuvek, OSError) as e:
             texto = str(e) if isinstance(e, ErrorRuvek) else \
                 "no se puede escribir " + ruta_c + ": " + (e.strerror or str(e))
-            context.scene.ruvek_informe = texto
+            # A refusal's problems one to a line in the panel, each with its way forward.
+            context.scene.ruvek_informe = "\n".join(
+                [programas.TERRENO + " no importa la escena:"]
+                + ["- " + p["texto"] for p in e.problemas]) \
+                if isinstance(e, programas.Rechazo) else texto
             self.report({'ERROR'}, texto)
             return {'CANCELLED'}
         finally:

@@ -16,7 +16,8 @@ def objetos_a_exportar(context, solo_seleccion):
             objetos = [activo]
     else:
         objetos = [o for o in context.view_layer.objects if o.type == 'MESH' and o.visible_get()]
-    return objetos
+    # The marks of an earlier export are no ground.
+    return [o for o in objetos if not o.name.endswith(" " + GRUPO)]
 
 
 def _nombre_obj(nombre):
@@ -280,13 +281,13 @@ def _objeto_evaluado(context, objeto):
     return nuevo
 
 
-def marcar(context, objetos, celdas_de):
+def marcar(context, objetos, celdas_de, copiar=True):
     """Selects the faces of each object whose ground, as the object's own mesh places it,
     overlaps one of its wrong cells (in the scene's units times its Unit Scale), only those,
     and puts their vertices in the vertex group ruvek_mal (made anew). A wrong cell none of
     the object's own faces reaches (a modifier that moves or adds geometry: Array, Mirror,
-    Geometry Nodes) is marked instead on a new object beside it holding its evaluated mesh.
-    Returns the number of faces marked and the names of the objects made."""
+    Geometry Nodes) is marked instead, unless not copiar, on a new object beside it holding its
+    evaluated mesh. Returns the number of faces marked and the names of the objects made."""
     unidad = context.scene.unit_settings.scale_length
     marcadas, nuevos = 0, []
     for objeto in objetos:
@@ -308,7 +309,7 @@ def marcar(context, objetos, celdas_de):
         if elegidas:
             marcadas += _seleccionar(objeto, me, elegidas)
         sueltas = [c for n, c in enumerate(celdas) if n not in alcanzadas]
-        if sueltas:
+        if sueltas and copiar:
             nuevo = _objeto_evaluado(context, objeto)
             suelo = [(v.co.x * unidad, v.co.y * unidad) for v in nuevo.data.vertices]
             elegidas, _ = _caras_en(nuevo.data.polygons, suelo, sueltas)
@@ -317,6 +318,17 @@ def marcar(context, objetos, celdas_de):
     if marcadas:
         context.tool_settings.mesh_select_mode = (False, False, True)
     return marcadas, nuevos
+
+
+def marcar_lugares(context, objetos, lugares):
+    """Selects the faces of the objects at the ground places (in the scene's units times its
+    Unit Scale) a refusal names: a box of a thousandth of the scene's extent around each."""
+    unidad = context.scene.unit_settings.scale_length
+    xs = [(o.matrix_world @ v.co).x * unidad for o in objetos for v in o.data.vertices]
+    ancho = max(max(xs) - min(xs), 1e-9) if xs else 1.0
+    m = 0.001 * ancho
+    cajas = [(x - m, y - m, x + m, y + m) for x, y in lugares]
+    return marcar(context, objetos, {o.name: cajas for o in objetos}, copiar=False)
 
 
 def en_modo_objeto(context):

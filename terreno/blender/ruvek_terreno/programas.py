@@ -2,7 +2,6 @@
 # with argument lists (never a shell), and their summaries read for what the add-on reports.
 import json
 import os
-import re
 import shutil
 import subprocess
 import tempfile
@@ -54,74 +53,110 @@ def lineas_con_texto(texto):
     return [l.strip() for l in texto.splitlines() if l.strip()]
 
 
-# What importar proposes when the cells are too small for ruvek's integer centroids.
-_LADO_PROPUESTO = re.compile(r"--lado ([0-9.]+) \(--escala [^)]*\) funciona")
-
-
-def lado_propuesto(error):
-    m = _LADO_PROPUESTO.search(error)
-    return m.group(1) if m else None
-
-
 def cifra(v):
     return "%.9g" % v
 
 
+# The operator's fields for importar's ways forward, by option.
+CAMPOS = {
+    "--rellenar": "Rellenar huecos",
+    "--capa-superior": "Capa superior",
+    "--objeto": "Objeto",
+    "--lado": "Lado",
+    "--celdas": "Celdas",
+    "--deshacer-giro": "Deshacer el giro",
+}
+
+
+class Rechazo(ErrorRuvek):
+    """importar's refusal: its problems, each with its way forward as the operator's field and
+    the place it names (in the scene, or None)."""
+
+    def __init__(self, problemas):
+        self.problemas = problemas
+        super().__init__(TERRENO + ": " + "; además, ".join(p["texto"] for p in problemas))
+
+
+def _camino(opcion):
+    """An option of importar as the operator's field: "Rellenar huecos", "Lado = 2", "Objeto:
+    Grid o Cube"; None for one the add-on gives itself."""
+    campo = CAMPOS.get(opcion["opcion"])
+    if campo is None:
+        return None
+    if opcion["valor"] is not None:
+        return campo + " = " + opcion["valor"]
+    if opcion["valores"]:
+        return campo + ": " + " o ".join(opcion["valores"])
+    return campo
+
+
+def _problema(p, fuente, unidad):
+    """A problem of importar for the artist: the scene for the temporary file, its way forward
+    as the operator's fields, its place in Blender's axes (the tool's X is Blender's X, its Z
+    Blender's -Y, times the Unit Scale)."""
+    texto = p["mensaje"].replace(fuente, "la escena")
+    caminos = [c for c in (_camino(o) for o in p["opciones"]) if c]
+    lugar = None
+    if p.get("lugar"):
+        lugar = (p["lugar"]["x"] / unidad, -p["lugar"]["z"] / unidad)
+        texto += "; en Blender, X = " + cifra(lugar[0]) + ", Y = " + cifra(lugar[1])
+    if caminos:
+        texto += " (en Exportar: " + ", o ".join(caminos) + ")"
+    return {"texto": texto, "lugar": lugar, "opciones": p["opciones"]}
+
+
+def _json_de(salida, que):
+    try:
+        return json.loads(salida)
+    except ValueError:
+        raise ErrorRuvek(TERRENO + " " + que + " no ha dado su informe en JSON")
+
+
 # importar's own warnings about a name for ruvek do not concern the add-on, which runs ruvek
 # on names of its own.
-def _aviso_que_cuenta(linea):
-    return "aviso:" in linea and "minúsculas" not in linea and "toma el nombre" not in linea
+def _aviso_que_cuenta(aviso):
+    return "minúsculas" not in aviso["mensaje"] and "toma el nombre" not in aviso["mensaje"]
 
 
-def importar(terreno, fuente, salida, lado, celdas, otros=()):
-    """Runs importar with the options otros; with lado 0, once more with the side it proposes
-    when the scene's cells are too small. Returns the summary by its lines' names, its
-    warnings and the side it proposed (or None). The temporary file the scene went through is
-    never named: its messages say "la escena"."""
-    base = [terreno, "importar", fuente, "-o", salida, "--arriba", "+z"] + list(otros)
+def importar(terreno, fuente, salida, lado, celdas, otros=(), unidad=1.0):
+    """Runs importar --json with the options otros; with lado 0, once more with the side it
+    proposes when the scene's cells are too small. Returns its summary (the JSON), its warnings
+    as lines and the side it proposed (or None). Raises Rechazo. The temporary file the scene
+    went through is never named: its messages say "la escena"."""
+    base = [terreno, "importar", fuente, "-o", salida, "--arriba", "+z", "--json"] + list(otros)
     if celdas > 0:
         base += ["--celdas", str(celdas)]
     estado, texto, error = ejecutar(base + (["--lado", cifra(lado)] if lado > 0 else []))
     propuesto = None
-    if estado != 0 and lado <= 0:
-        propuesto = lado_propuesto(error)
-        if propuesto is not None:
+    informe = _json_de(texto, "importar") if texto.strip() else None
+    if estado != 0 and lado <= 0 and informe and informe.get("estado") == "rechazado":
+        lados = [o["valor"] for p in informe["problemas"] for o in p["opciones"]
+                 if o["opcion"] == "--lado" and o["valor"] is not None]
+        if lados:
+            propuesto = lados[0]
             estado, texto, error = ejecutar(base + ["--lado", propuesto])
-    error = error.replace(fuente, "la escena")
+            informe = _json_de(texto, "importar") if texto.strip() else None
     if estado != 0:
-        lineas = lineas_con_texto(error)
+        if informe and informe.get("problemas"):
+            raise Rechazo([_problema(p, fuente, unidad) for p in informe["problemas"]])
+        lineas = lineas_con_texto(error.replace(fuente, "la escena"))
         raise ErrorRuvek(lineas[0] if lineas else
                          TERRENO + " importar terminó con el estado " + str(estado))
-    avisos = [l for l in lineas_con_texto(error) if _aviso_que_cuenta(l)]
-    return resumen(texto), avisos, propuesto
+    if informe is None:
+        raise ErrorRuvek(TERRENO + " importar no ha dado su informe en JSON")
+    avisos = ["aviso: " + a["mensaje"].replace(fuente, "la escena")
+              for a in informe.get("avisos", []) if _aviso_que_cuenta(a)]
+    return informe, avisos, propuesto
 
 
-def resumen(texto):
-    """The summary's lines by their names ("rejilla", "siguiente"...), each its first."""
-    campos = {}
-    for linea in texto.splitlines():
-        nombre, dos, resto = linea.partition(": ")
-        if dos and nombre not in campos:
-            campos[nombre] = resto
-    return campos
-
-
-def lado_para_ruvek(campos):
+def lado_para_ruvek(informe):
     """The -x of the summary's next command, or None when ruvek's estimate is right."""
-    m = re.search(r" -x(\d+)", campos.get("siguiente", ""))
-    return m.group(1) if m else None
+    x = (informe.get("siguiente") or {}).get("x")
+    return None if x is None else str(x)
 
 
-def escala(campos):
-    m = re.search(r"\(escala ([^)]+)\)", campos.get("rejilla", ""))
-    return float(m.group(1)) if m else 1.0
-
-
-def celdas_otra_diagonal(campos):
-    for nombre, valor in campos.items():
-        if "partidas por la otra diagonal" in nombre:
-            return int(valor.split()[0])
-    return 0
+def escala(informe):
+    return float((informe.get("rejilla") or {}).get("escala") or 1.0)
 
 
 def ruvek(programa, malla, c, lado):
