@@ -5,6 +5,7 @@
 # errors and missing programs are Blender errors in one line.
 import ast
 import json
+import math
 import os
 import subprocess
 import sys
@@ -434,9 +435,16 @@ def diferencias_por_celda(objeto, c, g, k):
     peor = {}
     for (x, z), h, celda in zip(puntos, juego, celdas):
         vista = altura_de_blender(objeto, x / k, -z / k)
-        d = float("inf") if h is None or vista is None else abs(h - vista * k)
+        if vista is None:  # Blender draws nothing there: nothing to hold the game against
+            continue
+        d = float("inf") if h is None else abs(h - vista * k)
         peor[celda] = max(peor.get(celda, 0.0), d)
     return peor
+
+
+def escala_del_informe(texto):
+    """The report's "1 unidad de Blender = K del juego"."""
+    return float(texto.split("1 unidad de Blender = ")[1].split(" ")[0])
 
 
 def prueba_subdividida():
@@ -589,6 +597,41 @@ def prueba_rechazos():
     comprobar(resultado == {'FINISHED'}, "dos objetos con Objeto: " + str(resultado))
 
 
+def prueba_girada():
+    """A grid turned 30 degrees in the scene stays where the scene has it: refused by default
+    for the corners of its bounding box that it does not cover (Rellenar huecos, or Deshacer el
+    giro), then sampled in place. The game's heights over the grid are Blender's to the
+    largest difference the report states, every cell that differs beyond the check's bound is
+    marked, and the report gives the import's sampling and its difference."""
+    escena_vacia(False)
+    objeto = rejilla(10)
+    objeto.rotation_euler.z = math.radians(30)
+    resultado, c = exportar("girada.c")
+    comprobar(isinstance(resultado, str) and "Rellenar huecos" in resultado
+              and "Deshacer el giro" in resultado, "girada: " + str(resultado))
+    resultado, c = exportar("girada.c", rellenar=True)
+    comprobar(resultado == {'FINISHED'}, "girada con Rellenar huecos: " + str(resultado))
+    if resultado != {'FINISHED'}:
+        return
+    texto = bpy.context.scene.ruvek_informe
+    comprobar("importar: giro: " in texto and "importar: diferencia con la fuente" in texto,
+              "girada: informe sin el giro o la diferencia: " + texto)
+    informe = revisar(os.path.splitext(c)[0] + ".ply")
+    g, cota = informe["rejilla"], informe["cotaDeAltura"]
+    peor = diferencias_por_celda(objeto, c, g, escala_del_informe(texto))
+    dicho = 0.0
+    if "hasta " in texto.split("difieren en ")[-1]:
+        dicho = float(texto.split("difieren en ")[1].split("hasta ")[1].split(" ")[0])
+    mayor = max(peor.values())
+    # The report's largest is the largest at its own points; between them a little more.
+    comprobar(mayor <= 1.25 * dicho + cota, "girada: el juego se aparta %g, el informe dice %g"
+              % (mayor, dicho))
+    marcadas = {p.index for p in objeto.data.polygons if p.select}
+    comprobar(marcadas, "girada: ninguna cara marcada")
+    print("girada: mayor diferencia %g (el informe, %g), %d caras marcadas de %d"
+          % (mayor, dicho, len(marcadas), len(objeto.data.polygons)))
+
+
 def prueba_imagen_desplazada():
     """A picture brighter toward its top: Blender's Displace of it on a grid (by the grid's UVs)
     and ruvek-terreno's own import of the same PNG both land with their heights rising toward
@@ -634,7 +677,7 @@ if instalar():
     for prueba in (prueba_version, prueba_interfaz, prueba_alturas, prueba_cubo_sin_seleccion,
                    prueba_otra_diagonal, prueba_cuadros, prueba_sin_programas,
                    prueba_imagen_desplazada, prueba_subdividida, prueba_deshacer,
-                   prueba_enteros, prueba_rechazos):
+                   prueba_enteros, prueba_rechazos, prueba_girada):
         print("== " + prueba.__name__)
         prueba()
 print("%d fallos" % len(fallos))
