@@ -632,6 +632,67 @@ def prueba_girada():
           % (mayor, dicho, len(marcadas), len(objeto.data.polygons)))
 
 
+def prueba_limite_de_tiempo():
+    """A program that does not end is ended at the add-on's limit, with a one-line error, and
+    Blender goes on."""
+    escena_vacia(False)
+    rejilla(4)
+    carpeta = tempfile.mkdtemp(dir=CARPETA)
+    falso = os.path.join(carpeta, "ruvek-terreno")
+    with open(falso, "w") as f:
+        f.write("#!/bin/sh\nsleep 30\n")
+    os.chmod(falso, 0o755)
+    os.symlink(os.path.join(PROGRAMAS, "ruvek"), os.path.join(carpeta, "ruvek"))
+    programas = sys.modules[modulo + ".programas"]
+    antes, programas.SEGUNDOS = programas.SEGUNDOS, 2
+    preferencias().carpeta = carpeta
+    try:
+        resultado, c = exportar("colgado.c")
+    finally:
+        programas.SEGUNDOS = antes
+        preferencias().carpeta = PROGRAMAS
+    comprobar(isinstance(resultado, str)
+              and "ruvek-terreno importar no acabó en 2 s y se ha detenido" in resultado
+              and "Traceback" not in resultado, "límite de tiempo: " + str(resultado))
+
+
+def prueba_modificador_que_mueve():
+    """An Array modifier puts a second copy of the grid where the object has no faces of its
+    own: the wrong cells there are marked on a new object holding the evaluated mesh, and the
+    report says so; the next export makes it anew and never takes it for ground."""
+    escena_vacia(False)
+    objeto = rejilla(6, triangular=None)
+    copias = objeto.modifiers.new("Array", 'ARRAY')
+    copias.count = 2
+    objeto.modifiers.move(len(objeto.modifiers) - 1, 0) if hasattr(objeto.modifiers, "move") else None
+    for vez in range(2):
+        resultado, c = exportar("copias.c")
+        comprobar(resultado == {'FINISHED'}, "copias: " + str(resultado))
+        nuevo = bpy.data.objects.get(objeto.name + " ruvek_mal")
+        comprobar(nuevo is not None and any(p.select for p in nuevo.data.polygons)
+                  and "ruvek_mal" in nuevo.vertex_groups,
+                  "copias: sin objeto con la malla evaluada marcada")
+        comprobar(any(p.select for p in objeto.data.polygons), "copias: el original sin marcas")
+        texto = bpy.context.scene.ruvek_informe
+        comprobar("marcadas en " + objeto.name + " ruvek_mal" in texto, "copias: informe " + texto)
+    comprobar(len([o for o in bpy.data.objects if o.name.endswith("ruvek_mal")]) == 1,
+              "copias: más de un objeto de marcas")
+
+
+def prueba_escala_desigual():
+    """An object scaled (2, 1, 1): its cells are not square, and the import samples it; the
+    report says so, with the difference."""
+    escena_vacia(False)
+    objeto = rejilla(10)
+    objeto.scale = (3.0, 1.5, 1.5)
+    resultado, c = exportar("desigual.c")
+    comprobar(resultado == {'FINISHED'}, "escala desigual: " + str(resultado))
+    texto = bpy.context.scene.ruvek_informe
+    comprobar("importar: la fuente no es una rejilla: " in texto
+              and "importar: diferencia con la fuente en sus vértices: mayor " in texto,
+              "escala desigual: informe " + texto)
+
+
 def prueba_imagen_desplazada():
     """A picture brighter toward its top: Blender's Displace of it on a grid (by the grid's UVs)
     and ruvek-terreno's own import of the same PNG both land with their heights rising toward
@@ -677,7 +738,8 @@ if instalar():
     for prueba in (prueba_version, prueba_interfaz, prueba_alturas, prueba_cubo_sin_seleccion,
                    prueba_otra_diagonal, prueba_cuadros, prueba_sin_programas,
                    prueba_imagen_desplazada, prueba_subdividida, prueba_deshacer,
-                   prueba_enteros, prueba_rechazos, prueba_girada):
+                   prueba_enteros, prueba_rechazos, prueba_girada, prueba_limite_de_tiempo,
+                   prueba_modificador_que_mueve, prueba_escala_desigual):
         print("== " + prueba.__name__)
         prueba()
 print("%d fallos" % len(fallos))

@@ -36,7 +36,8 @@ def buscar(nombre, carpeta):
 SEGUNDOS = 300
 
 
-def ejecutar(argumentos, carpeta=None, codificacion="utf-8", segundos=SEGUNDOS):
+def ejecutar(argumentos, carpeta=None, codificacion="utf-8"):
+    segundos = SEGUNDOS
     try:
         r = subprocess.run(argumentos, cwd=carpeta, stdin=subprocess.DEVNULL,
                            capture_output=True, timeout=segundos)
