@@ -155,10 +155,10 @@ def _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcas,
     bien = revision["correcto"] and otra == 0 and distintas == 0
     estado = "Terreno RUVEK: " + os.path.basename(ruta_c) + ", " + _linea(campos, "rejilla") \
         + "; " + revision["veredicto"]
+    # Every finding of the check, its notes too.
+    for h in revision["hallazgos"]:
+        lineas.append(h["gravedad"] + " [" + h["causa"] + "]: " + h["mensaje"])
     if not revision["correcto"]:
-        for h in revision["hallazgos"]:
-            if h["gravedad"] == "error":
-                lineas.append("error [" + h["causa"] + "]: " + h["mensaje"])
         lineas.append("siguiente: ruvek-terreno revisar " + base + ".ply da el detalle")
     if distintas:
         lineas.append("lo que choca y lo que se ve difieren en " + _texto_de_celdas(distintas)
