@@ -83,14 +83,22 @@ def celdas_otra_diagonal(caras_de):
     celdas_de = {}
     for nombre, triangulos in caras_de.items():
         celdas = []  # [box, corners' heights by (x is x1, y is y1)]
+        # The cells met so far by their corner in units of their side: a cell's two halves
+        # give the same box to within a quarter of it.
+        por_esquina = {}
         for triangulo in triangulos:
             celda = _celda_de_la_otra_diagonal(triangulo)
             if celda is None:
                 continue
-            vista = next((c for c in celdas if _misma(celda, c[0])), None)
+            l = celda[2] - celda[0]
+            clave = (round(celda[0] / l), round(celda[1] / l))
+            cerca = [c for a in (-1, 0, 1) for b in (-1, 0, 1)
+                     for c in por_esquina.get((clave[0] + a, clave[1] + b), ())]
+            vista = next((c for c in cerca if _misma(celda, c[0])), None)
             if vista is None:
                 vista = [celda, {}]
                 celdas.append(vista)
+                por_esquina.setdefault(clave, []).append(vista)
             x0, y0, x1, y1 = celda
             for x, y, z in triangulo:
                 vista[1][(abs(x - x1) < abs(x - x0), abs(y - y1) < abs(y - y0))] = z
@@ -230,14 +238,30 @@ def _se_tocan(poligono, caja):
 
 
 def _caras_en(poligonos, suelo, celdas):
-    """The faces whose ground overlaps some cell, and the cells some face reaches."""
+    """The faces whose ground overlaps some cell, and the cells some face reaches. The cells
+    are looked up in buckets of the largest cell's size, so that each face meets only the few
+    near it."""
     elegidas, alcanzadas = set(), set()
+    if not celdas:
+        return elegidas, alcanzadas
+    paso = max(max(c[2] - c[0], c[3] - c[1]) for c in celdas) or 1.0
+    cubos = {}
+    for n, c in enumerate(celdas):
+        for i in range(int(c[0] // paso), int(c[2] // paso) + 1):
+            for k in range(int(c[1] // paso), int(c[3] // paso) + 1):
+                cubos.setdefault((i, k), []).append(n)
     for cara in poligonos:
         poligono = [suelo[i] for i in cara.vertices]
         xs = [p[0] for p in poligono]
         ys = [p[1] for p in poligono]
-        for n, c in enumerate(celdas):
-            if max(xs) < c[0] or min(xs) > c[2] or max(ys) < c[1] or min(ys) > c[3]:
+        x0, x1, y0, y1 = min(xs), max(xs), min(ys), max(ys)
+        cerca = set()
+        for i in range(int(x0 // paso), int(x1 // paso) + 1):
+            for k in range(int(y0 // paso), int(y1 // paso) + 1):
+                cerca.update(cubos.get((i, k), ()))
+        for n in cerca:
+            c = celdas[n]
+            if x1 < c[0] or x0 > c[2] or y1 < c[1] or y0 > c[3]:
                 continue
             if _se_tocan(poligono, c):
                 elegidas.add(cara.index)
