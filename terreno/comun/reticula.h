@@ -14,31 +14,6 @@ struct Punto {
     double x, y, z;
 };
 
-// Points with the faces that join them, in the tool's frame. origen holds each point's
-// coordinates as the source file gave them, for the messages.
-struct Nube {
-    std::vector<Punto> puntos;
-    std::vector<Punto> origen;
-    Caras caras;
-    // The source's units, as the summary names them ("metros (glTF)"); the points are in
-    // metres where the file says its units.
-    std::string unidades;
-    // A refusal the reader found but left for the end, so that the import can name every
-    // problem at once (a raster's cells without data, filled meanwhile to go on).
-    std::vector<Problema> rechazo;
-    // The sum of the file's own vertex normals, in the source's axes, where it has them.
-    bool conNormales = false;
-    Punto sumaDeNormales{0, 0, 0};
-    // The source's objects by name, where it has them, and each face's object.
-    std::vector<std::string> piezas;
-    std::vector<uint32_t> piezaDeCara;
-};
-
-// The cloud with each position once: the model library repeats a vertex for every face that
-// uses it in some formats (OBJ, glTF), millions of copies on a large terrain. The faces are
-// remapped, their objects kept.
-Nube SinRepetidos(const Nube& nube);
-
 // The frame of a lattice of square cells: column i at X = origenX + i * lado, row k at
 // Z = origenZ - k * lado (from the largest Z down).
 struct Marco {
@@ -60,6 +35,36 @@ struct Reticula : Marco {
     double& Altura(int i, int k) { return alturas[std::size_t(k) * Columnas() + i]; }
     double Altura(int i, int k) const { return alturas[std::size_t(k) * Columnas() + i]; }
 };
+
+// Points with the faces that join them, in the tool's frame. origen holds each point's
+// coordinates as the source file gave them, for the messages.
+struct Nube {
+    std::vector<Punto> puntos;
+    std::vector<Punto> origen;
+    Caras caras;
+    // The source's units, as the summary names them ("metros (glTF)"); the points are in
+    // metres where the file says its units.
+    std::string unidades;
+    // A refusal the reader found but left for the end, so that the import can name every
+    // problem at once (a raster's cells without data, filled meanwhile to go on).
+    std::vector<Problema> rechazo;
+    // The sum of the file's own vertex normals, in the source's axes, where it has them.
+    bool conNormales = false;
+    Punto sumaDeNormales{0, 0, 0};
+    // The source's objects by name, where it has them, and each face's object.
+    std::vector<std::string> piezas;
+    std::vector<uint32_t> piezaDeCara;
+    // A heightmap's lattice, read in the child as the clouds are (empty for any other source).
+    Reticula rejilla;
+    // What was read, for the summary ("ráster de GDAL (GTiff), ..."), and a warning of the
+    // reading, for after it.
+    std::string descripcion, aviso;
+};
+
+// The cloud with each position once: the model library repeats a vertex for every face that
+// uses it in some formats (OBJ, glTF), millions of copies on a large terrain. The faces are
+// remapped, their objects kept.
+Nube SinRepetidos(const Nube& nube);
 
 // The height of the lattice's own surface at (x, z), clamped to the lattice: each cell split
 // along the diagonal the grid order uses, from (x0 + l, z0) to (x0, z0 - l).

@@ -127,6 +127,16 @@ std::vector<char> Serializar(const Nube& nube) {
     const uint8_t conNormales = nube.conNormales;
     Poner(b, &conNormales, sizeof conNormales);
     Poner(b, &nube.sumaDeNormales, sizeof(Punto));
+    const Marco& marco = nube.rejilla;
+    Poner(b, &marco, sizeof marco);
+    const uint64_t alturas = nube.rejilla.alturas.size();
+    Poner(b, &alturas, sizeof alturas);
+    Poner(b, nube.rejilla.alturas.data(), alturas * sizeof(double));
+    for (const std::string* texto : {&nube.descripcion, &nube.aviso}) {
+        const uint32_t n = uint32_t(texto->size());
+        Poner(b, &n, sizeof n);
+        Poner(b, texto->data(), n);
+    }
     // The length of the rest after the tag, for the parent to hold every count against.
     const uint64_t resto = b.size() - 1;
     b.insert(b.begin() + 1, reinterpret_cast<const char*>(&resto),
@@ -254,6 +264,22 @@ Nube Deserializar(Lector& l) {
     nube.rechazo = DesempaquetarProblemas(problemas);
     nube.conNormales = l.Tomar<uint8_t>() != 0;
     nube.sumaDeNormales = l.Tomar<Punto>();
+    static_cast<Marco&>(nube.rejilla) = l.Tomar<Marco>();
+    const uint64_t alturas = l.Tomar<uint64_t>();
+    // A lattice's heights are its points, or none.
+    const Marco& m = nube.rejilla;
+    if (alturas != 0 && (m.celdasX < 0 || m.celdasZ < 0 ||
+                         alturas != uint64_t(m.celdasX + 1) * uint64_t(m.celdasZ + 1)))
+        throw std::runtime_error("rejilla");
+    if (alturas > l.Resto() / sizeof(double)) throw std::runtime_error("corto");
+    nube.rejilla.alturas.resize(alturas);
+    l.Copiar(nube.rejilla.alturas.data(), alturas * sizeof(double));
+    for (std::string* texto : {&nube.descripcion, &nube.aviso}) {
+        const uint32_t n = l.Tomar<uint32_t>();
+        if (n > l.Resto()) throw std::runtime_error("corto");
+        texto->resize(n);
+        l.Copiar(texto->data(), n);
+    }
     return nube;
 }
 

@@ -19,6 +19,7 @@
 #include "comun/malla_texto.h"
 #include "comun/orden.h"
 #include "comun/reticula.h"
+#include "importar/aislamiento.h"
 #include "importar/giro.h"
 #include "importar/lectura.h"
 #include "importar/rasterizado.h"
@@ -45,10 +46,20 @@ struct Origen {
 
 Origen DeImagen(const OpcionesImportar& o) {
     Origen f;
-    if (EsRaw(o.entrada))
-        f.reticula = LeerRaw(o.entrada, o.tamano, o.mayorPrimero, o.altura, &f.formato, &f.aviso);
-    else
-        f.reticula = LeerImagen(o.entrada, 1.0, o.altura, &f.aviso);
+    // A picture's bytes are decoded in the reading child, as every other source's: a decoder's
+    // fault or hunger ends in one line.
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(o.entrada, error);
+    Nube leida = LeerAparte(o.entrada, LimitesPara(error ? 0 : bytes), [&] {
+        Nube n;
+        n.rejilla = EsRaw(o.entrada) ? LeerRaw(o.entrada, o.tamano, o.mayorPrimero, o.altura,
+                                               &n.descripcion, &n.aviso)
+                                     : LeerImagen(o.entrada, 1.0, o.altura, &n.aviso);
+        return n;
+    });
+    f.reticula = std::move(leida.rejilla);
+    f.formato = std::move(leida.descripcion);
+    f.aviso = std::move(leida.aviso);
     if (o.filasHaciaMenosZ) {
         f.ejes =
             "imagen: columnas hacia +X, filas hacia -Z, brillo hacia +Y (--filas-hacia-menos-z)";

@@ -425,10 +425,9 @@ Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, 
     Nube nube = LeerAparte(ruta, LimitesPara(error ? 0 : bytes), [&] {
         std::string texto;
         Nube n = LeerEnEsteProceso(nombre, rellenar, celdas, cubico, &texto);
-        n.unidades = texto;
+        n.descripcion = texto;
         return n;
     });
-    *como = nube.unidades;
-    nube.unidades.clear();
+    *como = nube.descripcion;
     return nube;
 }
