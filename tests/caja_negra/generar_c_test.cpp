@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -243,6 +245,104 @@ TEST(GenerarC, ArchivoExistenteReemplazado) {
         EXPECT_EQ(r.salida, nueva.salida) << antiguo.size();
         EXPECT_EQ(r.estado, nueva.estado);
         EXPECT_EQ(carpeta.Leer("s.c"), esperado) << antiguo.size();
+    }
+}
+
+// The run as this host's own program: the checks below need its system calls and its limits,
+// not an emulator's.
+bool RuvekNativo() {
+    return std::string(RUVEK_EMULADOR).empty();
+}
+
+// A 6 x 6 grid's mesh.
+std::string MallaDeSeis() {
+    Rejilla rejilla;
+    rejilla.celdasX = rejilla.celdasZ = 6;
+    rejilla.altura = [](double x, double z) { return 0.25 * x - 0.5 * z; };
+    return MallaRejilla(rejilla);
+}
+
+// What a fresh run writes for that mesh, the oracle: its file and its console.
+std::string SalidaFresca(Resultado* consola) {
+    Carpeta limpia;
+    limpia.Escribir("malla.ply", MallaDeSeis());
+    *consola = Ejecutar(limpia, {"-imalla.ply", "-os.c"});
+    return limpia.Leer("s.c").value_or("");
+}
+
+// Under a file-size limit, an old output far beyond it is written over as a truncating open
+// would: the new text, within the limit, and the run's own Ok, not a run killed by SIGXFSZ.
+TEST(GenerarC, ArchivoExistenteMasAllaDelLimiteDeTamano) {
+    if (!RuvekNativo()) GTEST_SKIP() << "the limit is the host's own";
+    Resultado fresca;
+    const std::string esperado = SalidaFresca(&fresca);
+    ASSERT_LT(esperado.size(), 40000u);
+    Carpeta carpeta;
+    carpeta.Escribir("malla.ply", MallaDeSeis());
+    carpeta.Escribir("s.c", std::string(200000, '7'));
+    // 100 blocks (of 512 or 1024 bytes, as the shell counts them): above the new text and the
+    // console's, below the old file.
+    const int estado = EnCarpeta(carpeta, "ulimit -f 100 && " + OrdenDeRuvek() +
+                                              " -imalla.ply -os.c > consola.txt");
+    EXPECT_EQ(estado, 0);
+    EXPECT_TRUE(carpeta.Leer("consola.txt") == fresca.salida);
+    const std::string escrito = carpeta.Leer("s.c").value_or("");
+    EXPECT_TRUE(escrito == esperado) << escrito.size() << " bytes, not " << esperado.size();
+}
+
+// A run killed at any of its system calls, over an old output that compiles, leaves the old
+// file, a file that does not compile, or the new text byte for byte: strace kills it at the
+// n-th call of each system call it makes, every one in turn. The old files: the new text with
+// one and two spaces more at its end (a new text a byte or two shorter leaves the old one's
+// last bytes, where the mark stood), and a longer output of another grid.
+TEST(GenerarC, UnaCorridaCortadaNoDejaUnArchivoQueCompileAMedias) {
+    if (!RuvekNativo()) GTEST_SKIP() << "the system calls are the host's own";
+    if (!Hay("strace") || !Hay("gcc")) GTEST_SKIP() << "no strace or gcc";
+    // A machine may forbid tracing (a container's seccomp, Yama's ptrace scope).
+    Carpeta prueba;
+    if (EnCarpeta(prueba, "strace -f -qq -o /dev/null true 2>/dev/null") != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    Resultado fresca;
+    const std::string esperado = SalidaFresca(&fresca);
+    Rejilla grande;
+    grande.celdasX = grande.celdasZ = 9;
+    Carpeta otra;
+    otra.Escribir("malla.ply", MallaRejilla(grande));
+    Ejecutar(otra, {"-imalla.ply", "-os.c"});
+    const std::string antiguos[] = {esperado + " ", esperado + "  ", otra.Leer("s.c").value_or("")};
+    for (const std::string& antiguo : antiguos) {
+        SCOPED_TRACE(antiguo.size());
+        Carpeta carpeta;
+        carpeta.Escribir("malla.ply", MallaDeSeis());
+        carpeta.Escribir("s.c", antiguo);
+        // The calls of a whole run over that old file, by name and count.
+        ASSERT_EQ(EnCarpeta(carpeta, "strace -f -qq -o traza " + OrdenDeRuvek() +
+                                         " -imalla.ply -os.c > /dev/null"),
+                  0);
+        std::map<std::string, int> llamadas;
+        std::istringstream traza(carpeta.Leer("traza").value_or(""));
+        for (std::string linea; std::getline(traza, linea);) {
+            const std::size_t inicio = linea.find(' ') + 1, parentesis = linea.find('(');
+            if (parentesis != std::string::npos && parentesis > inicio)
+                ++llamadas[linea.substr(inicio, parentesis - inicio)];
+        }
+        ASSERT_GT(llamadas.size(), 5u);
+        int cortes = 0;
+        for (const auto& [llamada, veces] : llamadas)
+            for (int n = 1; n <= veces; ++n) {
+                if (llamada == "exit_group" || llamada == "execve") continue;
+                carpeta.Escribir("s.c", antiguo);
+                EnCarpeta(carpeta, "strace -f -qq -o /dev/null -e inject=" + llamada +
+                                       ":signal=KILL:when=" + std::to_string(n) + " " +
+                                       OrdenDeRuvek() + " -imalla.ply -os.c > /dev/null 2>&1");
+                const std::string queda = carpeta.Leer("s.c").value_or("");
+                ++cortes;
+                if (queda == antiguo || queda == esperado) continue;
+                EXPECT_NE(EnCarpeta(carpeta, "gcc -std=c89 -fsyntax-only -w -x c s.c 2>/dev/null"),
+                          0)
+                    << "killed at " << llamada << " #" << n << ": " << queda.size() << " bytes";
+            }
+        EXPECT_GT(cortes, 20);
     }
 }
 

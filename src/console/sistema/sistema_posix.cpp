@@ -1,6 +1,7 @@
 // The system's files on POSIX hosts (Linux, macOS): descriptors, as they are; and the large
 // pages of Linux.
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -65,16 +66,27 @@ static int reescrito = -1;
 
 // Until the cut, a run stopped midway would leave the new text's start followed by the old
 // text's end, which could still compile. This line over the old text's last bytes makes such a
-// file fail to compile instead; the new text writes over it or the cut takes it away.
-static const char kMarcaIncompleto[] = "\r\n#error RUVEK: archivo incompleto\r\n";
+// file fail to compile instead; the new text writes over it or the cut takes it away. It ends
+// in a byte no C text holds outside a string or a comment, so that whatever end of it a new
+// text a few bytes shorter leaves after its own last line, that byte alone included, does not
+// compile either.
+static const char kMarcaIncompleto[] = "\r\n#error RUVEK: archivo incompleto\r\n@";
 
+// The mark, where it can be written. Past a file-size limit the write fails (its SIGXFSZ held
+// off meanwhile, which would end the run), and the file is then emptied as a truncating open
+// does, to take the new text within the limit.
 static bool MarcarIncompleto(int descriptor, off_t tamano) {
     const off_t largo = sizeof kMarcaIncompleto - 1;
     const off_t donde = tamano > largo ? tamano - largo : 0;
+    struct sigaction ignorar = {}, antes = {};
+    ignorar.sa_handler = SIG_IGN;
+    sigemptyset(&ignorar.sa_mask);
+    const bool sinSenal = sigaction(SIGXFSZ, &ignorar, &antes) == 0;
     ssize_t escritos;
     do {
         escritos = pwrite(descriptor, kMarcaIncompleto, largo, donde);
     } while (escritos < 0 && errno == EINTR);
+    if (sinSenal) sigaction(SIGXFSZ, &antes, nullptr);
     return escritos == largo;
 }
 
