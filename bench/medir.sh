@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Whole-process measurements: ruvek on square grids of 20, 40, 80 and 158 cells a side (polygon
-# lines shuffled), console and output file written to files, beside the shared floor (one
-# strtof pass over the numbers of the largest mesh, ../shared/perf/suelo_strtof.c, built here)
+# lines shuffled), console and output file written to files, beside the floor (one strtof pass
+# over the numbers of the largest mesh, bench/suelo_strtof.c, built here)
 # and beside the literal design (the same tool with the linear-scan lookup). Prints wall time
 # (median of the runs) and peak memory for each grid, the ratio of the largest run to the floor
 # and the literal design's factor, each the median of the ratios of alternating pairs.
 #
 #   bench/medir.sh [RUNS]        (after: cmake --preset bench && cmake --build --preset bench)
 #
-# RUNS is 21 unless given. SUELO names another floor source; without it the shared one is
-# built where it stands beside the repository, and this repository's copy of it elsewhere.
+# RUNS is 21 unless given. SUELO names another floor source (the shared one beside the
+# repository, ../shared/perf/suelo_strtof.c, is the same program).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-21}
@@ -20,8 +20,7 @@ generar=$PWD/$build/generar_malla
 for programa in "$ruvek" "$lineal" "$generar"; do
   [ -x "$programa" ] || { echo "missing $programa: cmake --preset bench && cmake --build --preset bench" >&2; exit 2; }
 done
-fuente_suelo=${SUELO:-../shared/perf/suelo_strtof.c}
-[ -f "$fuente_suelo" ] || fuente_suelo=bench/suelo_strtof.c
+fuente_suelo=${SUELO:-bench/suelo_strtof.c}
 suelo=$PWD/$build/suelo_strtof
 cc -O2 -o "$suelo" "$fuente_suelo"
 # Files go to memory (/dev/shm) where there is one, so that disk write-back does not blur the

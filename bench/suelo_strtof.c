@@ -1,4 +1,5 @@
-// A copy of the shared speed floor (../shared/perf/suelo_strtof.c), for hosts without it.
+// The speed floor the benchmarks measure against, kept here (the same program as the shared
+// ../shared/perf/suelo_strtof.c).
 /* The floor: read a mesh file once and convert every number in it to a 32-bit float.
    Whatever the tool does, it must at least do this much: the tool's speed is given as a
    ratio to it. */
