@@ -315,8 +315,11 @@ TEST(GenerarC, UnaCorridaCortadaNoDejaUnArchivoQueCompileAMedias) {
         Carpeta carpeta;
         carpeta.Escribir("malla.ply", MallaDeSeis());
         carpeta.Escribir("s.c", antiguo);
-        // The calls of a whole run over that old file, by name and count.
-        ASSERT_EQ(EnCarpeta(carpeta, "strace -f -qq -o traza " + OrdenDeRuvek() +
+        // The calls of a whole run over that old file, by name and count. (The leak checker
+        // of a sanitizer build cannot run under a tracer.)
+        const std::string trazado =
+            "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq ";
+        ASSERT_EQ(EnCarpeta(carpeta, trazado + "-o traza " + OrdenDeRuvek() +
                                          " -imalla.ply -os.c > /dev/null"),
                   0);
         std::map<std::string, int> llamadas;
@@ -332,7 +335,7 @@ TEST(GenerarC, UnaCorridaCortadaNoDejaUnArchivoQueCompileAMedias) {
             for (int n = 1; n <= veces; ++n) {
                 if (llamada == "exit_group" || llamada == "execve") continue;
                 carpeta.Escribir("s.c", antiguo);
-                EnCarpeta(carpeta, "strace -f -qq -o /dev/null -e inject=" + llamada +
+                EnCarpeta(carpeta, trazado + "-o /dev/null -e inject=" + llamada +
                                        ":signal=KILL:when=" + std::to_string(n) + " " +
                                        OrdenDeRuvek() + " -imalla.ply -os.c > /dev/null 2>&1");
                 const std::string queda = carpeta.Leer("s.c").value_or("");
