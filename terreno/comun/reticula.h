@@ -56,9 +56,10 @@ struct Nube {
     std::vector<uint32_t> piezaDeCara;
     // A heightmap's lattice, read in the child as the clouds are (empty for any other source).
     Reticula rejilla;
-    // What was read, for the summary ("ráster de GDAL (GTiff), ..."), and a warning of the
-    // reading, for after it.
-    std::string descripcion, aviso;
+    // What was read, for the summary ("ráster de GDAL (GTiff), ..."), and the reading's
+    // warnings, for after it, each with its way forward.
+    std::string descripcion;
+    std::vector<Problema> avisos;
 };
 
 // The cloud with each position once: the model library repeats a vertex for every face that

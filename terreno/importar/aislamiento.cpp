@@ -132,7 +132,8 @@ std::vector<char> Serializar(const Nube& nube) {
     const uint64_t alturas = nube.rejilla.alturas.size();
     Poner(b, &alturas, sizeof alturas);
     Poner(b, nube.rejilla.alturas.data(), alturas * sizeof(double));
-    for (const std::string* texto : {&nube.descripcion, &nube.aviso}) {
+    const std::string avisos = EmpaquetarProblemas(nube.avisos);
+    for (const std::string* texto : {&nube.descripcion, &avisos}) {
         const uint32_t n = uint32_t(texto->size());
         Poner(b, &n, sizeof n);
         Poner(b, texto->data(), n);
@@ -274,12 +275,14 @@ Nube Deserializar(Lector& l) {
     if (alturas > l.Resto() / sizeof(double)) throw std::runtime_error("corto");
     nube.rejilla.alturas.resize(alturas);
     l.Copiar(nube.rejilla.alturas.data(), alturas * sizeof(double));
-    for (std::string* texto : {&nube.descripcion, &nube.aviso}) {
+    std::string avisos;
+    for (std::string* texto : {&nube.descripcion, &avisos}) {
         const uint32_t n = l.Tomar<uint32_t>();
         if (n > l.Resto()) throw std::runtime_error("corto");
         texto->resize(n);
         l.Copiar(texto->data(), n);
     }
+    nube.avisos = DesempaquetarProblemas(avisos);
     return nube;
 }
 

@@ -34,7 +34,7 @@ struct Origen {
     bool remuestreada = false;     // the source is not a lattice: it was sampled onto one
     std::string unidades;          // the source's, where it says them
     std::string formato;           // what a raw heightmap was read as
-    std::string aviso;             // a warning of the reading, for after the summary
+    std::vector<Problema> avisos;  // the reading's warnings, for after the summary
     std::vector<Problema> rechazo; // the reading's refusal, given with every other problem
     std::optional<double> giro;    // a lattice's turn about the up axis, in radians
     bool giroDeshecho = false;     // turned back onto the axes (--deshacer-giro), not sampled
@@ -53,13 +53,13 @@ Origen DeImagen(const OpcionesImportar& o) {
     Nube leida = LeerAparte(o.entrada, LimitesPara(error ? 0 : bytes), [&] {
         Nube n;
         n.rejilla = EsRaw(o.entrada) ? LeerRaw(o.entrada, o.tamano, o.mayorPrimero, o.altura,
-                                               &n.descripcion, &n.aviso)
-                                     : LeerImagen(o.entrada, 1.0, o.altura, &n.aviso);
+                                               &n.descripcion, &n.avisos)
+                                     : LeerImagen(o.entrada, 1.0, o.altura, &n.avisos);
         return n;
     });
     f.reticula = std::move(leida.rejilla);
     f.formato = std::move(leida.descripcion);
-    f.aviso = std::move(leida.aviso);
+    f.avisos = std::move(leida.avisos);
     if (o.filasHaciaMenosZ) {
         f.ejes =
             "imagen: columnas hacia +X, filas hacia -Z, brillo hacia +Y (--filas-hacia-menos-z)";
@@ -442,13 +442,7 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
 
     std::vector<Problema> avisos;
     if (const std::string aviso = Aviso(o.salida); !aviso.empty()) avisos.push_back({aviso, {}});
-    // A raw map's warning is of its byte order, and only the order not asked for is an option
-    // to add; a picture's (in colour) has none.
-    if (!f.aviso.empty())
-        avisos.push_back(
-            {f.aviso, o.mayorPrimero || !EsRaw(o.entrada)
-                          ? std::vector<Remedio>{}
-                          : std::vector<Remedio>{{"--mayor-primero", std::nullopt, {}}}});
+    avisos.insert(avisos.end(), f.avisos.begin(), f.avisos.end());
     if (std::optional<Problema> relieve = AvisoDeRelieve(o, r)) avisos.push_back(*relieve);
     if (*menor == *mayor)
         avisos.push_back({"todas las alturas son " + Cifra(*menor) +

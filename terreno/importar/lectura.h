@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "comun/reticula.h"
 
@@ -25,19 +26,20 @@ Nube Leer3ds(const std::string& ruta);
 // value the image format holds (255, 65535) stands at height altura. The samples of a
 // floating-point image (HDR) are heights as they are, or scaled so that the largest stands
 // at altura when it is given. The format is told by the file's first bytes, TGA (which has no
-// signature) by its name; any other file is refused. *aviso (where given) gets a warning when
+// signature) by its name; any other file is refused. *avisos (where given) gets a warning when
 // the picture is in colour, of which only the red channel is read.
 Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> altura,
-                    std::string* aviso = nullptr);
+                    std::vector<Problema>* avisos = nullptr);
 
 // A raw heightmap (.raw, .r16): ancho x alto samples of 8 or 16 bits row by row (the depth
 // from the file's length), 16-bit ones least significant byte first unless mayorPrimero; a
 // square is found from the length when the size is not given. The brightest value stands at
-// altura (100); *como gets what was read, for the summary, and *aviso (where given) a warning
-// when the other byte order gives a far smoother surface.
+// altura (100); *como gets what was read, for the summary, and *avisos (where given) a warning
+// when the other byte order, or the size given the other way round, gives a far smoother
+// surface, with the option that reads it so.
 Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tamano,
                  bool mayorPrimero, std::optional<double> altura, std::string* como,
-                 std::string* aviso = nullptr);
+                 std::vector<Problema>* avisos = nullptr);
 bool EsRaw(const std::string& ruta);
 
 // An elevation raster through GDAL (GeoTIFF, ESRI ASCII grid, SRTM .hgt, Terragen, USGS DEM,

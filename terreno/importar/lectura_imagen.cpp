@@ -41,7 +41,7 @@ struct Liberar {
 
 template <typename Muestra>
 Reticula DeMuestras(const Muestra* muestras, int ancho, int alto, int canales, double maximo,
-                    double lado, double altura, std::string* aviso) {
+                    double lado, double altura, std::vector<Problema>* avisos) {
     Reticula r;
     r.celdasX = ancho - 1;
     r.celdasZ = alto - 1;
@@ -56,10 +56,12 @@ Reticula DeMuestras(const Muestra* muestras, int ancho, int alto, int canales, d
     }
     // A picture in colour is rarely a heightmap: more often heights coded in several channels
     // (Mapbox's or Terrarium's tiles), which the red one alone gets wrong.
-    if (color && aviso != nullptr)
-        *aviso = "la imagen es de color: sus alturas son las de su canal rojo; una de alturas "
-                 "codificadas en varios canales (las teselas de Mapbox o de Terrarium) se "
-                 "decodifica antes, a gris de 16 bits o a un ráster";
+    if (color && avisos != nullptr)
+        avisos->push_back(
+            {"la imagen es de color: sus alturas son las de su canal rojo; una de alturas "
+             "codificadas en varios canales (las teselas de Mapbox o de Terrarium) se "
+             "decodifica antes, a gris de 16 bits o a un ráster",
+             {}});
     return r;
 }
 
@@ -72,7 +74,7 @@ bool EsNetpbm(const uint8_t* datos, std::size_t longitud) {
 }
 
 Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string& nombre,
-                  double lado, double altura, std::string* aviso) {
+                  double lado, double altura, std::vector<Problema>* avisos) {
     const char tipo = char(datos[1]);
     std::size_t p = 2;
     auto error = [&](const std::string& que) {
@@ -128,7 +130,7 @@ Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string&
         for (int& m : muestras) m = int(std::min(numero("una muestra"), maximo));
     }
     return DeMuestras(muestras.data(), int(ancho), int(alto), canales, double(maximo), lado, altura,
-                      aviso);
+                      avisos);
 }
 
 // The formats stb_image reads, each told by its first bytes; TGA has no signature, and is
@@ -169,10 +171,10 @@ void ComprobarTamano(int ancho, int alto, const std::string& nombre) {
 }
 
 Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre, double lado,
-                  std::optional<double> alturaDada, std::string* aviso) {
+                  std::optional<double> alturaDada, std::vector<Problema>* avisos) {
     const double altura = alturaDada.value_or(kAlturaImagen);
     if (EsNetpbm(datos, std::size_t(longitud)))
-        return DeNetpbm(datos, std::size_t(longitud), nombre, lado, altura, aviso);
+        return DeNetpbm(datos, std::size_t(longitud), nombre, lado, altura, avisos);
     if (EsHdr(datos, std::size_t(longitud))) {
         const CabeceraHdr cabecera = LeerCabeceraHdr(datos, std::size_t(longitud), nombre);
         ComprobarTamano(cabecera.ancho, cabecera.alto, nombre);
@@ -204,18 +206,18 @@ Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre,
         std::unique_ptr<stbi_us, Liberar> m(
             stbi_load_16_from_memory(datos, longitud, &ancho, &alto, &canales, 0));
         if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
-        return DeMuestras(m.get(), ancho, alto, canales, 65535.0, lado, altura, aviso);
+        return DeMuestras(m.get(), ancho, alto, canales, 65535.0, lado, altura, avisos);
     }
     std::unique_ptr<stbi_uc, Liberar> m(
         stbi_load_from_memory(datos, longitud, &ancho, &alto, &canales, 0));
     if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
-    return DeMuestras(m.get(), ancho, alto, canales, 255.0, lado, altura, aviso);
+    return DeMuestras(m.get(), ancho, alto, canales, 255.0, lado, altura, avisos);
 }
 
 } // namespace
 
 Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> altura,
-                    std::string* aviso) {
+                    std::vector<Problema>* avisos) {
     std::error_code error;
     if (std::filesystem::file_size(ruta, error) > kMayorImagen)
         throw ErrorTerreno("la imagen " + ruta + " es demasiado grande");
@@ -223,7 +225,7 @@ Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> 
     if (!archivo) throw ErrorTerreno("no se puede abrir " + ruta);
     std::string bytes((std::istreambuf_iterator<char>(archivo)), std::istreambuf_iterator<char>());
     return DeImagen(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), ruta, lado,
-                    altura, aviso);
+                    altura, avisos);
 }
 
 bool EsImagen(const std::string& ruta) {

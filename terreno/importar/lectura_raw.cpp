@@ -23,19 +23,24 @@ std::string Dimensiones(long ancho, long alto) {
     return std::to_string(ancho) + " x " + std::to_string(alto);
 }
 
-// The roughness of 16-bit samples read in one byte order: the sum of the differences between
-// neighbours along rows and columns.
+// A sample of the file: 8 bits, or 16 in either byte order.
+double Muestra(const std::vector<unsigned char>& datos, std::size_t p, int porMuestra,
+               bool mayorPrimero) {
+    if (porMuestra == 1) return datos[p];
+    const unsigned a = datos[2 * p], b = datos[2 * p + 1];
+    return double(mayorPrimero ? (a << 8) | b : a | (b << 8));
+}
+
+// The roughness of the samples read in one byte order, as rows of ancho: the sum of the
+// differences between neighbours along rows (where filas) and along columns.
 double Aspereza(const std::vector<unsigned char>& datos, std::size_t ancho, std::size_t alto,
-                bool mayorPrimero) {
-    auto valor = [&](std::size_t p) {
-        const unsigned a = datos[2 * p], b = datos[2 * p + 1];
-        return double(mayorPrimero ? (a << 8) | b : a | (b << 8));
-    };
+                int porMuestra, bool mayorPrimero, bool filas = true) {
+    auto valor = [&](std::size_t p) { return Muestra(datos, p, porMuestra, mayorPrimero); };
     double suma = 0;
     for (std::size_t k = 0; k < alto; ++k)
         for (std::size_t i = 0; i < ancho; ++i) {
             const std::size_t p = k * ancho + i;
-            if (i + 1 < ancho) suma += std::fabs(valor(p + 1) - valor(p));
+            if (filas && i + 1 < ancho) suma += std::fabs(valor(p + 1) - valor(p));
             if (k + 1 < alto) suma += std::fabs(valor(p + ancho) - valor(p));
         }
     return suma;
@@ -45,8 +50,8 @@ double Aspereza(const std::vector<unsigned char>& datos, std::size_t ancho, std:
 // terrain's neighbouring samples differ little, noise's by much.
 std::string OtroOrdenMasSuave(const std::vector<unsigned char>& datos, std::size_t ancho,
                               std::size_t alto, bool mayorPrimero) {
-    const double leida = Aspereza(datos, ancho, alto, mayorPrimero);
-    const double otra = Aspereza(datos, ancho, alto, !mayorPrimero);
+    const double leida = Aspereza(datos, ancho, alto, 2, mayorPrimero);
+    const double otra = Aspereza(datos, ancho, alto, 2, !mayorPrimero);
     if (!(otra * 4 < leida)) return "";
     return std::string("con el byte ") + (mayorPrimero ? "mayor" : "menor") +
            " primero la superficie es ruido: con el byte " + (mayorPrimero ? "menor" : "mayor") +
@@ -54,11 +59,27 @@ std::string OtroOrdenMasSuave(const std::vector<unsigned char>& datos, std::size
            " veces más suave (" + (mayorPrimero ? "sin --mayor-primero" : "--mayor-primero") + ")";
 }
 
+// A warning when the size given the other way round gives a surface far smoother: rows of the
+// wrong width put samples far apart in the picture one above the other, so that the columns,
+// smooth in a terrain, become noise.
+std::string OtroTamanoMasSuave(const std::vector<unsigned char>& datos, std::size_t ancho,
+                               std::size_t alto, int porMuestra, bool mayorPrimero) {
+    if (ancho == alto) return "";
+    const double leida = Aspereza(datos, ancho, alto, porMuestra, mayorPrimero, false) / ancho;
+    const double otra = Aspereza(datos, alto, ancho, porMuestra, mayorPrimero, false) / alto;
+    if (!(otra * 4 < leida)) return "";
+    const std::string dado = std::to_string(ancho) + "x" + std::to_string(alto);
+    const std::string vuelta = std::to_string(alto) + "x" + std::to_string(ancho);
+    return "con --tamano " + dado + " las columnas de la superficie son ruido: con --tamano " +
+           vuelta + " salen " + Cifra(std::round(10 * leida / std::max(otra, 1e-9)) / 10) +
+           " veces más suaves (--tamano " + vuelta + ")";
+}
+
 } // namespace
 
 Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tamano,
                  bool mayorPrimero, std::optional<double> altura, std::string* como,
-                 std::string* aviso) {
+                 std::vector<Problema>* avisos) {
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(ruta, error);
     if (error) throw ErrorTerreno("no se puede abrir " + ruta);
@@ -102,8 +123,21 @@ Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tam
     const double maximo = porMuestra == 2 ? 65535.0 : 255.0;
     const double alto_ = altura.value_or(kAlturaImagen);
     Reticula r;
-    if (porMuestra == 2 && aviso != nullptr)
-        *aviso = OtroOrdenMasSuave(datos, ancho, alto, mayorPrimero);
+    if (avisos != nullptr) {
+        const std::string orden =
+            porMuestra == 2 ? OtroOrdenMasSuave(datos, ancho, alto, mayorPrimero) : "";
+        // Only the byte order not asked for is an option to add.
+        if (!orden.empty())
+            avisos->push_back({orden, mayorPrimero ? std::vector<Remedio>{}
+                                                   : std::vector<Remedio>{
+                                                         {"--mayor-primero", std::nullopt, {}}}});
+        const std::string vuelta = std::to_string(alto) + "x" + std::to_string(ancho);
+        const std::string forma =
+            orden.empty() && tamano
+                ? OtroTamanoMasSuave(datos, ancho, alto, porMuestra, mayorPrimero)
+                : "";
+        if (!forma.empty()) avisos->push_back({forma, {{"--tamano", vuelta, {}}}});
+    }
     r.celdasX = int(ancho - 1);
     r.celdasZ = int(alto - 1);
     r.lado = 1.0;

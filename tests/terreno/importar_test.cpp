@@ -787,6 +787,31 @@ TEST(Importar, UnRawDelOtroOrdenLoDice) {
     }
 }
 
+// A map read with its size the other way round puts samples far apart one above the other:
+// the import says which size gives the smooth surface, and the rerun with it says nothing.
+TEST(Importar, UnRawDeTamanoAlRevesLoDice) {
+    std::string datos;
+    for (int k = 0; k < 24; ++k)
+        for (int i = 0; i < 40; ++i) {
+            const int m = int(30000 + 20000 * std::sin(i * 0.1) * std::cos(k * 0.13));
+            datos += std::string{char(m & 0xFF), char(m >> 8)};
+        }
+    Carpeta carpeta;
+    carpeta.Escribir("m.r16", datos);
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno,
+                                      {"importar", "m.r16", "-o", "m.ply", "--tamano", "24x40"});
+    EXPECT_EQ(r.estado, 0) << r.errores;
+    const std::string inicio = "ruvek-terreno: aviso: con --tamano 24x40 las columnas de la "
+                               "superficie son ruido: con --tamano 40x24 salen ";
+    ASSERT_EQ(r.errores.substr(0, inicio.size()), inicio) << r.errores;
+    EXPECT_GT(std::stod(r.errores.substr(inicio.size())), 4) << r.errores;
+    EXPECT_NE(r.errores.find(" veces más suaves (--tamano 40x24)\n"), std::string::npos);
+    r = EjecutarDelProyecto(carpeta, kTerreno,
+                            {"importar", "m.r16", "-o", "m.ply", "--tamano", "40x24"});
+    EXPECT_EQ(r.estado, 0) << r.errores;
+    EXPECT_EQ(r.errores, "");
+}
+
 // --celdas keeps the terrain's extent, for an image as for a mesh: its cells grow.
 TEST(Importar, LasCeldasGuardanLaExtension) {
     Carpeta carpeta;
