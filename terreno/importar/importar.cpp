@@ -656,7 +656,6 @@ void Importar(const OpcionesImportar& o) {
     // The reading's refusal comes with every problem found after it, each with its way
     // forward, so that one rerun with all of them works.
     std::vector<Problema> rechazo = f.rechazo;
-    auto anadir = [&](const Problema& problema) { rechazo.push_back(problema); };
     Reticula r = o.celdas ? Remuestrear(f.reticula, *o.celdas) : f.reticula;
 
     const std::string exceso = ExcesoDeCapacidad(r);
@@ -666,20 +665,20 @@ void Importar(const OpcionesImportar& o) {
         const Reticula cabe = Remuestrear(r, caben);
         const Reticula escrita = Escalado(o, f, cabe, imagen);
         const Problema problema{exceso, {{"--celdas", std::to_string(caben), {}}}};
-        anadir(OrdenCorrecto(escrita, TextoDeMalla(escrita))
-                   ? problema
-                   : YConElla(problema, LadoQueHaceFalta(escrita, f, cabe, imagen)));
+        rechazo.push_back(OrdenCorrecto(escrita, TextoDeMalla(escrita))
+                              ? problema
+                              : YConElla(problema, LadoQueHaceFalta(escrita, f, cabe, imagen)));
     }
     // (Its way forward is to leave --altura out: no option to add.)
     if (!imagen && o.altura && !(Relieve(r) > 0))
-        anadir({"--altura da al relieve " + Cifra(*o.altura) +
-                    ", pero todas las alturas del terreno son iguales",
-                {}});
+        rechazo.push_back({"--altura da al relieve " + Cifra(*o.altura) +
+                               ", pero todas las alturas del terreno son iguales",
+                           {}});
     Reticula final = Escalado(o, f, r, imagen);
     try {
         RechazarFueraDeFloat(final);
     } catch (const ErrorTerreno& e) {
-        anadir(e.Problemas().front());
+        rechazo.push_back(e.Problemas().front());
     }
     // (A lattice larger than the tables has its side advised with the one that fits.)
     std::string texto = exceso.empty() ? TextoDeMalla(final) : "";
@@ -688,7 +687,7 @@ void Importar(const OpcionesImportar& o) {
         lado.mensaje =
             "las celdas de lado " + Cifra(final.lado) +
             " son demasiado pequeñas para los centroides enteros de ruvek: " + lado.mensaje;
-        anadir(lado);
+        rechazo.push_back(lado);
     }
     if (!rechazo.empty()) throw ErrorTerreno(rechazo);
     EscribirAtomico(o.salida, texto);

@@ -65,8 +65,11 @@ std::string OtroOrdenMasSuave(const std::vector<unsigned char>& datos, std::size
 std::string OtroTamanoMasSuave(const std::vector<unsigned char>& datos, std::size_t ancho,
                                std::size_t alto, int porMuestra, bool mayorPrimero) {
     if (ancho == alto) return "";
-    const double leida = Aspereza(datos, ancho, alto, porMuestra, mayorPrimero, false) / ancho;
-    const double otra = Aspereza(datos, alto, ancho, porMuestra, mayorPrimero, false) / alto;
+    // Each the mean over its pairs of a sample and the one below it.
+    const double leida =
+        Aspereza(datos, ancho, alto, porMuestra, mayorPrimero, false) / double(ancho * (alto - 1));
+    const double otra =
+        Aspereza(datos, alto, ancho, porMuestra, mayorPrimero, false) / double(alto * (ancho - 1));
     if (!(otra * 4 < leida)) return "";
     const std::string dado = std::to_string(ancho) + "x" + std::to_string(alto);
     const std::string vuelta = std::to_string(alto) + "x" + std::to_string(ancho);

@@ -227,9 +227,7 @@ void EscribirTerragen(const std::string& ruta, int ancho, int alto, const std::v
 // The heights of a mesh text's vertices by where they stand on the ground: (x, z) to y.
 std::map<std::pair<long, long>, double> AlturasDeLaMalla(const std::string& ply, double paso) {
     std::map<std::pair<long, long>, double> alturas;
-    const std::size_t inicio = ply.find("# Vertices\n"), fin = ply.find("# Normals");
-    std::istringstream numeros(ply.substr(inicio + 11, fin - inicio - 11));
-    for (double x, y, z; numeros >> x >> y >> z;)
+    for (const auto& [x, y, z] : VerticesDeLaMalla(ply))
         alturas[{std::lround(x / paso * 2), std::lround(z / paso * 2)}] = y;
     return alturas;
 }
@@ -354,10 +352,6 @@ TEST(Rasteres, UnRasterGrandeSeLeePromediado) {
             EXPECT_GT(mayor, 0.5); // the plane rises 0.6 from a square's centre to its corners
         }
         EXPECT_NE(r.salida.find(" (en las alturas del ráster), en metros"), std::string::npos);
-        const std::string malla = carpeta.Leer("m.ply").value_or("");
-        const std::size_t inicio = malla.find("# Vertices\n"), fin = malla.find("# Normals");
-        ASSERT_NE(inicio, std::string::npos);
-        std::istringstream numeros(malla.substr(inicio + 11, fin - inicio - 11));
         // --celdas gives the shorter side whole cells: the strip it adds beyond the first row of
         // samples (25 from the north edge) takes that row's height, as the summary says.
         EXPECT_NE(r.salida.find("su final se prolonga 12.5 con la altura del borde"),
@@ -368,15 +362,16 @@ TEST(Rasteres, UnRasterGrandeSeLeePromediado) {
         auto enElBorde = [&](double x, double z) {
             return x < 50 || z < 50 || x > ancho * paso - 50 || z > alto * paso - 50;
         };
-        int vertices = 0, fuera = 0;
-        for (double x, y, z; numeros >> x >> y >> z; ++vertices) {
+        const auto vertices = VerticesDeLaMalla(carpeta.Leer("m.ply").value_or(""));
+        int fuera = 0;
+        for (const auto& [x, y, z] : vertices) {
             const double esperada = plano(x, std::max(z, 25.0));
             const double tolerancia = cubico && enElBorde(x, z) ? 0.05 : 1e-3;
             if (!(std::fabs(y - esperada) <= tolerancia) && ++fuera <= 3)
                 ADD_FAILURE() << "(" << x << ", " << y << ", " << z << ") against " << esperada;
         }
         EXPECT_EQ(fuera, 0) << r.salida;
-        EXPECT_GT(vertices, 100 * 70);
+        EXPECT_GT(vertices.size(), 100u * 70);
     }
 }
 
@@ -391,12 +386,9 @@ TEST(Rasteres, UnRelieveQueNoSeVeriaLoDice) {
     Carpeta carpeta;
     Escribir(carpeta.Ruta() + "/g.tif", "GTiff", ancho, alto, h, -180, 90, 1, 4326, GDT_Float32);
     auto relieve = [&]() {
-        const std::string malla = carpeta.Leer("m.ply").value_or("");
-        const std::size_t inicio = malla.find("# Vertices\n"), fin = malla.find("# Normals");
-        std::istringstream numeros(malla.substr(inicio + 11, fin - inicio - 11));
         double menor = INFINITY, mayor = -INFINITY;
-        for (double x, y, z; numeros >> x >> y >> z;)
-            menor = std::min(menor, y), mayor = std::max(mayor, y);
+        for (const auto& v : VerticesDeLaMalla(carpeta.Leer("m.ply").value_or("")))
+            menor = std::min(menor, v[1]), mayor = std::max(mayor, v[1]);
         return mayor - menor;
     };
     Resultado r = EjecutarDelProyecto(
@@ -418,10 +410,8 @@ TEST(Rasteres, UnRelieveQueNoSeVeriaLoDice) {
     EXPECT_NE(r.salida.find("; alturas por "), std::string::npos) << r.salida;
 }
 
-// A refusal names every problem at once, each with its way forward: a globe in degrees with a
-// cell without data has too many cells for the tables and, resampled, cells too small for the
-// integer centroids; one rerun with the three options it names works.
-TEST(Rasteres, UnaNegativaLosNombraTodos) {
+// g.tif: a globe in degrees, a cell a degree, with one cell without data (column 7, row 0).
+void EscribirGloboConUnNodata(const Carpeta& carpeta) {
     const int ancho = 360, alto = 180;
     std::vector<double> h(std::size_t(ancho) * alto);
     for (int k = 0; k < alto; ++k)
@@ -429,9 +419,16 @@ TEST(Rasteres, UnaNegativaLosNombraTodos) {
             h[std::size_t(k) * ancho + i] = 2000 * std::sin(i * 0.05) * std::cos(k * 0.07);
     const double nulo = -9999;
     h[7] = nulo;
-    Carpeta carpeta;
     Escribir(carpeta.Ruta() + "/g.tif", "GTiff", ancho, alto, h, -180, 90, 1, 4326, GDT_Float32,
              &nulo);
+}
+
+// A refusal names every problem at once, each with its way forward: a globe in degrees with a
+// cell without data has too many cells for the tables and, resampled, cells too small for the
+// integer centroids; one rerun with the three options it names works.
+TEST(Rasteres, UnaNegativaLosNombraTodos) {
+    Carpeta carpeta;
+    EscribirGloboConUnNodata(carpeta);
     Resultado r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "g.tif", "-o", "m.ply"});
     EXPECT_EQ(r.estado, 1);
     EXPECT_EQ(r.errores.rfind("ruvek-terreno: el ráster g.tif tiene 1 celda sin dato (nodata), en "
@@ -460,16 +457,8 @@ TEST(Rasteres, UnaNegativaLosNombraTodos) {
 // --escala has no value: the --lado already brings them within. Those options added, the
 // import works, and its JSON says what its summary says (the raster's format among it).
 TEST(Rasteres, UnaNegativaEnJson) {
-    const int ancho = 360, alto = 180;
-    std::vector<double> h(std::size_t(ancho) * alto);
-    for (int k = 0; k < alto; ++k)
-        for (int i = 0; i < ancho; ++i)
-            h[std::size_t(k) * ancho + i] = 2000 * std::sin(i * 0.05) * std::cos(k * 0.07);
-    const double nulo = -9999;
-    h[7] = nulo;
     Carpeta carpeta;
-    Escribir(carpeta.Ruta() + "/g.tif", "GTiff", ancho, alto, h, -180, 90, 1, 4326, GDT_Float32,
-             &nulo);
+    EscribirGloboConUnNodata(carpeta);
     std::vector<std::string> argumentos = {"importar", "g.tif", "-o", "m.ply"};
     const Resultado prosa = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
     argumentos.push_back("--json");

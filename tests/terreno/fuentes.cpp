@@ -232,3 +232,12 @@ std::string GltfConBufer(const std::string& uri) {
            R"("accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": )"
            R"("VEC3", "min": [0, 0, 0], "max": [0, 0, 0]}]})";
 }
+
+std::vector<std::array<double, 3>> VerticesDeLaMalla(const std::string& malla) {
+    std::vector<std::array<double, 3>> vertices;
+    const std::size_t inicio = malla.find("# Vertices\n"), fin = malla.find("# Normals");
+    if (inicio == std::string::npos) return vertices;
+    std::istringstream numeros(malla.substr(inicio + 11, fin - inicio - 11));
+    for (double x, y, z; numeros >> x >> y >> z;) vertices.push_back({x, y, z});
+    return vertices;
+}

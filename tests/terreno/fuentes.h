@@ -2,7 +2,9 @@
 // the check that a generated file's heights are the grid's own.
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "comun/ejecutar.h"
 #include "malla_rejilla.h"
@@ -13,6 +15,9 @@ struct FormaObj {
     bool cuadros = false;      // one quad a cell
     unsigned barajar = 0;      // faces in an order shuffled by this seed
 };
+
+// The (x, y, z) of a mesh text's "# Vertices" block, in order; none when it has no such block.
+std::vector<std::array<double, 3>> VerticesDeLaMalla(const std::string& malla);
 
 // The grid as Wavefront OBJ text, one vertex a lattice point.
 std::string ObjDe(const Rejilla& r, const FormaObj& forma);

@@ -501,12 +501,8 @@ TEST(Importar, UnaRejillaGiradaSeRemuestreaDondeEsta) {
 
     // The mesh's vertices: on the source's surface where it covers them, else a covered
     // vertex's height.
-    const std::string ply = carpeta.Leer("m.ply").value_or("");
-    const std::size_t inicio = ply.find("# Vertices\n"), fin = ply.find("# Normals");
-    ASSERT_NE(inicio, std::string::npos);
-    std::istringstream numeros(ply.substr(inicio + 11, fin - inicio - 11));
     std::vector<double> cubiertas, rellenas;
-    for (double x, y, z; numeros >> x >> y >> z;) {
+    for (const auto& [x, y, z] : VerticesDeLaMalla(carpeta.Leer("m.ply").value_or(""))) {
         if (const std::optional<double> h = AlturaDelObj(obj, x, z)) {
             EXPECT_NEAR(y, *h, 1e-5 * (1 + std::fabs(*h))) << x << ", " << z;
             cubiertas.push_back(y);
@@ -1779,12 +1775,9 @@ TEST(Importar, UnaImagenDeColorAvisaDeSuCanalRojo) {
                   c.color)
             << r.errores;
         // The heights are the red samples' (white at 100) whichever the other channels.
-        const std::string malla = carpeta.Leer("m.ply").value_or("");
-        const std::size_t inicio = malla.find("# Vertices\n"), fin = malla.find("# Normals");
-        ASSERT_NE(inicio, std::string::npos);
-        std::istringstream vertices(malla.substr(inicio + 11, fin - inicio - 11));
         std::set<long> alturas, rojas;
-        for (double x, y, z; vertices >> x >> y >> z;) alturas.insert(std::lround(y * 1000));
+        for (const auto& v : VerticesDeLaMalla(carpeta.Leer("m.ply").value_or("")))
+            alturas.insert(std::lround(v[1] * 1000));
         for (int p = 0; p < lado * lado; ++p) rojas.insert(std::lround(40 * (p % 5) / 255.0 * 1e5));
         EXPECT_EQ(alturas, rojas);
     }

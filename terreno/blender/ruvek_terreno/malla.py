@@ -2,6 +2,8 @@
 # in the scene's units), the cells the picture splits along the diagonal the game does not
 # take, and the marks that show those cells on the objects.
 import bpy
+from mathutils import Vector
+from mathutils.bvhtree import BVHTree
 
 GRUPO = "ruvek_mal"
 
@@ -171,8 +173,6 @@ def celdas_distintas(caras_de, ply, g, escala, cota, forzadas=()):
     edges' middles and centre, and under every drawn vertex; the game's X is the scene's X
     and its Z the scene's -Y, times escala. Returns {name: [(x0, y0, x1, y1), ...]} in the
     caras_de's units, and the largest difference found."""
-    from mathutils import Vector
-    from mathutils.bvhtree import BVHTree
     puntos, triangulos, dueno = [], [], []
     for nombre, caras in caras_de.items():
         for t in caras:
