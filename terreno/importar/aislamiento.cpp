@@ -267,10 +267,11 @@ Nube Deserializar(Lector& l) {
     nube.sumaDeNormales = l.Tomar<Punto>();
     static_cast<Marco&>(nube.rejilla) = l.Tomar<Marco>();
     const uint64_t alturas = l.Tomar<uint64_t>();
-    // A lattice's heights are its points, or none.
+    // A lattice's heights are its points; no lattice has no cells either.
     const Marco& m = nube.rejilla;
-    if (alturas != 0 && (m.celdasX < 0 || m.celdasZ < 0 ||
-                         alturas != uint64_t(m.celdasX + 1) * uint64_t(m.celdasZ + 1)))
+    const bool vacia = alturas == 0 && m.celdasX == 0 && m.celdasZ == 0;
+    if (!vacia && (m.celdasX < 1 || m.celdasZ < 1 ||
+                   alturas != (uint64_t(m.celdasX) + 1) * (uint64_t(m.celdasZ) + 1)))
         throw std::runtime_error("rejilla");
     if (alturas > l.Resto() / sizeof(double)) throw std::runtime_error("corto");
     nube.rejilla.alturas.resize(alturas);

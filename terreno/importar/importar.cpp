@@ -58,6 +58,8 @@ Origen DeImagen(const OpcionesImportar& o) {
         return n;
     });
     f.reticula = std::move(leida.rejilla);
+    if (f.reticula.alturas.empty())
+        throw ErrorTerreno("no se puede leer " + o.entrada + ": el lector no dio sus alturas");
     f.formato = std::move(leida.descripcion);
     f.avisos = std::move(leida.avisos);
     if (o.filasHaciaMenosZ) {

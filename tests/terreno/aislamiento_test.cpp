@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -43,6 +44,24 @@ TEST(Aislamiento, LaNubeVuelveEntera) {
     EXPECT_EQ(vuelta.caras, nube.caras);
     EXPECT_EQ(vuelta.piezas, nube.piezas);
     EXPECT_EQ(vuelta.piezaDeCara, nube.piezaDeCara);
+    // A heightmap's lattice, what was read and its warnings, with their options.
+    Nube mapa;
+    static_cast<Marco&>(mapa.rejilla) = {2, 1, 10, -5, 7};
+    mapa.rejilla.alturas = {1, 2, 3, 4, 5, -1e300};
+    mapa.descripcion = "RAW de 3 x 2 muestras";
+    mapa.avisos = {{"un aviso", {{"--tamano", "2x3", {}}}}};
+    vuelta = LeerAparte("m.raw", kLimites, [&] { return mapa; });
+    EXPECT_EQ(vuelta.rejilla.celdasX, 2);
+    EXPECT_EQ(vuelta.rejilla.celdasZ, 1);
+    EXPECT_EQ(vuelta.rejilla.lado, 10);
+    EXPECT_EQ(vuelta.rejilla.origenX, -5);
+    EXPECT_EQ(vuelta.rejilla.origenZ, 7);
+    EXPECT_EQ(vuelta.rejilla.alturas, mapa.rejilla.alturas);
+    EXPECT_EQ(vuelta.descripcion, mapa.descripcion);
+    ASSERT_EQ(vuelta.avisos.size(), 1u);
+    EXPECT_EQ(vuelta.avisos[0].mensaje, "un aviso");
+    ASSERT_EQ(vuelta.avisos[0].remedios.size(), 1u);
+    EXPECT_EQ(vuelta.avisos[0].remedios[0].valor, "2x3");
 }
 
 TEST(Aislamiento, CadaFalloEnUnaLinea) {
@@ -58,6 +77,18 @@ TEST(Aislamiento, CadaFalloEnUnaLinea) {
                       }),
               "no se puede leer m.obj: la lectura no termina: pasó de 2 s de CPU (la biblioteca "
               "de importación se ha colgado en él)");
+    // A lattice whose heights are not its points is a broken message, whatever cells it
+    // claims: more than any count holds (under the sanitizers, an overflow), or cells without
+    // heights.
+    for (const Marco& marco : {Marco{INT_MAX, INT_MAX, 1, 0, 0}, Marco{2, 1, 1, 0, 0}})
+        EXPECT_EQ(ErrorDe(kLimites,
+                          [&]() -> Nube {
+                              Nube n;
+                              static_cast<Marco&>(n.rejilla) = marco;
+                              if (marco.celdasX > 2) n.rejilla.alturas = {1, 2, 3, 4};
+                              return n;
+                          }),
+                  "no se puede leer m.obj: el lector de modelos devolvió una malla incompleta");
     EXPECT_EQ(ErrorDe(kLimites, []() -> Nube { std::exit(7); }),
               "no se puede leer m.obj: el lector de modelos terminó sin dar la malla (estado 7)");
 }
