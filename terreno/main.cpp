@@ -15,7 +15,7 @@
 namespace {
 
 int Revisar(const OpcionesRevisar& o) {
-    Revision r = ::Revisar(o.malla, o.lado);
+    Revision r = ::Revisar(o.malla, o.textoX);
     std::string informe = o.json ? InformeJson(r) : InformeTexto(r);
     std::fputs(informe.c_str(), stdout);
     return r.Correcta() ? 0 : 1;
@@ -24,7 +24,7 @@ int Revisar(const OpcionesRevisar& o) {
 int Vista(OpcionesVista o) {
     RechazarSalidaIgualAEntrada(o.salida, o.malla);
     if (std::string error = FormatoDeVista(o); !error.empty()) throw ErrorTerreno(error, 2);
-    const bool correcta = ::Vista(o.malla, o.salida, o.lado, o.svg);
+    const bool correcta = ::Vista(o.malla, o.salida, o.textoX, o.svg);
     std::printf("escrito: %s (%s)\n", o.salida.c_str(), correcta ? "correcto" : "INCORRECTO");
     return 0;
 }

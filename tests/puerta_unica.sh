@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The companion reaches the core through its door alone: no other core header included, no
-# table or counter of the core named.
+# The companion reaches the core through its door alone (ruvek/puerta.h): no core header of
+# src/ included, no table or counter of the core named. The build's include path keeps the same
+# wall; this is its backstop for a path added by hand.
 #
 #   puerta_unica.sh SOURCE_DIR
 set -u
 cd "$1/terreno" || exit 1
 fallos=0
 otros=$(grep -rnE '#include "(tables|console|codegen|ordering|analysis|mesh|diagnostics|run)/' \
-          --include='*.cpp' --include='*.h' . | grep -v '#include "run/puerta.h"')
+          --include='*.cpp' --include='*.h' .)
 if [ -n "$otros" ]; then
-  echo "FAIL: core headers other than run/puerta.h:"
+  echo "FAIL: core headers behind the door:"
   echo "$otros"
   fallos=1
 fi

@@ -2,23 +2,24 @@
 #include "comun/orden.h"
 
 #include "comun/malla_texto.h"
-#include "run/puerta.h"
+#include "ruvek/puerta.h"
 
 std::string LadoParaRuvek(const Reticula& r) {
     return r.celdasX == r.celdasZ ? "" : std::to_string(2 * r.celdasZ);
 }
 
 bool OrdenCorrecto(const Reticula& r, const std::string& texto) {
-    const std::string lado = LadoParaRuvek(r);
-    const CargaDeMalla carga = CargarMallaEnMemoria(texto, lado.empty() ? nullptr : lado.c_str());
+    const std::string textoX = LadoParaRuvek(r);
+    const MallaCargada carga =
+        CargarMallaEnMemoria(texto, textoX.empty() ? nullptr : textoX.c_str());
     if (!carga.Cargada() || !carga.recorrible || carga.columnas != 2 * r.celdasX) return false;
     int32_t fila = 0;
-    bool correcto = true;
-    RecorrerFilas([&](const FilaRecorrida& f) {
-        correcto = correcto && f.hallado && f.triangulo == fila;
-        ++fila;
-    });
-    return correcto && fila == 2 * r.celdasX * r.celdasZ;
+    for (const CeldaDelRecorrido& c : carga.recorrido)
+        for (const BusquedaDelRecorrido& b : c.busquedas) {
+            if (!b.hallado || b.triangulo != fila) return false;
+            ++fila;
+        }
+    return fila == 2 * r.celdasX * r.celdasZ;
 }
 
 Reticula Escalar(const Reticula& r, double suelo, double altura) {

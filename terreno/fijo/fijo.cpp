@@ -15,10 +15,9 @@
 #include "altura_suelo_fija.h"
 #include "comun/error.h"
 #include "comun/escritura.h"
+#include "comun/malla_de_ruvek.h"
 #include "comun/nombres.h"
 #include "comun/reticula.h"
-#include "revisar/revision.h"
-#include "run/puerta.h"
 
 namespace {
 
@@ -56,18 +55,11 @@ std::string Celda(const Fila& f, std::size_t n) {
                        ": ruvek no ordena bien esta malla (ruvek-terreno revisar dice por qué)");
 }
 
-CargaDeMalla CargarComoRuvek(const OpcionesFijo& o) {
-    const CargaDeMalla carga = CargarMalla(o.malla, o.lado ? o.lado->c_str() : nullptr);
-    if (!carga.abierta) throw ErrorTerreno("no se puede abrir " + o.malla + " como lo abre ruvek");
-    if (!carga.contadores)
-        throw ErrorTerreno(o.malla +
-                           " no tiene bloque \"# Numbers of\": ruvek se detiene sin escribir nada");
-    if (carga.exceso != Excedido::ninguno)
-        throw ErrorTerreno(ExcesoEnPalabras(carga) + ": ruvek se detiene");
-    if (!carga.recorrible)
-        throw ErrorTerreno("el lado " + std::to_string(carga.lado) + " pasa de " +
-                           std::to_string(CapacidadesDelNucleo().poligonos) +
-                           ": ruvek no escribe el archivo");
+// The mesh as ruvek loads it, where ruvek goes on to write its file.
+MallaCargada CargarParaElArray(const OpcionesFijo& o) {
+    MallaCargada carga = CargarComoRuvek(o.malla, o.textoX);
+    if (const std::optional<ParadaDeRuvek> parada = PorQueSeDetiene(carga))
+        throw ErrorTerreno(parada->mensaje);
     return carga;
 }
 
@@ -86,7 +78,7 @@ Marco MarcoDe(const std::vector<TrianguloCargado>& triangulos) {
 
 // The walk's row n with its own triangle, the corners in the order the table keeps; anything
 // else (a failed lookup, another cell's triangle, the other diagonal) is refused.
-Fila FilaDe(const Marco& m, const FilaRecorrida& recorrida, const TrianguloCargado& t,
+Fila FilaDe(const Marco& m, const BusquedaDelRecorrido& recorrida, const TrianguloCargado& t,
             std::size_t n) {
     Fila f{};
     const int celda = int(n / 2);
@@ -118,13 +110,12 @@ Fila FilaDe(const Marco& m, const FilaRecorrida& recorrida, const TrianguloCarga
 }
 
 Malla CargarMallaOrdenada(const OpcionesFijo& o) {
-    const CargaDeMalla carga = CargarComoRuvek(o);
-    std::vector<TrianguloCargado> triangulos;
-    for (uint32_t t = 0; t < carga.cuentaPoligonos; ++t) triangulos.push_back(Triangulo(t));
+    const MallaCargada carga = CargarParaElArray(o);
     Malla malla;
-    malla.marco = MarcoDe(triangulos);
-    std::vector<FilaRecorrida> recorridas;
-    RecorrerFilas([&](const FilaRecorrida& f) { recorridas.push_back(f); });
+    malla.marco = MarcoDe(carga.triangulos);
+    std::vector<BusquedaDelRecorrido> recorridas;
+    for (const CeldaDelRecorrido& c : carga.recorrido)
+        recorridas.insert(recorridas.end(), std::begin(c.busquedas), std::end(c.busquedas));
     const std::size_t celdas = std::size_t(malla.marco.celdasX) * malla.marco.celdasZ;
     if (recorridas.size() != 2 * celdas)
         MalOrdenada("ruvek escribe " + std::to_string(recorridas.size()) +
@@ -133,7 +124,7 @@ Malla CargarMallaOrdenada(const OpcionesFijo& o) {
                     std::to_string(2 * celdas));
     for (std::size_t n = 0; n < recorridas.size(); ++n)
         malla.filas.push_back(FilaDe(malla.marco, recorridas[n],
-                                     triangulos[std::size_t(recorridas[n].triangulo)], n));
+                                     carga.triangulos[std::size_t(recorridas[n].triangulo)], n));
     return malla;
 }
 

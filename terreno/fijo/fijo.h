@@ -6,10 +6,10 @@
 #include <string>
 
 struct OpcionesFijo {
-    std::string malla, salida;       // salida ends in .c; its header goes beside it, in .h
-    std::optional<std::string> lado; // the -x given to ruvek
-    int fraccion = 12;               // fraction bits of every value
-    double unidad = 1;               // world units per mesh unit
+    std::string malla, salida;         // salida ends in .c; its header goes beside it, in .h
+    std::optional<std::string> textoX; // the -x given to ruvek
+    int fraccion = 12;                 // fraction bits of every value
+    double unidad = 1;                 // world units per mesh unit
 };
 
 // The header's name beside the C source's: "ALTURAS.c" gives "ALTURAS.h". Empty when the

@@ -11,7 +11,7 @@
 
 #include "comun/error.h"
 #include "comun/ordenacion.h"
-#include "run/puerta.h"
+#include "ruvek/puerta.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "comun/error.h"
-#include "run/puerta.h"
+#include "ruvek/puerta.h"
 
 namespace {
 

@@ -157,7 +157,7 @@ void VerboRevisar(CLI::App& app, OpcionesRevisar& o) {
     CLI::App* v =
         Verbo(app, "revisar", "Dice qué celdas ordena mal ruvek en una malla de texto, y por qué");
     v->add_option("MALLA", o.malla, "malla de texto de ruvek")->required();
-    v->add_option("-x", o.lado, "el mismo -x que se le daría a ruvek");
+    v->add_option("-x", o.textoX, "el mismo -x que se le daría a ruvek");
     v->add_flag("--json", o.json, "los hallazgos en JSON");
 }
 
@@ -167,7 +167,7 @@ void VerboVista(CLI::App& app, OpcionesVista& o) {
     v->add_option("MALLA", o.malla, "malla de texto de ruvek")->required();
     v->add_option("-o,--salida", o.salida, "imagen que se escribe: PNG (.png) o SVG (.svg)")
         ->required();
-    v->add_option("-x", o.lado, "el mismo -x que se le daría a ruvek");
+    v->add_option("-x", o.textoX, "el mismo -x que se le daría a ruvek");
     v->add_flag("--svg", o.svg, "escribe SVG (lo mismo que una salida .svg)");
 }
 
@@ -184,7 +184,7 @@ void VerboFijo(CLI::App& app, OpcionesFijo& o) {
         ->check(Entero(0, 14));
     v->add_option("--unidad", o.unidad, "unidades del juego por unidad de la malla (1 si falta)")
         ->check(Real(0, true, kMaximo));
-    v->add_option("-x", o.lado, "el mismo -x que se le daría a ruvek");
+    v->add_option("-x", o.textoX, "el mismo -x que se le daría a ruvek");
 }
 
 // CLI11's words in the help, in ours.

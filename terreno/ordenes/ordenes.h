@@ -10,13 +10,13 @@
 
 struct OpcionesRevisar {
     std::string malla;
-    std::optional<std::string> lado; // the -x given to ruvek
+    std::optional<std::string> textoX; // the -x given to ruvek
     bool json = false;
 };
 
 struct OpcionesVista {
     std::string malla, salida;
-    std::optional<std::string> lado;
+    std::optional<std::string> textoX;
     bool svg = false; // the picture is SVG (from the extension, or --svg)
 };
 

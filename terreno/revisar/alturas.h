@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "comun/reticula.h"
-#include "run/puerta.h"
+#include "ruvek/puerta.h"
 
 // What the source file gives a game, row by row, in the order written.
 struct FilasEscritas {

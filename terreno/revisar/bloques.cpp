@@ -4,7 +4,7 @@
 #include <optional>
 #include <sstream>
 
-#include "run/puerta.h"
+#include "ruvek/puerta.h"
 
 namespace {
 

@@ -38,7 +38,7 @@ std::string InformeTexto(const Revision& r) {
                  std::to_string(r.marco.celdasZ) + " celdas de lado " + Cifra(r.marco.lado) +
                  ", origen X = " + Cifra(r.marco.origenX) + ", Z = " + Cifra(r.marco.origenZ) +
                  "\n";
-    texto += "ruvek: lado " + std::to_string(r.lado) + (r.ladoDado ? " (-x)" : " (estimado)") +
+    texto += "ruvek: lado " + std::to_string(r.filas) + (r.filasDadas ? " (-x)" : " (estimado)") +
              ", " + std::to_string(r.columnas) + " columnas de centroides, " +
              std::to_string(r.celdasRecorridas) + " celdas recorridas, " +
              std::to_string(r.filasEscritas) + " filas escritas en aABCD[" +
@@ -64,8 +64,8 @@ std::string InformeJson(const Revision& r) {
              ", \"lado\": " + JsonNumero(r.marco.lado) +
              ", \"origenX\": " + JsonNumero(r.marco.origenX) +
              ", \"origenZ\": " + JsonNumero(r.marco.origenZ) + "},\n";
-    j += "  \"ruvek\": {\"lado\": " + std::to_string(r.lado) +
-         ", \"ladoDado\": " + (r.ladoDado ? "true" : "false") +
+    j += "  \"ruvek\": {\"lado\": " + std::to_string(r.filas) +
+         ", \"ladoDado\": " + (r.filasDadas ? "true" : "false") +
          ", \"columnas\": " + std::to_string(r.columnas) +
          ", \"celdasRecorridas\": " + std::to_string(r.celdasRecorridas) +
          ", \"filasEscritas\": " + std::to_string(r.filasEscritas) +

@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "comun/error.h"
+#include "comun/malla_de_ruvek.h"
 #include "comun/malla_texto.h"
 #include "comun/orden.h"
 #include "importar/remuestreo.h"
 #include "revisar/alturas.h"
 #include "revisar/bloques.h"
-#include "run/puerta.h"
 
 namespace {
 
@@ -23,23 +23,16 @@ struct Lugar {
     Mitad mitad = Mitad::ninguna;
 };
 
-// Two rows of the walk: one cell's lookups.
-struct CeldaRecorrida {
-    int32_t j, k;
-    FilaRecorrida filas[2];
-};
-
 struct Estado {
     explicit Estado(Revision& revision) : r(revision) {}
     Revision& r;
-    CargaDeMalla carga;
-    std::vector<TrianguloCargado> triangulos; // of the load, kept before anything loads again
-    std::vector<Lugar> lugares;               // per triangle
-    std::vector<int> primero, segundo;        // per cell: the lowest triangle of each half, or -1
-    std::vector<bool> otraDiagonal;           // per cell
-    std::vector<Hallazgo> causas;             // the positions of each cause, in the order first met
-    std::vector<int32_t> escritos; // the triangles whose planes the walk writes, in order
-    bool cerrado = false;          // the walk reaches the cell that closes the array
+    MallaCargada carga;
+    std::vector<Lugar> lugares;        // per triangle
+    std::vector<int> primero, segundo; // per cell: the lowest triangle of each half, or -1
+    std::vector<bool> otraDiagonal;    // per cell
+    std::vector<Hallazgo> causas;      // the positions of each cause, in the order first met
+    std::vector<int32_t> escritos;     // the triangles whose planes the walk writes, in order
+    bool cerrado = false;              // the walk reaches the cell that closes the array
 };
 
 Hallazgo& Causa(Estado& e, const std::string& causa, Gravedad g, const std::string& mensaje) {
@@ -82,10 +75,9 @@ std::string Centroide(int32_t x, int32_t z) {
 // where each triangle lies on it.
 void Situar(Estado& e) {
     Revision& r = e.r;
-    const int n = int(e.triangulos.size());
+    const int n = int(e.carga.triangulos.size());
     std::vector<double> xs, zs;
-    for (uint32_t v = 0; v < e.carga.cuentaVertices; ++v) {
-        const VerticeCargado vertice = VerticeDeLaCarga(v);
+    for (const VerticeCargado& vertice : e.carga.tablaDeVertices) {
         xs.push_back(vertice.x);
         zs.push_back(vertice.z);
     }
@@ -113,7 +105,7 @@ void Situar(Estado& e) {
         Esquina esquinas[3];
         bool dentro = true;
         for (int c = 0; c < 3 && dentro; ++c) {
-            const float* v = e.triangulos[std::size_t(t)].esquinas[c];
+            const float* v = e.carga.triangulos[std::size_t(t)].esquinas[c];
             dentro = m.PuntoDe(v[0], v[2], &esquinas[c].i, &esquinas[c].k);
             if (dentro)
                 r.alturas[std::size_t(esquinas[c].k) * (m.celdasX + 1) + esquinas[c].i] = v[1];
@@ -131,7 +123,7 @@ void Situar(Estado& e) {
         if (mitad == Mitad::segunda && e.segundo[celda] < 0) e.segundo[celda] = t;
     }
     if (fuera > 0) {
-        const float* a = e.triangulos[std::size_t(primerFuera)].esquinas[0];
+        const float* a = e.carga.triangulos[std::size_t(primerFuera)].esquinas[0];
         Suelto(r, "fuera-de-rejilla", Gravedad::error,
                std::to_string(fuera) +
                    " triángulo(s) fuera de la rejilla (no son media celda), "
@@ -179,18 +171,19 @@ void ProponerLado(Revision& r) {
                          ")";
 }
 
-void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
+void Posicion(Estado& e, const CeldaDelRecorrido& c, int mitad, int filaArray) {
     Revision& r = e.r;
     const Marco& m = r.marco;
-    const int fila = c.j / 2, columna = c.k / 2;
-    const bool hallado = c.filas[mitad].hallado;
-    const int32_t t = c.filas[mitad].triangulo;
+    const int fila = c.fila, columna = c.columna;
+    const bool hallado = c.busquedas[mitad].hallado;
+    const int32_t t = c.busquedas[mitad].triangulo;
+    const CentroidePedido pedido = e.carga.Pedido(c, mitad);
     PosicionMala p;
     p.fila = fila;
     p.columna = columna;
     p.filaArray = filaArray;
-    p.x = c.filas[mitad].x;
-    p.z = c.filas[mitad].z;
+    p.x = pedido.x;
+    p.z = pedido.z;
     if (columna >= m.celdasX || fila >= m.celdasZ) {
         p.detalle = hallado ? "da el triángulo " + std::to_string(t) : "no halla ningún triángulo";
         Anotar(e, "sin-celda",
@@ -221,8 +214,8 @@ void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
         Anotar(e, "hueco", "no hay ningún triángulo en la celda (un hueco)", p, celda, hallado);
         return;
     }
-    const TrianguloCargado& propio = e.triangulos[std::size_t(esperado)];
-    const TrianguloCargado& dado = e.triangulos[std::size_t(t)];
+    const TrianguloCargado& propio = e.carga.triangulos[std::size_t(esperado)];
+    const TrianguloCargado& dado = e.carga.triangulos[std::size_t(t)];
     if (hallado && dado.mediaX == propio.mediaX && dado.mediaZ == propio.mediaZ) {
         p.detalle = "los triángulos " + std::to_string(t) + " y " + std::to_string(esperado) +
                     " comparten el centroide " + Centroide(p.x, p.z) + "; se da el " +
@@ -242,15 +235,16 @@ void Posicion(Estado& e, const CeldaRecorrida& c, int mitad, int filaArray) {
 }
 
 // Without a lattice the positions are still named by the walk: those whose lookup fails.
-void PosicionSinRejilla(Estado& e, const CeldaRecorrida& c, int filaArray) {
+void PosicionSinRejilla(Estado& e, const CeldaDelRecorrido& c, int filaArray) {
     for (int mitad = 0; mitad < 2; ++mitad) {
-        if (c.filas[mitad].hallado) continue;
+        if (c.busquedas[mitad].hallado) continue;
+        const CentroidePedido pedido = e.carga.Pedido(c, mitad);
         PosicionMala p;
-        p.fila = c.j / 2;
-        p.columna = c.k / 2;
+        p.fila = c.fila;
+        p.columna = c.columna;
         p.filaArray = filaArray + mitad;
-        p.x = c.filas[mitad].x;
-        p.z = c.filas[mitad].z;
+        p.x = pedido.x;
+        p.z = pedido.z;
         p.detalle = "no halla ningún triángulo";
         Anotar(e, "sin-hallar",
                "posiciones del recorrido cuya búsqueda no halla ningún triángulo (se escribe el "
@@ -259,36 +253,32 @@ void PosicionSinRejilla(Estado& e, const CeldaRecorrida& c, int filaArray) {
     }
 }
 
-// Every cell of the walk, its two rows together; true when every lookup found a triangle.
+// Every cell of the walk; true when every lookup found a triangle.
 bool Recorrer(Estado& e) {
     Revision& r = e.r;
     bool cerrada = false, hallados = true;
-    CeldaRecorrida c{};
-    RecorrerFilas([&](const FilaRecorrida& fila) {
-        c.filas[fila.mitad] = fila;
-        e.escritos.push_back(fila.triangulo);
-        hallados = hallados && fila.hallado;
-        if (fila.mitad == 0) return;
-        c.j = fila.j;
-        c.k = fila.k;
+    for (const CeldaDelRecorrido& c : e.carga.recorrido) {
+        for (const BusquedaDelRecorrido& b : c.busquedas) {
+            e.escritos.push_back(b.triangulo);
+            hallados = hallados && b.hallado;
+        }
         const int filaArray = 2 * r.celdasRecorridas;
         ++r.celdasRecorridas;
         r.filasEscritas += 2;
-        if (fila.cierra) cerrada = true;
+        if (e.carga.CierraElArray(c)) cerrada = true;
         if (!r.hayMarco) {
             PosicionSinRejilla(e, c, filaArray);
-            return;
+            continue;
         }
-        const int filaRejilla = c.j / 2, columna = c.k / 2;
-        if (columna < r.marco.celdasX && filaRejilla < r.marco.celdasZ)
-            r.filaDeCelda[std::size_t(filaRejilla) * r.marco.celdasX + columna] = filaArray;
+        if (c.columna < r.marco.celdasX && c.fila < r.marco.celdasZ)
+            r.filaDeCelda[std::size_t(c.fila) * r.marco.celdasX + c.columna] = filaArray;
         Posicion(e, c, 0, filaArray);
         Posicion(e, c, 1, filaArray + 1);
-    });
+    }
     e.cerrado = cerrada;
     if (!cerrada)
         Suelto(r, "sin-cerrar", Gravedad::error,
-               "el recorrido no llega a la celda de la fila " + std::to_string(r.lado - 2) +
+               "el recorrido no llega a la celda de la fila " + std::to_string(r.filas - 2) +
                    " y la columna " + std::to_string(r.columnas - 2) +
                    ": el array queda sin cerrar y el archivo no compila");
     return hallados;
@@ -297,15 +287,15 @@ bool Recorrer(Estado& e) {
 void Lado(Revision& r) {
     if (!r.hayMarco) return;
     const int debido = 2 * r.marco.celdasZ;
-    if (r.lado == debido) return;
+    if (r.filas == debido) return;
     std::string rejilla = std::to_string(r.marco.celdasX) + " x " + std::to_string(r.marco.celdasZ);
     if (r.marco.celdasX != r.marco.celdasZ)
         Suelto(r, "no-cuadrada", Gravedad::error,
                "la rejilla no es cuadrada (" + rejilla + " celdas): -x debe ser 2 · filas = " +
-                   std::to_string(debido) + ", y es " + std::to_string(r.lado));
+                   std::to_string(debido) + ", y es " + std::to_string(r.filas));
     else
         Suelto(r, "lado", Gravedad::error,
-               "el lado " + std::to_string(r.lado) + " no es el de la rejilla de " + rejilla +
+               "el lado " + std::to_string(r.filas) + " no es el de la rejilla de " + rejilla +
                    " celdas: -x debe ser " + std::to_string(debido));
 }
 
@@ -341,7 +331,8 @@ void SinEscribir(Estado& e) {
 // its triangles; whether they are wrong is for the heights to say.
 void Normales(Estado& e) {
     Revision& r = e.r;
-    std::vector<bool> visto(e.triangulos.size(), false);
+    const std::vector<TrianguloCargado>& triangulos = e.carga.triangulos;
+    std::vector<bool> visto(triangulos.size(), false);
     Hallazgo noUnitarias, haciaAbajo, verticales, ajenas;
     int primeraAjena = -1;
     auto contar = [&](Hallazgo& h, int celda) {
@@ -349,9 +340,9 @@ void Normales(Estado& e) {
         if (celda >= 0) h.celdas.push_back(celda);
     };
     for (int32_t t : e.escritos) {
-        if (t < 0 || std::size_t(t) >= e.triangulos.size() || visto[t]) continue;
+        if (t < 0 || std::size_t(t) >= triangulos.size() || visto[t]) continue;
         visto[t] = true;
-        const TrianguloCargado& p = e.triangulos[std::size_t(t)];
+        const TrianguloCargado& p = triangulos[std::size_t(t)];
         const int celda = e.lugares.empty() ? -1 : e.lugares[t].celda;
         double largo = std::sqrt(double(p.A) * p.A + double(p.B) * p.B + double(p.C) * p.C);
         if (!(std::fabs(largo - 1) <= 1e-3)) contar(noUnitarias, celda);
@@ -410,7 +401,7 @@ void Declaracion(Revision& r) {
 void Alturas(Estado& e) {
     Revision& r = e.r;
     if (!r.hayMarco) return;
-    JuicioDeAlturas juicio = JuzgarAlturas(r.marco, e.triangulos,
+    JuicioDeAlturas juicio = JuzgarAlturas(r.marco, e.carga.triangulos,
                                            FilasEscritas{e.escritos, r.filasDeclaradas, e.cerrado});
     r.celdaMala = std::move(juicio.mala);
     r.diferencia = std::move(juicio.diferencia);
@@ -498,24 +489,6 @@ void Juzgar(Revision& r) {
 
 } // namespace
 
-std::string ExcesoEnPalabras(const CargaDeMalla& carga) {
-    const Capacidades c = CapacidadesDelNucleo();
-    auto texto = [](uint32_t cuenta, const char* que, uint32_t maximo) {
-        return "hay " + std::to_string(cuenta) + " " + que + ". Máximo " + std::to_string(maximo);
-    };
-    switch (carga.exceso) {
-    case Excedido::poligonos:
-        return texto(carga.cuentaPoligonos, "polígonos", c.poligonos);
-    case Excedido::vertices:
-        return texto(carga.cuentaVertices, "vértices", c.vertices);
-    case Excedido::normales:
-        return texto(carga.cuentaNormales, "normales", c.normales);
-    case Excedido::ninguno:
-        break;
-    }
-    return "";
-}
-
 bool Revision::Correcta() const {
     return std::none_of(hallazgos.begin(), hallazgos.end(),
                         [](const Hallazgo& h) { return h.gravedad == Gravedad::error; });
@@ -525,27 +498,21 @@ int Revision::CeldasMalas() const {
     return int(std::count(celdaMala.begin(), celdaMala.end(), 1));
 }
 
-Revision Revisar(const std::string& ruta, const std::optional<std::string>& textoLado) {
+Revision Revisar(const std::string& ruta, const std::optional<std::string>& textoX) {
     Revision r;
     r.archivo = ruta;
     Estado e(r);
-    e.carga = CargarMalla(ruta, textoLado ? textoLado->c_str() : nullptr);
-    const CargaDeMalla& carga = e.carga;
-    if (!carga.abierta) throw ErrorTerreno("no se puede abrir " + ruta + " como lo abre ruvek");
-    r.ladoDado = carga.ladoDado;
-    if (!carga.contadores) {
-        Suelto(r, "sin-contadores", Gravedad::error,
-               "no hay bloque \"# Numbers of\": ruvek se detiene sin escribir nada");
+    e.carga = CargarComoRuvek(ruta, textoX);
+    const MallaCargada& carga = e.carga;
+    r.filasDadas = carga.filasDadas;
+    if (!carga.Cargada()) {
+        const ParadaDeRuvek parada = *PorQueSeDetiene(carga);
+        Suelto(r, parada.causa, Gravedad::error, parada.mensaje);
         return r;
     }
-    if (carga.exceso != Excedido::ninguno) {
-        Suelto(r, "capacidad", Gravedad::error, ExcesoEnPalabras(carga) + ": ruvek se detiene");
-        return r;
-    }
-    r.lado = carga.lado;
+    r.filas = carga.filas;
     r.columnas = carga.columnas;
     r.filasDeclaradas = carga.cuentaNormales;
-    for (uint32_t t = 0; t < carga.cuentaPoligonos; ++t) e.triangulos.push_back(Triangulo(t));
     for (auto [hallado, bloque] :
          {std::pair{carga.vertices, "# Vertices"}, std::pair{carga.normales, "# Normals"},
           std::pair{carga.poligonos, "# Polygons"}})
@@ -555,11 +522,8 @@ Revision Revisar(const std::string& ruta, const std::optional<std::string>& text
     for (Hallazgo& h :
          CompararBloques(ruta, {carga.cuentaVertices, carga.cuentaNormales, carga.cuentaPoligonos}))
         r.hallazgos.push_back(std::move(h));
-    if (!carga.recorrible) {
-        Suelto(r, "lado-excesivo", Gravedad::error,
-               "el lado " + std::to_string(carga.lado) + " pasa de " +
-                   std::to_string(CapacidadesDelNucleo().poligonos) +
-                   ": ruvek no escribe el archivo");
+    if (const std::optional<ParadaDeRuvek> parada = PorQueSeDetiene(carga)) {
+        Suelto(r, parada->causa, Gravedad::error, parada->mensaje);
         return r;
     }
 

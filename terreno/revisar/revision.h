@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "comun/reticula.h"
-#include "run/puerta.h"
 
 enum class Gravedad { error, aviso };
 
@@ -33,8 +32,8 @@ struct Revision {
     std::string archivo;
     bool hayMarco = false;
     Marco marco;
-    int32_t lado = 0, columnas = 0; // the run's side and its centroid columns
-    bool ladoDado = false;
+    int32_t filas = 0, columnas = 0; // the run's side (-x: its rows) and its centroid columns
+    bool filasDadas = false;         // the side came from -x
     int celdasRecorridas = 0, filasEscritas = 0;
     uint32_t filasDeclaradas = 0;   // the declaration's rows: the normal count
     bool ruvekDiriaOk = false;      // the run would end with "creado Ok!"
@@ -50,11 +49,7 @@ struct Revision {
 };
 
 // Throws ErrorTerreno when the file cannot be opened.
-Revision Revisar(const std::string& ruta, const std::optional<std::string>& textoLado);
-
-// The first count above its capacity, as the tool would say it ("hay 50001 polígonos. Máximo
-// 50000").
-std::string ExcesoEnPalabras(const CargaDeMalla& carga);
+Revision Revisar(const std::string& ruta, const std::optional<std::string>& textoX);
 
 // The findings as text lines ending in the verdict, and as one JSON document.
 std::string InformeTexto(const Revision& r);

@@ -252,11 +252,12 @@ std::vector<LineaDeLeyenda> LineasDeLeyenda(const Revision& r, double ancho, dou
                ancho);
     }
     // -x only where ruvek is given one or needs one (the line below says which).
-    lineas.push_back(
-        {"ruvek: " +
-         (r.ladoDado ? "-x " + std::to_string(r.lado) : "lado estimado " + std::to_string(r.lado)) +
-         ", " + std::to_string(r.celdasRecorridas) + " celdas, " + std::to_string(r.filasEscritas) +
-         " filas en aABCD[" + std::to_string(r.filasDeclaradas) + "]"});
+    lineas.push_back({"ruvek: " +
+                      (r.filasDadas ? "-x " + std::to_string(r.filas)
+                                    : "lado estimado " + std::to_string(r.filas)) +
+                      ", " + std::to_string(r.celdasRecorridas) + " celdas, " +
+                      std::to_string(r.filasEscritas) + " filas en aABCD[" +
+                      std::to_string(r.filasDeclaradas) + "]"});
     if (r.Correcta()) {
         lineas.push_back({"veredicto: CORRECTO"});
         return lineas;
@@ -268,7 +269,7 @@ std::vector<LineaDeLeyenda> LineasDeLeyenda(const Revision& r, double ancho, dou
     lineas.push_back(
         {"veredicto: INCORRECTO, " + celdas + (r.ruvekDiriaOk ? " (ruvek diria creado Ok!)" : ""),
          kColorAviso});
-    if (r.hayMarco && r.lado != 2 * r.marco.celdasZ)
+    if (r.hayMarco && r.filas != 2 * r.marco.celdasZ)
         lineas.push_back(
             {"ruvek necesita -x" + std::to_string(2 * r.marco.celdasZ) + " (2 x filas)",
              kColorAviso});
@@ -387,9 +388,9 @@ void RechazarSinDibujo(const Revision& r) {
 }
 
 bool Vista(const std::string& ruta, const std::string& salida,
-           const std::optional<std::string>& lado, bool svg) {
+           const std::optional<std::string>& textoX, bool svg) {
     RechazarSalidaIgualAEntrada(salida, ruta);
-    Revision r = Revisar(ruta, lado);
+    Revision r = Revisar(ruta, textoX);
     RechazarSinDibujo(r);
     Tamano t = TamanoDeVista(r);
     if (svg) {

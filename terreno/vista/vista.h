@@ -25,4 +25,4 @@ void DibujarVista(const Revision& r, Lienzo& lienzo);
 // revisar's check of ruta, drawn to salida (PNG, or SVG when svg). Throws ErrorTerreno.
 // Returns the check's verdict.
 bool Vista(const std::string& ruta, const std::string& salida,
-           const std::optional<std::string>& lado, bool svg);
+           const std::optional<std::string>& textoX, bool svg);

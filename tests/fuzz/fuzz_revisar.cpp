@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
         OpcionesFijo o;
         o.malla = ruta;
         o.salida = salida;
-        o.lado = lado;
+        o.textoX = lado;
         o.fraccion = datos[1] % 15;
         try {
             Fijo(o);

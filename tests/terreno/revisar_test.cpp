@@ -26,7 +26,7 @@
 #include "malla_rejilla.h"
 #include "revisar/alturas.h"
 #include "revisar/revision.h"
-#include "run/puerta.h"
+#include "ruvek/puerta.h"
 #include "vista/vista.h"
 
 namespace {
@@ -91,14 +91,12 @@ JuicioDelJuego JuicioDeLaMalla(const Carpeta& carpeta, const std::vector<std::st
                                const Resultado& ruvek) {
     JuicioDelJuego juicio;
     const std::string ladoTexto = lado.empty() ? "" : lado[0].substr(2);
-    const CargaDeMalla carga =
+    const MallaCargada carga =
         CargarMalla(carpeta.Ruta() + "/m.ply", lado.empty() ? nullptr : ladoTexto.c_str());
     if (!carga.recorrible) return juicio;
     std::vector<double> xs, zs;
-    for (uint32_t v = 0; v < carga.cuentaVertices; ++v)
-        xs.push_back(VerticeDeLaCarga(v).x), zs.push_back(VerticeDeLaCarga(v).z);
-    std::vector<TrianguloCargado> triangulos;
-    for (uint32_t t = 0; t < carga.cuentaPoligonos; ++t) triangulos.push_back(Triangulo(t));
+    for (const VerticeCargado& v : carga.tablaDeVertices) xs.push_back(v.x), zs.push_back(v.z);
+    const std::vector<TrianguloCargado>& triangulos = carga.triangulos;
     Marco m;
     try {
         m = HallarMarco(xs, zs);
@@ -967,7 +965,7 @@ TEST(Vista, ElMenosXSoloCuandoSeDaOHaceFalta) {
     alta.celdasZ = 9;
     Carpeta carpeta;
     carpeta.Escribir("m.ply", MallaRejilla(alta));
-    const int estimadoAlta = Revisar(carpeta.Ruta() + "/m.ply", std::nullopt).lado;
+    const int estimadoAlta = Revisar(carpeta.Ruta() + "/m.ply", std::nullopt).filas;
     ASSERT_LT(estimadoAlta, 18); // too few rows for this grid
     const struct {
         Rejilla malla;
