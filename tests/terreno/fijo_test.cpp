@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "comun/consola_mips.h"
 #include "comun/ejecutar.h"
 #include "fijo/fijo.h"
 #include "malla_rejilla.h"
@@ -349,26 +350,15 @@ TEST(Fijo, LaTablaDeUnPlano) {
     EXPECT_EQ(carpeta.Leer("alturas.txt").value_or(""), "none\n7.5\n");
 }
 
-// The console's CPU class: MIPS I, little-endian, no PIC calls, no small-data section; and no
-// stack protector, whose runtime a console lacks (Ubuntu's cross compiler turns it on).
-const std::string kConsola = "-march=mips1 -mno-abicalls -fno-pic -G0 -fno-stack-protector";
-
-// The table and the integer consumer built for MIPS I and run under qemu find the host's
-// heights bit for bit; their objects, at every optimisation and with or without an FPU, call
-// no routine at all (the float consumer's soft-float object, which calls its float routines,
-// shows the check sees calls).
+// The table and the integer consumer built for the console's CPU and run under qemu find the
+// host's heights bit for bit; their objects, at every optimisation and with or without an FPU,
+// call no routine at all (the float consumer's soft-float object, which calls its float
+// routines, shows the check sees calls).
 TEST(Fijo, EnLaCpuDeLaConsola) {
-    for (const char* herramienta :
-         {"gcc", "mipsel-linux-gnu-gcc", "mipsel-linux-gnu-nm", "qemu-mipsel"})
-        if (!Hay(herramienta))
-            GTEST_SKIP() << herramienta
-                         << " not found: the console CPU check needs gcc-mipsel-linux-gnu and "
-                            "qemu-user";
-    const std::string mips = "mipsel-linux-gnu-gcc " + kConsola +
-                             " -std=c89 -pedantic -Wall -Wextra -Werror -I. -I'" + kConsumidor +
-                             "'";
-    const std::string fuentes =
-        " alturas.c '" + kConsumidor + "/altura_suelo_fija.c' '" + kMuestreo + "'";
+    if (const std::string falta = FaltaParaLaConsola(); !falta.empty()) GTEST_SKIP() << falta;
+    const std::string opciones = "-Wall -Wextra -Werror -I. -I'" + kConsumidor + "'";
+    const std::vector<std::string> fuentes = {"alturas.c", kConsumidor + "/altura_suelo_fija.c",
+                                              kMuestreo};
     std::mt19937 azar(5);
     for (const TerrenoDePrueba& t : {kTerrenos[0], kTerrenos[3], kTerrenos[5], kTerrenos[6]}) {
         SCOPED_TRACE(t.nombre);
@@ -377,43 +367,43 @@ TEST(Fijo, EnLaCpuDeLaConsola) {
         const Superficie s(carpeta.Leer("m.ply").value_or(""));
         carpeta.Escribir("puntos.txt",
                          TextoDePuntos(PuntosDeMuestra(s, std::ldexp(t.unidad, t.fraccion), azar)));
-        ASSERT_EQ(EnCarpeta(carpeta, "gcc -O2 -I. -I'" + kConsumidor + "'" + fuentes +
-                                         " -o anfitrion && ./anfitrion < puntos.txt > "
+        ASSERT_EQ(EnCarpeta(carpeta, "gcc -O2 -I. -I'" + kConsumidor + "' alturas.c '" +
+                                         kConsumidor + "/altura_suelo_fija.c' '" + kMuestreo +
+                                         "' -o anfitrion && ./anfitrion < puntos.txt > "
                                          "anfitrion.txt"),
                   0);
         for (const char* optimizacion : {"-O0", "-O2"}) {
             SCOPED_TRACE(optimizacion);
-            // Linked static, so qemu needs no MIPS root.
-            ASSERT_EQ(EnCarpeta(carpeta, mips + " -mfp32 -static " + optimizacion + fuentes +
-                                             " -o consola 2> enlace.txt"),
-                      0)
-                << carpeta.Leer("enlace.txt").value_or("");
-            ASSERT_EQ(EnCarpeta(carpeta, "qemu-mipsel ./consola < puntos.txt > consola.txt"), 0);
+            const Resultado obra = CompilarParaLaConsola(
+                carpeta, {fuentes, ComaFlotante::conFpu, optimizacion, opciones}, "consola");
+            ASSERT_EQ(obra.estado, 0) << obra.errores;
+            const Resultado corrida = EjecutarEnLaConsola(carpeta, "consola", "puntos.txt");
+            ASSERT_EQ(corrida.estado, 0) << corrida.errores;
             const std::string enAnfitrion = carpeta.Leer("anfitrion.txt").value_or("");
             EXPECT_GT(enAnfitrion.size(), 0u);
-            EXPECT_TRUE(enAnfitrion == carpeta.Leer("consola.txt").value_or("-"))
+            EXPECT_TRUE(enAnfitrion == corrida.salida)
                 << "the console's heights differ from the host's";
         }
     }
 
     Carpeta carpeta;
     ASSERT_NO_FATAL_FAILURE(GenerarTabla(carpeta, kTerrenos[0]));
-    for (const std::string coma : {"-mfp32", "-msoft-float"})
+    for (const ComaFlotante coma : {ComaFlotante::conFpu, ComaFlotante::sinFpu})
         for (const std::string optimizacion : {"-O0", "-O1", "-O2", "-Os", "-O3"}) {
-            SCOPED_TRACE(coma + " " + optimizacion);
-            ASSERT_EQ(EnCarpeta(carpeta, mips + " " + coma + " " + optimizacion +
-                                             " -c alturas.c '" + kConsumidor +
-                                             "/altura_suelo_fija.c' && mipsel-linux-gnu-nm -u "
-                                             "alturas.o altura_suelo_fija.o > indefinidos.txt"),
-                      0);
-            EXPECT_EQ(carpeta.Leer("indefinidos.txt").value_or("-"),
-                      "\nalturas.o:\n\naltura_suelo_fija.o:\n");
+            SCOPED_TRACE(std::string(coma == ComaFlotante::conFpu ? "-mfp32" : "-msoft-float") +
+                         " " + optimizacion);
+            const Resultado indefinidos = IndefinidosEnLaConsola(
+                carpeta, {{"alturas.c", kConsumidor + "/altura_suelo_fija.c"},
+                          coma,
+                          optimizacion,
+                          opciones});
+            ASSERT_EQ(indefinidos.estado, 0) << indefinidos.errores;
+            EXPECT_EQ(indefinidos.salida, "\nalturas.o:\n\naltura_suelo_fija.o:\n");
         }
-    ASSERT_EQ(EnCarpeta(carpeta, mips + " -msoft-float -O2 -c '" + kConsumidor +
-                                     "/altura_suelo.c' && mipsel-linux-gnu-nm -u altura_suelo.o > "
-                                     "indefinidos.txt"),
-              0);
-    EXPECT_NE(carpeta.Leer("indefinidos.txt").value_or("").find("__divsf3"), std::string::npos);
+    const Resultado flotante = IndefinidosEnLaConsola(
+        carpeta, {{kConsumidor + "/altura_suelo.c"}, ComaFlotante::sinFpu, "-O2", opciones});
+    ASSERT_EQ(flotante.estado, 0) << flotante.errores;
+    EXPECT_NE(flotante.salida.find("__divsf3"), std::string::npos);
 }
 
 struct Rechazo {

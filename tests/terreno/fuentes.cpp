@@ -1,4 +1,5 @@
-// Writers of the source files of the import tests, and the consumer's check of the result.
+// Writers of the source files of the import tests, and the checks of the result: the consumer's,
+// and the round trip through ruvek.
 #include "fuentes.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,65 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <regex>
+#include <sstream>
 #include <stb_image_write.h>
 #include <utility>
 #include <vector>
 
 #include "altura_suelo.h"
 #include "comun/superficie.h"
+
+namespace {
+
+const std::string kTerreno = RUVEK_TERRENO_BIN;
+
+} // namespace
+
+Rejilla Relieve(int celdasX, int celdasZ, double lado, double origenX, double origenZ) {
+    Rejilla r;
+    r.celdasX = celdasX;
+    r.celdasZ = celdasZ;
+    r.lado = lado;
+    r.origenX = origenX;
+    r.origenZ = origenZ;
+    r.altura = [lado](double x, double z) {
+        return lado *
+               (0.8 * std::sin(x / (3.1 * lado)) * std::cos(z / (2.3 * lado)) + 0.1 * x / lado);
+    };
+    return r;
+}
+
+Rejilla Escalada(const Rejilla& r, double k) {
+    Rejilla s = r;
+    s.lado = r.lado * k;
+    s.origenX = r.origenX * k;
+    s.origenZ = r.origenZ * k;
+    s.altura = [altura = r.altura, k](double x, double z) { return k * altura(x / k, z / k); };
+    return s;
+}
+
+void IdaYVuelta(const Carpeta& carpeta, const std::string& fuente, const Rejilla& esperada,
+                const std::vector<std::string>& opciones) {
+    std::vector<std::string> argumentos = {"importar", fuente, "-o", "malla.ply"};
+    argumentos.insert(argumentos.end(), opciones.begin(), opciones.end());
+    Resultado r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    std::smatch orden;
+    ASSERT_TRUE(std::regex_search(r.salida, orden, std::regex("siguiente: ruvek (.*)\n")))
+        << r.salida;
+    std::vector<std::string> deRuvek;
+    std::istringstream palabras(orden[1].str());
+    for (std::string p; palabras >> p;) deRuvek.push_back(p);
+    EXPECT_EQ(deRuvek.size(), esperada.celdasX == esperada.celdasZ ? 2u : 3u) << orden[1];
+    Resultado corrida = Ejecutar(carpeta, deRuvek);
+    ASSERT_NE(corrida.salida.find("malla.c creado Ok!"), std::string::npos) << corrida.salida;
+    EXPECT_EQ(AlturasFuera(carpeta, "malla.c", esperada), 0);
+    // The check agrees: the same side as ruvek got.
+    std::vector<std::string> revisar = {"revisar", "malla.ply"};
+    if (deRuvek.size() == 3) revisar.push_back(deRuvek[2]);
+    EXPECT_EQ(EjecutarDelProyecto(carpeta, kTerreno, revisar).estado, 0);
+}
 
 std::string ObjDe(const Rejilla& r, const FormaObj& f) {
     std::string texto = "# terrain written by the import tests\no terreno\n";

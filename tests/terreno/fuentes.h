@@ -1,5 +1,5 @@
 // Terrain files as modellers and image editors write them, made from a generator grid, and
-// the check that a generated file's heights are the grid's own.
+// the checks that a generated file's heights are the grid's own, the import's round trip too.
 #pragma once
 
 #include <array>
@@ -8,6 +8,19 @@
 
 #include "comun/ejecutar.h"
 #include "malla_rejilla.h"
+
+// A relief of celdasX x celdasZ cells of lado, in the cells' own scale: a swell and a slope
+// along X.
+Rejilla Relieve(int celdasX, int celdasZ, double lado, double origenX = 0, double origenZ = 0);
+
+// r scaled by k about the origin, heights too.
+Rejilla Escalada(const Rejilla& r, double k);
+
+// Imports fuente (in the folder) with the options, runs ruvek on the mesh as the summary says,
+// and checks the heights of the file it writes against esperada's surface, and that revisar
+// takes the mesh with the same side.
+void IdaYVuelta(const Carpeta& carpeta, const std::string& fuente, const Rejilla& esperada,
+                const std::vector<std::string>& opciones = {});
 
 struct FormaObj {
     bool zArriba = false;      // written Z-up: (x, -z, y)

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "comun/consola_mips.h"
 #include "comun/ejecutar.h"
 #include "comun/superficie.h"
 #include "comun/texto_esperado.h"
@@ -205,12 +206,6 @@ TEST(UsoDelArchivo, LaAlturaDelSueloSaleDeLosPlanos) {
     std::printf("%ld points sampled, largest error %.3f of the tolerance\n", muestras, peor);
 }
 
-// The console's CPU class: a 32-bit MIPS I core, little-endian, with no small-data or PIC
-// addressing. Hard float with 32-bit registers for the run, since the cross toolchain's C
-// library has no soft-float build for this core. No stack protector: a console has no runtime
-// for it, and Ubuntu's cross compiler turns it on by default.
-const std::string kConsola = "-march=r3000 -mno-abicalls -fno-pic -G0 -fno-stack-protector";
-
 // The double-precision routines of libgcc (__adddf3, __extendsfdf2, __fixdfsi...) and libm's
 // double functions: what double arithmetic costs a core without an FPU.
 bool LlamaARutinasDouble(const std::string& indefinidos) {
@@ -228,35 +223,30 @@ bool LlamaARutinasDouble(const std::string& indefinidos) {
 // The file and the consumer built for the console's CPU and run under qemu find the host's
 // heights bit for bit; built with soft float, they call no double-precision routine.
 TEST(UsoDelArchivo, EnLaCpuDeLaConsola) {
-    for (const char* herramienta :
-         {"gcc", "mipsel-linux-gnu-gcc", "mipsel-linux-gnu-nm", "qemu-mipsel"})
-        if (!Hay(herramienta))
-            GTEST_SKIP() << herramienta
-                         << " not found: the console CPU check needs gcc-mipsel-linux-gnu and "
-                            "qemu-user";
+    if (const std::string falta = FaltaParaLaConsola(); !falta.empty()) GTEST_SKIP() << falta;
     const std::string consumidor = RUVEK_CONSUMIDOR;
-    const std::string mips =
-        "mipsel-linux-gnu-gcc " + kConsola + " -std=c89 -pedantic -O2 -I'" + consumidor + "'";
-    const std::string fuentes =
-        " suelo.c '" + consumidor + "/altura_suelo.c' '" + std::string(RUVEK_MUESTREO) + "'";
+    const std::string opciones = "-I'" + consumidor + "'";
+    const std::vector<std::string> fuentes = {"suelo.c", consumidor + "/altura_suelo.c",
+                                              RUVEK_MUESTREO};
     std::mt19937 azar(21);
     for (const Terreno& t : {kTerrenos[2], kTerrenos[4], kTerrenos[5], kTerrenos[6]}) {
         SCOPED_TRACE(Nombre(t));
         Carpeta carpeta;
         ASSERT_NO_FATAL_FAILURE(GenerarSuelo(carpeta, t));
-        ASSERT_EQ(EnCarpeta(carpeta, "gcc -O2 -I'" + consumidor + "'" + fuentes + " -o anfitrion"),
+        ASSERT_EQ(EnCarpeta(carpeta, "gcc -O2 -I'" + consumidor + "' suelo.c '" + consumidor +
+                                         "/altura_suelo.c' '" + std::string(RUVEK_MUESTREO) +
+                                         "' -o anfitrion"),
                   0);
-        // Linked static, so qemu needs no MIPS root; the C library's own objects use PIC calls,
-        // which the linker notes and which do not matter for the check.
-        ASSERT_EQ(
-            EnCarpeta(carpeta, mips + " -mfp32 -static" + fuentes + " -o consola 2> enlace.txt"), 0)
-            << carpeta.Leer("enlace.txt").value_or("");
+        const Resultado obra = CompilarParaLaConsola(
+            carpeta, {fuentes, ComaFlotante::conFpu, "-O2", opciones}, "consola");
+        ASSERT_EQ(obra.estado, 0) << obra.errores;
         carpeta.Escribir("puntos.txt", TextoDePuntos(t, PuntosDeMuestra(t, azar)));
         ASSERT_EQ(EnCarpeta(carpeta, "./anfitrion < puntos.txt > anfitrion.txt"), 0);
-        ASSERT_EQ(EnCarpeta(carpeta, "qemu-mipsel ./consola < puntos.txt > consola.txt"), 0);
+        const Resultado corrida = EjecutarEnLaConsola(carpeta, "consola", "puntos.txt");
+        ASSERT_EQ(corrida.estado, 0) << corrida.errores;
         const std::string enAnfitrion = carpeta.Leer("anfitrion.txt").value_or("");
         EXPECT_GT(enAnfitrion.size(), 0u);
-        EXPECT_TRUE(enAnfitrion == carpeta.Leer("consola.txt").value_or("-"))
+        EXPECT_TRUE(enAnfitrion == corrida.salida)
             << "the console's heights differ from the host's";
     }
 
@@ -264,12 +254,13 @@ TEST(UsoDelArchivo, EnLaCpuDeLaConsola) {
     ASSERT_NO_FATAL_FAILURE(GenerarSuelo(carpeta, kTerrenos[3]));
     for (const std::string optimizacion : {"-O0", "-O2"}) {
         SCOPED_TRACE(optimizacion);
-        ASSERT_EQ(EnCarpeta(carpeta, mips + " -msoft-float " + optimizacion + " -c suelo.c '" +
-                                         consumidor +
-                                         "/altura_suelo.c' && mipsel-linux-gnu-nm -u suelo.o "
-                                         "altura_suelo.o > indefinidos.txt"),
-                  0);
-        const std::string indefinidos = carpeta.Leer("indefinidos.txt").value_or("");
+        const Resultado simbolos =
+            IndefinidosEnLaConsola(carpeta, {{"suelo.c", consumidor + "/altura_suelo.c"},
+                                             ComaFlotante::sinFpu,
+                                             optimizacion,
+                                             opciones});
+        ASSERT_EQ(simbolos.estado, 0) << simbolos.errores;
+        const std::string& indefinidos = simbolos.salida;
         // The soft-float build does call float routines, so the list is the real one.
         EXPECT_NE(indefinidos.find("__divsf3"), std::string::npos) << indefinidos;
         EXPECT_FALSE(LlamaARutinasDouble(indefinidos)) << indefinidos;
