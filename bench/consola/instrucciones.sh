@@ -30,7 +30,7 @@ cd "$work"
 "$build/terreno/ruvek-terreno" fijo suelo.ply -o alturas.c > /dev/null
 
 # A console has no stack protector's runtime, which Ubuntu's cross compiler turns on by default.
-consola="mipsel-linux-gnu-gcc -march=mips1 -mno-abicalls -fno-pic -G0 -fno-stack-protector -O2"
+consola="mipsel-linux-gnu-gcc -march=r3000 -mno-abicalls -fno-pic -G0 -fno-stack-protector -O2"
 consola="$consola -std=c89 -I. -I$consumidor"
 tar -xf "$fuentes" --wildcards '*/libgcc/soft-fp/*' '*/libgcc/config/mips/sfp-machine.h' \
   '*/include/longlong.h'
