@@ -12,6 +12,16 @@
  * first half and (x0 + lado, z0 - lado) for the second, and two slopes in height per unit of
  * distance from that corner into the triangle (along +X and -Z for the first half, along -X
  * and +Z for the second), so that the query needs only products local to the cell.
+ *
+ * Axes: X and Z are the mesh's, and a height is the mesh's Y, growing upward (the side the
+ * planes' B > 0 faces); a game whose Y axis points down negates what it gets.
+ *
+ * Ranges, which ruvek-terreno fijo holds every table to (a refusal names the value and its
+ * limit): the grid's origin, its far edges and its widths within 32 bits, so below 2^31 units
+ * (524288.0 with 12 fraction bits); each slope within +-32767 units (below 8.0 with 12 fraction
+ * bits); each height h with |h| + (|pendienteU| + |pendienteV|) * floor(lado / 2^fraccion) +
+ * 2^17 <= 2^31 - 1, the slopes' rise across the cell and the query's margin of 2^17 units
+ * (32.0 with 12 fraction bits) added.
  */
 #ifndef ALTURA_SUELO_FIJA_H
 #define ALTURA_SUELO_FIJA_H

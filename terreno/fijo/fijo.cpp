@@ -133,9 +133,27 @@ struct Tabla {
     RejillaFija rejilla{};
     std::vector<TrianguloFijo> entradas;
     std::string fuera;         // why the table cannot be, or empty
+    std::string limite;        // the limit of the value out of its type, as the refusal says it
     bool pendiente = false;    // the value out of its type is a slope, which --unidad cannot help
     bool rejillaFuera = false; // the lattice misses the table's grid
 };
+
+// Two numbers that differ, with the fewest digits from nine that keep their texts apart: a value
+// refused and its limit never read as the same number.
+std::pair<std::string, std::string> CifrasDistintas(double valor, double limite) {
+    char a[40], b[40];
+    for (int digitos = 9; digitos <= 17; ++digitos) {
+        std::snprintf(a, sizeof a, "%.*g", digitos, valor == 0 ? 0.0 : valor);
+        std::snprintf(b, sizeof b, "%.*g", digitos, limite);
+        if (std::string(a) != b) break;
+    }
+    return {a, b};
+}
+
+// The words of a limit on the magnitude of a value, strictly below it.
+std::string PorDebajoDe(const std::string& limite) {
+    return "ha de quedar por debajo de " + limite + " en valor absoluto";
+}
 
 // The reciprocal that stands for the division by the side: with recorte the smallest shift
 // that brings the longest distance below 2^16, and potencia the largest that keeps inverso
@@ -166,11 +184,23 @@ bool Rejilla(const Malla& m, double escala, Tabla& t) {
         t.rejillaFuera = true;
         return false;
     }
-    double mayor = 0;
-    for (double v : {origenX, origenZ, origenX + anchoX, origenZ - anchoZ, anchoX, anchoZ})
-        mayor = std::isnan(v) || std::fabs(v) > mayor ? std::fabs(v) : mayor;
-    if (!(mayor <= kMaximo32)) {
-        t.fuera = "la rejilla llega a " + Cifra(mayor / porUnidad) + " unidades del juego";
+    // What the consumer holds or works out in 32 bits: the corners and the distances across.
+    const std::pair<double, const char*> medidas[] = {{origenX, "su origen X"},
+                                                      {origenZ, "su origen Z"},
+                                                      {origenX + anchoX, "su borde X lejano"},
+                                                      {origenZ - anchoZ, "su borde Z lejano"},
+                                                      {anchoX, "su ancho en X"},
+                                                      {anchoZ, "su ancho en Z"}};
+    const auto* peor = &medidas[0]; // the farthest, or one that is not a number
+    for (const auto& medida : medidas)
+        if (std::isnan(medida.first) || std::fabs(medida.first) > std::fabs(peor->first))
+            peor = &medida;
+    if (!(std::fabs(peor->first) <= kMaximo32)) {
+        // Whole units of 2^-fraccion up to 2^31 - 1: below 2^31 of them.
+        const auto [valor, tope] =
+            CifrasDistintas(peor->first / porUnidad, 2147483648.0 / porUnidad);
+        t.fuera = "la rejilla llega a " + valor + " unidades del juego en " + peor->second;
+        t.limite = PorDebajoDe(tope);
         return false;
     }
     for (std::size_t n = 0; n < m.filas.size(); ++n) {
@@ -211,20 +241,27 @@ bool Entrada(const Fila& f, std::size_t n, double escala, Tabla& t) {
         const double exacta = (double(f.y[d + 1]) - f.y[0]) * escala / lado;
         pendiente[d] = std::nearbyint(exacta * porUnidad);
         if (!(std::fabs(pendiente[d]) <= kPendienteMaxima)) {
-            t.fuera =
-                "la pendiente " + Cifra(exacta) + " de " + Celda(f, n) + " no cabe en 16 bits";
+            // Rounded to nearest, a slope is kept up to half a unit short of the next.
+            const auto [valor, tope] =
+                CifrasDistintas(exacta, (kPendienteMaxima + 0.5) / porUnidad);
+            t.fuera = "la pendiente " + valor + " de " + Celda(f, n) + " no cabe en 16 bits";
+            t.limite = PorDebajoDe(tope);
             t.pendiente = true;
             return false;
         }
     }
-    // Every sum the consumer makes inside the cell stays within 32 bits.
-    const double alcance =
-        std::fabs(altura) +
+    // Every sum the consumer makes inside the cell stays within 32 bits: the height, what the
+    // slopes add across the cell, and the sum's margin.
+    const double resto =
         (std::fabs(pendiente[0]) + std::fabs(pendiente[1])) * std::floor(lado / porUnidad) +
         kMargenDeLaSuma;
-    if (!(alcance <= kMaximo32)) {
-        t.fuera = "la altura de " + Celda(f, n) + " llega a " + Cifra(alcance / porUnidad) +
-                  " unidades del juego";
+    if (!(std::fabs(altura) + resto <= kMaximo32)) {
+        const auto [valor, tope] =
+            CifrasDistintas(altura / porUnidad, (kMaximo32 + 1 - resto) / porUnidad);
+        t.fuera = "la altura de " + Celda(f, n) + " es " + valor + " unidades del juego";
+        t.limite = PorDebajoDe(tope) + " (lo que dejan los 32 bits tras lo que suben sus " +
+                   "pendientes en la celda y el margen de la suma, " +
+                   Cifra(kMargenDeLaSuma / porUnidad) + ")";
         return false;
     }
     t.entradas.push_back({short(pendiente[0]), short(pendiente[1]), EnteroFijo(altura)});
@@ -268,16 +305,14 @@ std::string UnidadQueCabe(const Malla& m, const OpcionesFijo& o) {
                                      "--lado) cae en ella");
     const std::string cambiaFraccion = FraccionQueCabe(m, o);
     if (t.pendiente)
-        throw ErrorTerreno(t.fuera + fraccion + " (hasta " +
-                           Cifra(kPendienteMaxima / std::ldexp(1.0, o.fraccion)) + "): " +
+        throw ErrorTerreno(t.fuera + fraccion + " (" + t.limite + "): " +
                            (cambiaFraccion.empty() ? "ninguna --fraccion la admite"
                                                    : cambiaFraccion + " la admite"));
     const std::string cambiaUnidad = UnidadQueCabe(m, o);
     std::string propuesta = cambiaUnidad;
     if (!cambiaUnidad.empty() && !cambiaFraccion.empty()) propuesta += " o ";
     propuesta += cambiaFraccion;
-    throw ErrorTerreno(t.fuera + " y" + fraccion + " el límite es " +
-                       Cifra(kMaximo32 / std::ldexp(1.0, o.fraccion)) + ": " +
+    throw ErrorTerreno(t.fuera + " y" + fraccion + " " + t.limite + ": " +
                        (propuesta.empty() ? "ni --unidad ni --fraccion la admiten"
                         : cambiaUnidad.empty() || cambiaFraccion.empty()
                             ? propuesta + " la admite"

@@ -433,12 +433,16 @@ Rejilla Plano(double lado, double ox, double oz, std::function<double(double, do
 // table as it was; what a refusal proposes works.
 TEST(Fijo, Rechazos) {
     const auto llano = [](double, double) { return 0.0; };
-    // A slope of 9 along X: 16 bits hold 7.99976 with 12 fraction bits.
+    // A slope of 9 along X: 16 bits hold 32767 units of 2^-12, the slopes below 7.99988.
     const Rejilla empinada = Plano(10, 0, 0, [](double x, double) { return 9 * x; });
     // A slope of 40000: no number of fraction bits holds it.
     const Rejilla pared = Plano(10, 0, 0, [](double x, double) { return 40000 * x; });
     const Rejilla alta = Plano(10, 0, 0, [](double, double) { return 600000.0; });
     const Rejilla lejana = Plano(10, 600000, 0, llano);
+    // The far edge toward -Z at -600030; and one at 2^19 exactly, 2^31 units of 2^-12, one more
+    // than 32 bits hold.
+    const Rejilla alSur = Plano(10, 0, -600000, llano);
+    const Rejilla justoFuera = Plano(10, 524258, 0, llano);
     // Cells of 10.1: 41369.6 units of 2^-12, so the lattice misses the table's grid.
     const Rejilla fina = Plano(10.1, 0, 0, [](double x, double) { return x; });
     Rejilla otra = Plano(10, 0, 0, [](double x, double z) { return x * z / 10; });
@@ -448,30 +452,49 @@ TEST(Fijo, Rechazos) {
          Malla(empinada),
          {},
          "ruvek-terreno: la pendiente 9 de la fila 0 del array (celda de la fila 0, columna 0) no "
-         "cabe en 16 bits con --fraccion 12 (hasta 7.99975586): --fraccion 11 la admite\n",
+         "cabe en 16 bits con --fraccion 12 (ha de quedar por debajo de 7.99987793 en valor "
+         "absoluto): --fraccion 11 la admite\n",
          1,
          {"--fraccion", "11"}},
         {"pendiente que nada admite",
          Malla(pared),
          {},
          "ruvek-terreno: la pendiente 40000 de la fila 0 del array (celda de la fila 0, columna "
-         "0) no cabe en 16 bits con --fraccion 12 (hasta 7.99975586): ninguna --fraccion la "
-         "admite\n",
+         "0) no cabe en 16 bits con --fraccion 12 (ha de quedar por debajo de 7.99987793 en valor "
+         "absoluto): ninguna --fraccion la admite\n",
          1,
          {}},
         {"altura fuera de 32 bits",
          Malla(alta),
          {},
-         "ruvek-terreno: la altura de la fila 0 del array (celda de la fila 0, columna 0) llega a "
-         "600032 unidades del juego y con --fraccion 12 el límite es 524288: --unidad 0.5 o "
-         "--fraccion 11 la admiten\n",
+         "ruvek-terreno: la altura de la fila 0 del array (celda de la fila 0, columna 0) es "
+         "600000 unidades del juego y con --fraccion 12 ha de quedar por debajo de 524256 en valor "
+         "absoluto (lo que dejan los 32 bits tras lo que suben sus pendientes en la celda y el "
+         "margen de la suma, 32): --unidad 0.5 o --fraccion 11 la admiten\n",
          1,
          {"--unidad", "0.5"}},
         {"coordenada fuera de 32 bits",
          Malla(lejana),
          {},
-         "ruvek-terreno: la rejilla llega a 600030 unidades del juego y con --fraccion 12 el "
-         "límite es 524288: --unidad 0.5 o --fraccion 11 la admiten\n",
+         "ruvek-terreno: la rejilla llega a 600030 unidades del juego en su borde X lejano y con "
+         "--fraccion 12 ha de quedar por debajo de 524288 en valor absoluto: --unidad 0.5 o "
+         "--fraccion 11 la admiten\n",
+         1,
+         {"--fraccion", "11"}},
+        {"coordenada hacia -Z fuera de 32 bits",
+         Malla(alSur),
+         {},
+         "ruvek-terreno: la rejilla llega a -600030 unidades del juego en su borde Z lejano y con "
+         "--fraccion 12 ha de quedar por debajo de 524288 en valor absoluto: --unidad 0.5 o "
+         "--fraccion 11 la admiten\n",
+         1,
+         {"--unidad", "0.5"}},
+        {"coordenada una unidad de la tabla fuera de 32 bits",
+         Malla(justoFuera),
+         {},
+         "ruvek-terreno: la rejilla llega a 524288 unidades del juego en su borde X lejano y con "
+         "--fraccion 12 ha de quedar por debajo de 524288 en valor absoluto: --unidad 0.5 o "
+         "--fraccion 11 la admiten\n",
          1,
          {"--fraccion", "11"}},
         {"rejilla fuera de la de la tabla",
@@ -581,6 +604,33 @@ TEST(Fijo, Rechazos) {
         r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
         EXPECT_EQ(r.estado, 0) << r.errores;
         EXPECT_NE(carpeta.Leer("alturas.c").value_or(""), "anterior\n");
+    }
+}
+
+// The limits the refusals state are the ones checked: a slope just below the one said is kept,
+// the first one above it refused, and a height the same.
+TEST(Fijo, LosLimitesDichosSonLosQueSeMiran) {
+    struct Caso {
+        double pendiente, altura;
+        bool cabe;
+    };
+    const Caso casos[] = {{7.99987, 0, true}, {7.99988, 0, false},     {0, 524255.9375, true},
+                          {0, 524256, false}, {0, -524255.9375, true}, {0, -524256, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.pendiente) + " " + std::to_string(c.altura));
+        Carpeta carpeta;
+        Rejilla r = Plano(10, 0, 0, [c](double x, double) { return c.altura + c.pendiente * x; });
+        r.celdasX = r.celdasZ = 1;
+        carpeta.Escribir("m.ply", MallaRejilla(r));
+        const Resultado fijo =
+            EjecutarDelProyecto(carpeta, kTerreno, {"fijo", "m.ply", "-o", "alturas.c"});
+        EXPECT_EQ(fijo.estado, c.cabe ? 0 : 1) << fijo.errores;
+        if (!c.cabe) {
+            EXPECT_NE(fijo.errores.find(c.pendiente != 0 ? "por debajo de 7.99987793 "
+                                                         : "por debajo de 524256 "),
+                      std::string::npos)
+                << fijo.errores;
+        }
     }
 }
 
