@@ -1203,7 +1203,7 @@ TEST(Importar, UnaSolaVueltaConLoQueSePropone) {
     }
 }
 
-// A side of 6 units or more is safe wherever the cells lie, as the README says.
+// A side of 6 units or more is safe wherever the cells lie, as docs/referencia.md says.
 TEST(Importar, UnLadoDeSeisSirveEnCualquierSitio) {
     for (double lado : {6.0, 7.0})
         for (double desplazamiento : {0.0, 0.25, 0.5, 0.75}) {

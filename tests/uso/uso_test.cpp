@@ -118,7 +118,7 @@ TEST(UsoDelArchivo, LaAlturaDelSueloSaleDeLosPlanos) {
     const std::string consumidor = RUVEK_CONSUMIDOR;
     const std::string estricto = "-Wall -Wextra -Werror -Wno-missing-braces";
     const std::string conversiones = "-Wdouble-promotion -Wbad-function-cast -Wconversion";
-    // The lines of the README's compiler table for clang: from clang 15 on, -pedantic and
+    // The lines of docs/compilar.md's compiler table for clang: from clang 15 on, -pedantic and
     // -Weverything flag the code page 437 bytes of the header comment; clang 14 knows no such
     // flag, and the first one keeps it from refusing the line.
     const std::string utf8 = " -Wno-unknown-warning-option -Wno-invalid-utf8";

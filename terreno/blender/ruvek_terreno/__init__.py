@@ -76,6 +76,7 @@ def exportar(context, ruta_c, o):
     if not objetos:
         raise ErrorRuvek("no hay ninguna malla que exportar"
                          + (" seleccionada" if solo_seleccion else " visible en la escena"))
+    # The mesh in ruvek's own text format (named .ply by custom; not a Stanford PLY file).
     ruta_ply = os.path.splitext(ruta_c)[0] + ".ply"
     nombre = os.path.splitext(os.path.basename(ruta_c))[0]
     progreso = context.window_manager
