@@ -8,7 +8,9 @@
 # Makefiles, and Ninja where installed) and by its Makefile. Its terrain is a heightmap this
 # script writes: 7 x 3 pixels, 6 x 2 cells of 10, whose -x ruvek's estimate misses, so that
 # ruvek needs the one importar's JSON gives; its heights rise 10 a pixel eastward, so the ground at (25, -15) is 25 plus the
-# darkest pixel. Nothing of the build or the sources may reach the game's build folders.
+# darkest pixel. Nothing of the build or the sources may reach the game's build folders. Where
+# the MIPS cross compiler and qemu-mipsel are installed, the game is also built for the console's
+# CPU class and run there.
 set -u
 build=$(cd "$1" && pwd)
 fuente=$(cd "$2" && pwd)
@@ -172,6 +174,44 @@ if cmake --build "$tmp/lado" > "$tmp/log" 2>&1; then fallo "importar's refusal b
 contiene "importar's refusal" "$tmp/log" \
   "ruvek-terreno: las celdas de lado 0.01 son demasiado pequeñas para los centroides enteros de ruvek: --lado 2 funciona" \
   "ruvek: ruvek-terreno importar did not import $tmp/suelo.pgm (exit status 1)"
+
+# The game for the console's CPU class, cross-built by a toolchain file that keeps find_package
+# in the target's root: ruvek_DIR names the host's package, whose programs run on the host while
+# the game's compiler builds the table and the consumer; its heights under qemu-mipsel are the
+# host's.
+if command -v mipsel-linux-gnu-gcc > /dev/null && command -v qemu-mipsel > /dev/null; then
+  cat > "$tmp/mipsel.cmake" << 'FIN'
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR mips)
+set(CMAKE_C_COMPILER mipsel-linux-gnu-gcc)
+set(CMAKE_FIND_ROOT_PATH /usr/mipsel-linux-gnu)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_C_FLAGS_INIT "-march=mips1 -mfp32 -mno-abicalls -fno-pic -G0")
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+FIN
+  rampa 7
+  for clase in float fijo; do
+    caso="MIPS I, $clase"
+    b=$tmp/mips-$clase
+    if [ $clase = fijo ]; then mas=(-DFIJO=ON) cual=fija; else mas=() cual=aABCD; fi
+    if cmake -S "$juego" -B "$b" --toolchain "$tmp/mipsel.cmake" \
+      -Druvek_DIR="$prefijo/share/ruvek/cmake" -DTERRENO="$tmp/suelo.pgm" -DLADO=10 \
+      "-DOPCIONES=--altura;255" "${mas[@]}" > "$tmp/log" 2>&1 &&
+      cmake --build "$b" > "$tmp/log" 2>&1; then bien; else
+      fallo "$caso: build"
+      cat "$tmp/log"
+      continue
+    fi
+    igual "$caso: height" "altura 32.0000 ($cual, 6 x 2 celdas)" "$(qemu-mipsel "$b/juego" 25 -15)"
+  done
+elif [ -n "${RUVEK_SIN_OMITIR:-}" ]; then
+  fallo "mipsel-linux-gnu-gcc or qemu-mipsel is missing"
+else
+  echo "SKIPPED: the MIPS I build (mipsel-linux-gnu-gcc or qemu-mipsel is missing)"
+fi
 
 # The Makefile, float and fijo: the same heights, the same rebuilds, the same stop.
 for clase in float fijo; do
