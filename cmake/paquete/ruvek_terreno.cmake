@@ -1,0 +1,139 @@
+# ruvek_terreno(): a game target's terrain table as build steps (import, check, table) and the consumer that reads it.
+#
+#   ruvek_terreno(TARGET target SOURCE terrain
+#                 [NAME name] [FIJO [FRACCION F] [UNIDAD U]]
+#                 [LADO L] [CELDAS N] [IMPORT_OPTIONS option...] [X side] [DEPENDS file...])
+#
+# Steps, each run again when what it reads changes: the mesh (SOURCE copied when it is already
+# the tool's mesh text, else ruvek-terreno importar with --lado L, --celdas N and
+# IMPORT_OPTIONS), revisar's check (a wrong mesh stops the build with revisar's report), and
+# the table: ruvek's aABCD in name.c with its grid in name.h, or with FIJO ruvek-terreno fijo's
+# integer table in name.c and name.h. The table, its header and the consumer (altura_suelo.c,
+# or altura_suelo_fija.c with FIJO) are added to the target, with the consumer's headers and
+# the table's folder on its include path. X is ruvek's -x for a mesh text that is not square;
+# an import's -x comes from importar's JSON. DEPENDS names other files the source reads (an
+# OBJ's materials, a glTF's buffers). name is SOURCE's name without its extension unless given.
+#
+# Call it in the folder that creates the target: the table is a generated file of that folder.
+
+function(ruvek_terreno)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "FIJO"
+                        "TARGET;SOURCE;NAME;LADO;CELDAS;X;FRACCION;UNIDAD" "IMPORT_OPTIONS;DEPENDS")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "ruvek_terreno: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT arg_TARGET OR NOT TARGET "${arg_TARGET}")
+    message(FATAL_ERROR "ruvek_terreno: TARGET must name a target made before (it is '${arg_TARGET}')")
+  endif()
+  if(NOT arg_SOURCE)
+    message(FATAL_ERROR "ruvek_terreno: SOURCE, the terrain file, is missing")
+  endif()
+  if(NOT TARGET ruvek::terreno)
+    message(FATAL_ERROR "ruvek_terreno: ruvek-terreno is not installed with this ruvek (${ruvek_DIR})")
+  endif()
+  get_property(lenguajes GLOBAL PROPERTY ENABLED_LANGUAGES)
+  if(NOT "C" IN_LIST lenguajes)
+    message(FATAL_ERROR "ruvek_terreno: the table and its consumer are C: enable it "
+                        "(project(... LANGUAGES C ...) or enable_language(C))")
+  endif()
+  if(NOT arg_FIJO AND (DEFINED arg_FRACCION OR DEFINED arg_UNIDAD))
+    message(FATAL_ERROR "ruvek_terreno: FRACCION and UNIDAD are fijo's, for a FIJO table")
+  endif()
+  if(DEFINED arg_X AND (DEFINED arg_LADO OR DEFINED arg_CELDAS OR arg_IMPORT_OPTIONS))
+    message(FATAL_ERROR "ruvek_terreno: X is the -x of a mesh text, and LADO, CELDAS and "
+                        "IMPORT_OPTIONS are importar's: importar says the -x of what it imports")
+  endif()
+
+  get_filename_component(fuente "${arg_SOURCE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(DEFINED arg_NAME)
+    set(nombre "${arg_NAME}")
+  else()
+    get_filename_component(nombre "${fuente}" NAME_WLE)
+    string(REGEX REPLACE "[^A-Za-z0-9_-]" "_" nombre "${nombre}")
+  endif()
+  if(NOT nombre MATCHES "^[A-Za-z0-9_-]+$")
+    message(FATAL_ERROR "ruvek_terreno: NAME must be letters, digits, _ and - (it is '${nombre}')")
+  endif()
+
+  # One table of each kind a target: its array and grid have the same names in every table.
+  if(arg_FIJO)
+    set(clase fijo)
+    set(consumidor "${RUVEK_CONSUMIDOR_DIR}/altura_suelo_fija.c")
+  else()
+    set(clase float)
+    set(consumidor "${RUVEK_CONSUMIDOR_DIR}/altura_suelo.c")
+  endif()
+  get_property(clases TARGET "${arg_TARGET}" PROPERTY RUVEK_TABLAS)
+  if(clase IN_LIST clases)
+    message(FATAL_ERROR "ruvek_terreno: ${arg_TARGET} already has a ${clase} table, and a second "
+                        "one would define its array again: give the other terrain to another target")
+  endif()
+  set_property(TARGET "${arg_TARGET}" APPEND PROPERTY RUVEK_TABLAS ${clase})
+
+  set(opciones ${arg_IMPORT_OPTIONS})
+  if(DEFINED arg_LADO)
+    list(APPEND opciones --lado "${arg_LADO}")
+  endif()
+  if(DEFINED arg_CELDAS)
+    list(APPEND opciones --celdas "${arg_CELDAS}")
+  endif()
+
+  set(paso "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ruvek_paso.cmake")
+  set(carpeta "${CMAKE_CURRENT_BINARY_DIR}/ruvek/${nombre}")
+  set(terreno "$<TARGET_FILE:ruvek::terreno>")
+  set(programas -DRUVEK_TERRENO=${terreno} -DRUVEK=$<TARGET_FILE:ruvek::ruvek>)
+  add_custom_command(
+    OUTPUT "${carpeta}/malla.ply" "${carpeta}/lado.txt"
+    COMMAND "${CMAKE_COMMAND}" ${programas} -DPASO=malla "-DFUENTE=${fuente}"
+            "-DCARPETA=${carpeta}" "-DX=${arg_X}" -P "${paso}" -- ${opciones}
+    DEPENDS "${fuente}" ${arg_DEPENDS} "${paso}" "${terreno}"
+    COMMENT "ruvek: the mesh of ${nombre} from ${arg_SOURCE}"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT "${carpeta}/revisado.json"
+    COMMAND "${CMAKE_COMMAND}" ${programas} -DPASO=revisar "-DCARPETA=${carpeta}"
+            "-DFUENTE=${fuente}" -P "${paso}"
+    DEPENDS "${carpeta}/malla.ply" "${carpeta}/lado.txt" "${paso}" "${terreno}"
+    COMMENT "ruvek: revisar checks the mesh of ${nombre}"
+    VERBATIM)
+  set(tabla "${carpeta}/${nombre}.c" "${carpeta}/${nombre}.h")
+  if(arg_FIJO)
+    add_custom_command(
+      OUTPUT ${tabla}
+      COMMAND "${CMAKE_COMMAND}" ${programas} -DPASO=tabla "-DCARPETA=${carpeta}"
+              "-DNOMBRE=${nombre}" -DFIJO=ON "-DFRACCION=${arg_FRACCION}"
+              "-DUNIDAD=${arg_UNIDAD}" -P "${paso}"
+      DEPENDS "${carpeta}/revisado.json" "${carpeta}/malla.ply" "${carpeta}/lado.txt" "${paso}"
+              "${terreno}"
+      COMMENT "ruvek: ruvek-terreno fijo writes ${nombre}.c"
+      VERBATIM)
+  else()
+    add_custom_command(
+      OUTPUT ${tabla}
+      COMMAND "${CMAKE_COMMAND}" ${programas} -DPASO=tabla "-DCARPETA=${carpeta}"
+              "-DNOMBRE=${nombre}" -P "${paso}"
+      DEPENDS "${carpeta}/revisado.json" "${carpeta}/malla.ply" "${carpeta}/lado.txt" "${paso}"
+              "$<TARGET_FILE:ruvek::ruvek>"
+      COMMENT "ruvek: ruvek writes ${nombre}.c"
+      VERBATIM)
+  endif()
+
+  # The consumer in float arithmetic without fused multiply-adds, as the tool's tests build it:
+  # a compiler that fuses A*x + C*z + D gives other last bits than the console. The float table's
+  # flat initializer makes gcc's -Wmissing-braces (in -Wall) quadratic: minutes on a large grid
+  # for one warning.
+  set(sin_fusion "$<$<C_COMPILER_ID:GNU,Clang,AppleClang>:-ffp-contract=off>")
+  set_source_files_properties("${consumidor}" PROPERTIES LANGUAGE C COMPILE_OPTIONS "${sin_fusion}")
+  set_source_files_properties(
+    "${carpeta}/${nombre}.c" PROPERTIES LANGUAGE C
+    COMPILE_OPTIONS "$<$<C_COMPILER_ID:GNU,Clang,AppleClang>:-Wno-missing-braces>")
+  target_sources("${arg_TARGET}" PRIVATE ${tabla} "${consumidor}")
+  # A library's users include the table's header too.
+  get_target_property(tipo "${arg_TARGET}" TYPE)
+  if(tipo STREQUAL "EXECUTABLE")
+    set(alcance PRIVATE)
+  else()
+    set(alcance PUBLIC)
+  endif()
+  target_include_directories("${arg_TARGET}" ${alcance} "${RUVEK_INCLUDE_DIR}" "${carpeta}")
+endfunction()
