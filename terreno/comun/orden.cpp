@@ -1,6 +1,7 @@
 // The grid order of a lattice's mesh, checked with the tool's own loader, ordering and walk.
 #include "comun/orden.h"
 
+#include "comun/capacidad.h"
 #include "comun/malla_texto.h"
 #include "run/puerta.h"
 
@@ -18,7 +19,7 @@ bool OrdenCorrecto(const Reticula& r, const std::string& texto) {
         correcto = correcto && f.hallado && f.triangulo == fila;
         ++fila;
     });
-    return correcto && fila == 2 * r.celdasX * r.celdasZ;
+    return correcto && fila == TriangulosDe(r.celdasX, r.celdasZ);
 }
 
 Reticula Escalar(const Reticula& r, double suelo, double altura) {

@@ -105,6 +105,13 @@ Nube SinRepetidos(const Nube& nube) {
     return sin;
 }
 
+Reticula ReticulaLlana(const Marco& marco) {
+    Reticula r;
+    static_cast<Marco&>(r) = marco;
+    r.alturas.assign(std::size_t(marco.celdasX + 1) * (marco.celdasZ + 1), 0.0);
+    return r;
+}
+
 bool Marco::PuntoDe(double x, double z, int* i, int* k) const {
     const double tolerancia = kToleranciaReticula * lado;
     double fi = std::round((x - origenX) / lado), fk = std::round((origenZ - z) / lado);
@@ -172,8 +179,6 @@ Marco HallarMarco(const std::vector<double>& xs, const std::vector<double>& zs) 
     m.origenZ = inicioZ + m.celdasZ * ladoZ; // the largest Z of the run
     return m;
 }
-
-namespace {} // namespace
 
 Mitad MitadDe(const Esquina (&e)[3], Esquina* celda) {
     int i0 = std::min({e[0].i, e[1].i, e[2].i}), i1 = std::max({e[0].i, e[1].i, e[2].i});

@@ -36,6 +36,10 @@ struct Reticula : Marco {
     double Altura(int i, int k) const { return alturas[std::size_t(k) * Columnas() + i]; }
 };
 
+// The lattice of a frame with every height 0: level ground, to hold a frame's cells against
+// the tool's stages.
+Reticula ReticulaLlana(const Marco& marco);
+
 // Points with the faces that join them, in the tool's frame. origen holds each point's
 // coordinates as the source file gave them, for the messages.
 struct Nube {

@@ -13,6 +13,7 @@
 #include <set>
 #include <tuple>
 
+#include "comun/capacidad.h"
 #include "comun/error.h"
 #include "comun/escritura.h"
 #include "comun/json.h"
@@ -391,7 +392,7 @@ std::string LineasJson(const std::string& texto) {
 void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, double escala,
              std::optional<double> suelo = std::nullopt) {
     auto [menor, mayor] = std::minmax_element(r.alturas.begin(), r.alturas.end());
-    const int triangulos = 2 * r.celdasX * r.celdasZ;
+    const int64_t triangulos = TriangulosDe(r.celdasX, r.celdasZ);
     std::string texto;
     texto += "fuente: " + o.entrada + "\n";
     texto += "ejes: " + f.ejes + "\n";
@@ -646,9 +647,7 @@ void Importar(const OpcionesImportar& o) {
     } catch (const DemasiadasCeldas& e) {
         // The sampled lattice that fits may still need larger cells: said at once.
         Origen cabe;
-        static_cast<Marco&>(cabe.reticula) = e.Cabe();
-        cabe.reticula.alturas.assign(
-            std::size_t(cabe.reticula.Columnas()) * (cabe.reticula.celdasZ + 1), 0.0);
+        cabe.reticula = ReticulaLlana(e.Cabe());
         const Reticula escrita = Escalado(o, cabe, cabe.reticula, false);
         Problema problema = e.Problemas().front();
         if (!OrdenCorrecto(escrita, TextoDeMalla(escrita)))

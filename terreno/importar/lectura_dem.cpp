@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "comun/capacidad.h"
 #include "comun/error.h"
 #include "comun/nombres.h"
 #include "importar/aislamiento.h"
@@ -32,10 +33,6 @@ const char* const kControladores[] = {
     "HFA",   "Terragen", "BT",      "GSAG",           "GSBG",    "GS7BG",   nullptr};
 
 constexpr double kMetrosPorGrado = 111320.0; // along a meridian, and along the equator
-
-// The cells along the longer side of the largest square lattice the tables hold (159 x 159
-// vertices, 158 x 158 x 2 triangles).
-constexpr int kCeldasQueCaben = 158;
 
 // How far the samples read for squares of cells lie from the raster's own cells in them.
 struct Apartamiento {
@@ -221,7 +218,7 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
                            std::to_string(altoFuente) + " celdas: hacen falta al menos 2 x 2");
     // No lattice the tables hold needs more than a few samples a cell: a larger raster is read
     // averaged over squares of paso x paso cells, whole squares from its first row and column.
-    const int limite = 4 * celdas.value_or(kCeldasQueCaben) + 1;
+    const int limite = 4 * celdas.value_or(LadoDeLaMayorCuadrada()) + 1;
     const int paso = std::max(1, (std::max(anchoFuente, altoFuente) + limite - 1) / limite);
     const int ancho = anchoFuente / paso, alto = altoFuente / paso;
     if (ancho < 2 || alto < 2)
