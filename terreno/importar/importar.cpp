@@ -21,7 +21,7 @@
 #include "comun/orden.h"
 #include "comun/reticula.h"
 #include "importar/aislamiento.h"
-#include "importar/giro.h"
+#include "importar/ejes.h"
 #include "importar/lectura.h"
 #include "importar/rasterizado.h"
 #include "importar/remuestreo.h"
@@ -175,47 +175,14 @@ Origen DeModelo(const OpcionesImportar& o) {
     RechazarNoFinitos(fuente, o.entrada);
     // A raster's heights are its up axis: nothing to find.
     const bool dem = EsDem(o.entrada);
-    char arriba = o.arriba ? o.arriba->back() : dem ? 'z' : EjeArriba(fuente.puntos);
-    std::string como = o.arriba ? "(--arriba)"
-                       : dem    ? "(las alturas del ráster)"
-                                : "(hallado en los datos)";
-    int sentido = 1;
-    std::string aviso; // the faces and the normals disagree
+    Arriba arriba = ArribaDe(fuente, o.arriba, dem);
     Nube nube = fuente;
-    // The source in the tool's frame, up along arriba. Which way the axis points: --arriba's
-    // sign (none is +), else the file's own normals, else the faces' winding.
-    auto girar = [&] {
-        nube.puntos = AlMarcoDeRuvek(fuente.puntos, arriba);
-        aviso.clear();
-        if (o.arriba) {
-            sentido = o.arriba->front() == '-' ? -1 : 1;
-        } else if (dem) {
-            sentido = 1; // a raster's heights point up, whichever way its rows run
-        } else {
-            sentido = SentidoDeLasCaras(nube);
-            const double n = arriba == 'z' ? fuente.sumaDeNormales.z : fuente.sumaDeNormales.y;
-            const int porNormales = n > 0 ? 1 : n < 0 ? -1 : 0;
-            if (fuente.conNormales && porNormales != 0 && porNormales != sentido) {
-                aviso = std::string("; las caras miran hacia ") + (sentido > 0 ? "+" : "-") +
-                        char(std::toupper(arriba)) + " pero las normales del archivo hacia " +
-                        (porNormales > 0 ? "+" : "-") + char(std::toupper(arriba)) +
-                        ": se siguen las normales";
-                sentido = porNormales;
-            }
-        }
-        if (sentido < 0) nube.puntos = AlMarcoDeRuvek(nube.puntos, 'y', -1);
-    };
-    girar();
+    nube.puntos = AlMarcoDeRuvek(fuente, arriba);
     try {
         f.reticula = AjustarReticula(nube, f.ajuste);
     } catch (const ErrorTerreno&) {
         if (fuente.caras.empty()) throw;
-        // A surface that is not a lattice as it stands tells its up axis by its faces.
-        if (const char porCaras = EjeDeLasCaras(fuente); !o.arriba && !dem && porCaras != arriba) {
-            arriba = porCaras;
-            como = "(hallado en las caras)";
-            girar();
-        }
+        if (ArribaPorLasCaras(arriba, fuente)) nube.puntos = AlMarcoDeRuvek(fuente, arriba);
         // A lattice turned about the up axis is turned back only when asked: a terrain stands
         // in the scene where the game should have it, and is sampled there like any other
         // surface. The turn is found either way, for the summary to say it and a refusal to
@@ -267,19 +234,7 @@ Origen DeModelo(const OpcionesImportar& o) {
             throw ErrorTerreno(problemas, e.Estado());
         }
     }
-    const std::string porque =
-        o.arriba ? "(--arriba)"
-                 : "(las caras miran hacia -" + std::string(1, char(std::toupper(arriba))) + ")";
-    if (arriba == 'z')
-        f.ejes = sentido > 0 ? "Z arriba " + como + ": X queda X, Z pasa a Y, Y pasa a -Z (un giro)"
-                             : "-Z arriba " + (aviso.empty() ? porque : como) +
-                                   ": X queda X, Z pasa a -Y, Y pasa a Z (un giro)";
-    else
-        f.ejes = sentido > 0 ? "Y arriba " + como + ": los ejes quedan como están"
-                             : "-Y arriba " + (aviso.empty() ? porque : como) +
-                                   ": X queda X, Y pasa a -Y, Z pasa a -Z (un giro de 180 grados "
-                                   "sobre X)";
-    f.ejes += aviso;
+    f.ejes = Ejes(arriba);
     return f;
 }
 

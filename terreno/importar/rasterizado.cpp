@@ -75,20 +75,6 @@ void Diferencias(const std::vector<Punto>& distintos, const Reticula& r, Muestre
 
 } // namespace
 
-char EjeDeLasCaras(const Nube& fuente) {
-    double y = 0, z = 0;
-    for (const auto& cara : fuente.caras)
-        for (std::size_t e = 2; e < cara.size(); ++e) {
-            const Punto &a = fuente.puntos[cara[0]], &b = fuente.puntos[cara[e - 1]],
-                        &c = fuente.puntos[cara[e]];
-            const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-            const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
-            y += std::fabs(uz * vx - ux * vz);
-            z += std::fabs(ux * vy - uy * vx);
-        }
-    return z > y ? 'z' : 'y';
-}
-
 int CeldasParaFuente(std::size_t vertices, double anchoX, double anchoZ) {
     const double mayor = std::max(anchoX, anchoZ), menor = std::min(anchoX, anchoZ);
     // Points about as far apart as the source's vertices.
