@@ -20,9 +20,8 @@
 #include "comun/malla_texto.h"
 #include "comun/orden.h"
 #include "comun/reticula.h"
-#include "importar/aislamiento.h"
 #include "importar/ejes.h"
-#include "importar/lectura.h"
+#include "importar/lectores.h"
 #include "importar/rasterizado.h"
 #include "importar/remuestreo.h"
 
@@ -32,6 +31,7 @@ struct Origen {
     Reticula reticula;
     Ajuste ajuste;
     std::string ejes;              // how the source's axes became the tool's
+    bool raster = false;           // an elevation raster's
     bool remuestreada = false;     // the source is not a lattice: it was sampled onto one
     std::string unidades;          // the source's, where it says them
     std::string formato;           // what a raw heightmap was read as
@@ -47,17 +47,7 @@ struct Origen {
 
 Origen DeImagen(const OpcionesImportar& o) {
     Origen f;
-    // A picture's bytes are decoded in the reading child, as every other source's: a decoder's
-    // fault or hunger ends in one line.
-    std::error_code error;
-    const auto bytes = std::filesystem::file_size(o.entrada, error);
-    Nube leida = LeerAparte(o.entrada, LimitesPara(error ? 0 : bytes), [&] {
-        Nube n;
-        n.rejilla = EsRaw(o.entrada) ? LeerRaw(o.entrada, o.tamano, o.mayorPrimero, o.altura,
-                                               &n.descripcion, &n.avisos)
-                                     : LeerImagen(o.entrada, 1.0, o.altura, &n.avisos);
-        return n;
-    });
+    Nube leida = Leer(o);
     f.reticula = std::move(leida.rejilla);
     if (f.reticula.alturas.empty())
         throw ErrorTerreno("no se puede leer " + o.entrada + ": el lector no dio sus alturas");
@@ -160,11 +150,12 @@ std::string Grados(double giro) {
     return Cifra(std::round(giro * 18000 / std::numbers::pi) / 100);
 }
 
-Origen DeModelo(const OpcionesImportar& o) {
+// raster: an elevation raster's points and faces, whose heights are their up axis.
+Origen DeModelo(const OpcionesImportar& o, bool raster) {
     Origen f;
-    const Nube leida = EsDem(o.entrada) ? LeerDem(o.entrada, o.rellenar, o.celdas,
-                                                  o.filtro == "cubico", &f.formato)
-                                        : LeerModelo(o.entrada, o.leerFuera);
+    f.raster = raster;
+    const Nube leida = Leer(o);
+    f.formato = leida.descripcion;
     // No copy of a source of millions of faces unless one object is taken from it.
     std::optional<Nube> solo;
     if (o.objeto) solo = SoloElObjeto(leida, *o.objeto, o.entrada);
@@ -173,9 +164,7 @@ Origen DeModelo(const OpcionesImportar& o) {
     f.rechazo = leida.rechazo;
     for (const auto& cara : fuente.caras) f.cuadros += cara.size() == 4;
     RechazarNoFinitos(fuente, o.entrada);
-    // A raster's heights are its up axis: nothing to find.
-    const bool dem = EsDem(o.entrada);
-    Arriba arriba = ArribaDe(fuente, o.arriba, dem);
+    Arriba arriba = ArribaDe(fuente, o.arriba, raster);
     Nube nube = fuente;
     nube.puntos = AlMarcoDeRuvek(fuente, arriba);
     try {
@@ -256,9 +245,8 @@ std::string Aviso(const std::string& salida) {
 std::string Remuestreo(const Origen& f, double escala, double suelo) {
     const Muestreo& m = f.muestreo;
     // A raster is a grid, but one whose cells are not square on the ground (in degrees).
-    const bool raster = f.formato.rfind("ráster de GDAL", 0) == 0;
-    std::string texto = std::string(raster ? "el ráster no tiene celdas cuadradas en metros"
-                                           : "la fuente no es una rejilla") +
+    std::string texto = std::string(f.raster ? "el ráster no tiene celdas cuadradas en metros"
+                                             : "la fuente no es una rejilla") +
                         ": sus " + std::to_string(m.triangulosFuente) +
                         " triángulos remuestreados en " + std::to_string(m.celdasX) + " x " +
                         std::to_string(m.celdasZ) + " celdas (--celdas para otras)\n";
@@ -595,10 +583,12 @@ void Importar(const OpcionesImportar& o) {
                            (std::filesystem::is_directory(estado) ? ": es una carpeta"
                                                                   : ": no es un archivo normal"));
     ComprobarQueSeLee(o.entrada);
-    const bool imagen = EsImagen(o.entrada) || EsRaw(o.entrada);
+    // A picture's or a raw map's lattice, a pixel a cell; the points and faces of anything else.
+    const Clase clase = LectorPorNombre(o.entrada).clase;
+    const bool imagen = clase == Clase::imagen || clase == Clase::raw;
     Origen f;
     try {
-        f = imagen ? DeImagen(o) : DeModelo(o);
+        f = imagen ? DeImagen(o) : DeModelo(o, clase == Clase::raster);
     } catch (const DemasiadasCeldas& e) {
         // The sampled lattice that fits may still need larger cells: said at once.
         Origen cabe;

@@ -1,5 +1,5 @@
 // Elevation rasters (GeoTIFF, ESRI ASCII grids, SRTM .hgt, Terragen and the other DEM formats
-// of GDAL) read in the model read's child process, as a lattice of points with two faces a
+// of GDAL) read in the reading child as every source, as a lattice of points with two faces a
 // cell: cells that are not square in metres (a raster in degrees) are then sampled like any
 // surface that is not a lattice, and a cell without data is a hole.
 #include <cpl_conv.h>
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -20,7 +19,6 @@
 #include "comun/capacidad.h"
 #include "comun/error.h"
 #include "comun/nombres.h"
-#include "importar/aislamiento.h"
 #include "importar/lectura.h"
 #include "importar/nombre_gdal.h"
 
@@ -197,8 +195,7 @@ bool LeerPorFranjas(GDALRasterBandH banda, const std::vector<double>* texto, int
     return true;
 }
 
-Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int> celdas,
-                       bool cubico, std::string* como) {
+Nube LeerRaster(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico) {
     GDALAllRegister();
     CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
     CPLSetConfigOption("CPL_LOG", "/dev/null");
@@ -369,7 +366,7 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
         }
     nube.origen = nube.puntos;
     nube.rechazo = rechazo;
-    *como =
+    nube.descripcion =
         std::string("ráster de GDAL (") + controlador + "), " + std::to_string(anchoFuente) +
         " x " + std::to_string(altoFuente) + " celdas" +
         Promedio(paso, anchoFuente, altoFuente, cubicoDeGdal, apartamiento) +
@@ -399,32 +396,8 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
 
 } // namespace
 
-bool EsDem(const std::string& ruta) {
-    const std::string e = ExtensionEnMinusculas(ruta);
-    for (const char* d :
-         {".tif", ".tiff", ".asc", ".hgt", ".dem", ".bil", ".img", ".ter", ".bt", ".grd", ".flt"})
-        if (e == d) return true;
-    return false;
-}
-
-Nube LeerDemSinAislar(const std::string& ruta, bool rellenar, std::optional<int> celdas,
-                      bool cubico, std::string* como) {
-    return LeerEnEsteProceso(NombreParaGdal(ruta), rellenar, celdas, cubico, como);
-}
-
-Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico,
-             std::string* como) {
+Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico) {
     // GDAL takes some names for network or archive addresses, other formats or subdatasets,
     // and opens files beside the raster: only a plain file, with regular ones beside it.
-    const std::string nombre = NombreParaGdal(ruta);
-    std::error_code error;
-    const auto bytes = std::filesystem::file_size(ruta, error);
-    Nube nube = LeerAparte(ruta, LimitesPara(error ? 0 : bytes), [&] {
-        std::string texto;
-        Nube n = LeerEnEsteProceso(nombre, rellenar, celdas, cubico, &texto);
-        n.descripcion = texto;
-        return n;
-    });
-    *como = nube.descripcion;
-    return nube;
+    return LeerRaster(NombreParaGdal(ruta), rellenar, celdas, cubico);
 }

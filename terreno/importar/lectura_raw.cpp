@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "comun/error.h"
-#include "comun/nombres.h"
 #include "importar/importar.h"
 #include "importar/lectura.h"
 
@@ -157,9 +156,4 @@ Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tam
                                             : ", byte menor primero (--mayor-primero para el otro)"
                              : "");
     return r;
-}
-
-bool EsRaw(const std::string& ruta) {
-    const std::string e = ExtensionEnMinusculas(ruta);
-    return e == ".raw" || e == ".r16";
 }

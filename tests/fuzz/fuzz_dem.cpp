@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
     // and each run costs little more than GDAL's own reading.
     const bool cubico = longitud % 2 == 1, rellenar = longitud % 4 >= 2;
     try {
-        std::string como;
-        const Nube nube = LeerDemSinAislar(ruta, rellenar, 16, cubico, &como);
+        const Nube nube = LeerDem(ruta, rellenar, 16, cubico);
         if (nube.puntos.empty() || nube.caras.empty()) std::abort();
     } catch (const ErrorTerreno&) {
     }
