@@ -526,10 +526,30 @@ Problema LadoQueHaceFalta(const Reticula& escrita, const Origen& f, const Reticu
             {{"--lado", std::to_string(lado), {}}}};
 }
 
-// p with the way forward of la (", y con ella ...", after a --celdas).
-Problema YConElla(Problema p, const Problema& la) {
-    p.mensaje += ", y con ella " + la.mensaje;
-    p.remedios.insert(p.remedios.end(), la.remedios.begin(), la.remedios.end());
+// A lattice as it will be written: scaled, its mesh text, and where the tool's stages do not
+// give every cell its own triangles (cells too small for the integer centroids), the side that
+// would.
+struct Escrita {
+    Reticula reticula;
+    std::string texto;
+    std::optional<Problema> lado;
+};
+
+Escrita ComoSeEscribe(const OpcionesImportar& o, const Origen& f, const Reticula& r, bool imagen) {
+    Escrita e{Escalado(o, f, r, imagen), "", std::nullopt};
+    e.texto = TextoDeMalla(e.reticula);
+    if (!OrdenCorrecto(e.reticula, e.texto)) e.lado = LadoQueHaceFalta(e.reticula, f, r, imagen);
+    return e;
+}
+
+// The refusal p of a lattice beyond the tables with the side that cabe, the one that fits,
+// would need next (", y con ella ..."), so that it is given at once.
+Problema ConElLadoDeLaQueCabe(Problema p, const OpcionesImportar& o, const Origen& f,
+                              const Reticula& cabe, bool imagen) {
+    const std::optional<Problema> lado = ComoSeEscribe(o, f, cabe, imagen).lado;
+    if (!lado) return p;
+    p.mensaje += ", y con ella " + lado->mensaje;
+    p.remedios.insert(p.remedios.end(), lado->remedios.begin(), lado->remedios.end());
     return p;
 }
 
@@ -590,14 +610,10 @@ void Importar(const OpcionesImportar& o) {
     try {
         f = imagen ? DeImagen(o) : DeModelo(o, clase == Clase::raster);
     } catch (const DemasiadasCeldas& e) {
-        // The sampled lattice that fits may still need larger cells: said at once.
         Origen cabe;
         cabe.reticula = ReticulaLlana(e.Cabe());
-        const Reticula escrita = Escalado(o, cabe, cabe.reticula, false);
-        Problema problema = e.Problemas().front();
-        if (!OrdenCorrecto(escrita, TextoDeMalla(escrita)))
-            problema = YConElla(problema, LadoQueHaceFalta(escrita, cabe, cabe.reticula, false));
-        throw ErrorTerreno(problema);
+        throw ErrorTerreno(
+            ConElLadoDeLaQueCabe(e.Problemas().front(), o, cabe, cabe.reticula, imagen));
     }
     // The reading's refusal comes with every problem found after it, each with its way
     // forward, so that one rerun with all of them works.
@@ -606,37 +622,33 @@ void Importar(const OpcionesImportar& o) {
 
     const std::string exceso = ExcesoDeCapacidad(r);
     if (!exceso.empty()) {
-        // The advice the resampled lattice would need next, given at once.
         const int caben = CeldasQueCaben(r);
-        const Reticula cabe = Remuestrear(r, caben);
-        const Reticula escrita = Escalado(o, f, cabe, imagen);
-        const Problema problema{exceso, {{"--celdas", std::to_string(caben), {}}}};
-        rechazo.push_back(OrdenCorrecto(escrita, TextoDeMalla(escrita))
-                              ? problema
-                              : YConElla(problema, LadoQueHaceFalta(escrita, f, cabe, imagen)));
+        rechazo.push_back(ConElLadoDeLaQueCabe({exceso, {{"--celdas", std::to_string(caben), {}}}},
+                                               o, f, Remuestrear(r, caben), imagen));
     }
     // (Its way forward is to leave --altura out: no option to add.)
     if (!imagen && o.altura && !(Relieve(r) > 0))
         rechazo.push_back({"--altura da al relieve " + Cifra(*o.altura) +
                                ", pero todas las alturas del terreno son iguales",
                            {}});
-    Reticula final = Escalado(o, f, r, imagen);
+    // (A lattice larger than the tables has its side advised with the one that fits.)
+    const Escrita escrita = exceso.empty() ? ComoSeEscribe(o, f, r, imagen)
+                                           : Escrita{Escalado(o, f, r, imagen), "", std::nullopt};
+    const Reticula& final = escrita.reticula;
     try {
         RechazarFueraDeFloat(final);
     } catch (const ErrorTerreno& e) {
         rechazo.push_back(e.Problemas().front());
     }
-    // (A lattice larger than the tables has its side advised with the one that fits.)
-    std::string texto = exceso.empty() ? TextoDeMalla(final) : "";
-    if (exceso.empty() && !OrdenCorrecto(final, texto)) {
-        Problema lado = LadoQueHaceFalta(final, f, r, imagen);
+    if (escrita.lado) {
+        Problema lado = *escrita.lado;
         lado.mensaje =
             "las celdas de lado " + Cifra(final.lado) +
             " son demasiado pequeñas para los centroides enteros de ruvek: " + lado.mensaje;
         rechazo.push_back(lado);
     }
     if (!rechazo.empty()) throw ErrorTerreno(rechazo);
-    EscribirAtomico(o.salida, texto);
+    EscribirAtomico(o.salida, escrita.texto);
     if (!f.remuestreada) f.recorte = Recorte(f.reticula, r, final.lado / r.lado);
     // A lattice resampled with --celdas (an image's, a raster's) states what it lost, as a
     // sampled mesh does.
