@@ -74,7 +74,7 @@ Nube Modelo(const Fuente& f) {
 
 const std::vector<Lector> kLectores = {
     {"PNG", Clase::imagen, {".png"}, EsPng, Imagen<DePng>, true},
-    {"JPEG", Clase::imagen, {".jpg", ".jpeg"}, EsJpeg, Imagen<DeStb>, true},
+    {"JPEG", Clase::imagen, {".jpg", ".jpeg"}, EsJpeg, Imagen<DeJpeg>, true},
     {"BMP", Clase::imagen, {".bmp"}, EsBmp, Imagen<DeStb>, true},
     {"GIF", Clase::imagen, {".gif"}, EsGif, Imagen<DeStb>, true},
     {"PSD", Clase::imagen, {".psd"}, EsPsd, Imagen<DeStb>, true},

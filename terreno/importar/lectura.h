@@ -40,6 +40,9 @@ Reticula DeStb(std::span<const uint8_t> bytes, const std::string& nombre,
 // A PNG through stb_image, its size held against the limit from its header first.
 Reticula DePng(std::span<const uint8_t> bytes, const std::string& nombre,
                std::optional<double> altura, std::vector<Problema>* avisos);
+// A JPEG through stb_image, its Huffman tables held against the decoder's arrays first.
+Reticula DeJpeg(std::span<const uint8_t> bytes, const std::string& nombre,
+                std::optional<double> altura, std::vector<Problema>* avisos);
 // A Netpbm grey or colour map (P2, P3, P5, P6), bytes that begin as one, read here rather than
 // by stb_image, whose Debian version takes 16-bit samples in the host's byte order; Netpbm
 // stores them most significant byte first.

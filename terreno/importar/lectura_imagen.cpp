@@ -10,13 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include <stb_image.h>
-
 #include "comun/error.h"
-#include "comun/nombres.h"
 #include "importar/importar.h"
 #include "importar/lectura.h"
 #include "importar/lectura_hdr.h"
+#include "importar/stb.h"
 
 namespace {
 
@@ -37,7 +35,7 @@ void RechazarSiPequena(long ancho, long alto, const std::string& nombre) {
 
 // Why stb_image gave up, in our words; its own short reason kept behind.
 std::string MotivoStb() {
-    const char* motivo = stbi_failure_reason();
+    const char* motivo = stb::Motivo();
     if (motivo != nullptr && std::strcmp(motivo, "too large") == 0)
         return "es demasiado grande para leerla (stb_image: too large)";
     return std::string("el archivo está dañado, cortado o en una variante que no se lee") +
@@ -46,7 +44,7 @@ std::string MotivoStb() {
 }
 
 struct Liberar {
-    void operator()(void* p) const { stbi_image_free(p); }
+    void operator()(void* p) const { stb::Liberar(p); }
 };
 
 template <typename Muestra>
@@ -167,28 +165,6 @@ void ComprobarTamano(int ancho, int alto, const std::string& nombre) {
     RechazarSiEsGrande(uint64_t(ancho), uint64_t(alto), nombre);
 }
 
-// The 16-bit samples of stb_image when the picture has them, else its 8-bit ones, the
-// brightest value at altura.
-Reticula DeStbSinComprobar(std::span<const uint8_t> bytes, const std::string& nombre, double altura,
-                           std::vector<Problema>* avisos) {
-    const stbi_uc* datos = bytes.data();
-    const int longitud = int(bytes.size());
-    int ancho = 0, alto = 0, canales = 0;
-    if (!stbi_info_from_memory(datos, longitud, &ancho, &alto, &canales))
-        throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
-    ComprobarTamano(ancho, alto, nombre);
-    if (stbi_is_16_bit_from_memory(datos, longitud)) {
-        std::unique_ptr<stbi_us, Liberar> m(
-            stbi_load_16_from_memory(datos, longitud, &ancho, &alto, &canales, 0));
-        if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
-        return DeMuestras(m.get(), ancho, alto, canales, 65535.0, altura, avisos);
-    }
-    std::unique_ptr<stbi_uc, Liberar> m(
-        stbi_load_from_memory(datos, longitud, &ancho, &alto, &canales, 0));
-    if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
-    return DeMuestras(m.get(), ancho, alto, canales, 255.0, altura, avisos);
-}
-
 } // namespace
 
 std::string BytesDeImagen(const std::string& ruta) {
@@ -200,9 +176,22 @@ std::string BytesDeImagen(const std::string& ruta) {
     return std::string((std::istreambuf_iterator<char>(archivo)), std::istreambuf_iterator<char>());
 }
 
+// The 16-bit samples where the picture has them, else its 8-bit ones.
 Reticula DeStb(std::span<const uint8_t> bytes, const std::string& nombre,
-               std::optional<double> altura, std::vector<Problema>* avisos) {
-    return DeStbSinComprobar(bytes, nombre, altura.value_or(kAlturaImagen), avisos);
+               std::optional<double> alturaDada, std::vector<Problema>* avisos) {
+    const double altura = alturaDada.value_or(kAlturaImagen);
+    int ancho = 0, alto = 0, canales = 0;
+    if (!stb::Info(bytes, &ancho, &alto, &canales))
+        throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
+    ComprobarTamano(ancho, alto, nombre);
+    if (stb::De16Bits(bytes)) {
+        std::unique_ptr<uint16_t, Liberar> m(stb::Muestras16(bytes, &ancho, &alto, &canales));
+        if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
+        return DeMuestras(m.get(), ancho, alto, canales, 65535.0, altura, avisos);
+    }
+    std::unique_ptr<uint8_t, Liberar> m(stb::Muestras8(bytes, &ancho, &alto, &canales));
+    if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
+    return DeMuestras(m.get(), ancho, alto, canales, 255.0, altura, avisos);
 }
 
 Reticula DePng(std::span<const uint8_t> bytes, const std::string& nombre,
@@ -216,6 +205,58 @@ Reticula DePng(std::span<const uint8_t> bytes, const std::string& nombre,
         const uint32_t w = grande(16), h = grande(20);
         if (w > 0 && h > 0) RechazarSiEsGrande(w, h, nombre);
     }
+    return DeStb(bytes, nombre, altura, avisos);
+}
+
+namespace {
+
+// The byte at p, or 0 past the end, as stb_image reads a short file.
+uint8_t Byte(std::span<const uint8_t> bytes, std::size_t p) {
+    return p < bytes.size() ? bytes[p] : 0;
+}
+
+// The Huffman tables of a JPEG's DHT segments, each at most 256 codes: stb_image before 2.28
+// writes a table of more past its arrays (a JPEG of the fuzzing's, under the sanitizers). The
+// segments are walked as the decoder meets them, a scan's coded data stepped over to the
+// marker that ends it.
+void ComprobarHuffman(std::span<const uint8_t> bytes, const std::string& nombre) {
+    std::size_t p = 2; // after the start of image
+    while (p + 1 < bytes.size()) {
+        const uint8_t marca = bytes[p + 1];
+        if (bytes[p] != 0xFF || marca == 0xFF) {
+            ++p;
+            continue;
+        }
+        if (marca == 0xD9) return; // the end of image
+        if (marca == 0x01 || (marca >= 0xD0 && marca <= 0xD8)) {
+            p += 2;
+            continue;
+        }
+        const std::size_t fin = p + 2 + (std::size_t(Byte(bytes, p + 2)) << 8 | Byte(bytes, p + 3));
+        for (std::size_t t = p + 4; marca == 0xC4 && t < fin && t < bytes.size();) {
+            std::size_t codigos = 0;
+            for (std::size_t i = 1; i <= 16; ++i) codigos += Byte(bytes, t + i);
+            // Refused in the words of the decoders that check it themselves.
+            if (codigos > 256)
+                throw ErrorTerreno("no se puede leer la imagen " + nombre +
+                                   ": el archivo está dañado, cortado o en una variante que no se "
+                                   "lee (stb_image: bad code lengths)");
+            t += 17 + codigos;
+        }
+        p = fin;
+        if (marca != 0xDA) continue;
+        // A scan's coded data runs to the next marker that is not a restart (FF 00 is a byte).
+        while (p + 1 < bytes.size() && !(bytes[p] == 0xFF && bytes[p + 1] != 0 &&
+                                         (bytes[p + 1] < 0xD0 || bytes[p + 1] > 0xD7)))
+            ++p;
+    }
+}
+
+} // namespace
+
+Reticula DeJpeg(std::span<const uint8_t> bytes, const std::string& nombre,
+                std::optional<double> altura, std::vector<Problema>* avisos) {
+    ComprobarHuffman(bytes, nombre);
     return DeStb(bytes, nombre, altura, avisos);
 }
 

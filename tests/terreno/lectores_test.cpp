@@ -2,6 +2,8 @@
 // bytes; every source's bytes read in the reading child, never in the program itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <set>
@@ -208,4 +210,41 @@ TEST(Lectores, SoloElHijoLeeLaFuente) {
         const std::vector<std::string> lecturas = LecturasDe(traza, nombre);
         EXPECT_TRUE(lecturas.empty()) << lecturas.front();
     }
+}
+
+// A picture whose pixels stop short reads as the same picture with black rows for the missing
+// ones, as a short HDR does: an uncompressed TGA cut short, and a JPEG whose scan is left out,
+// whose samples the decoder never writes. (They were the memory the decoder was given, a
+// different terrain at each run.)
+TEST(Lectores, UnaImagenCortadaSigueConNegro) {
+    // A 40 x 30 uncompressed grey TGA, rows from the top, 2 of its 30 rows there.
+    std::string tga = std::string("\0\0\3\0\0\0\0\0\0\0\0\0\x28\0\x1e\0\x08\x20", 18);
+    for (int p = 0; p < 80; ++p) tga += char(7 * p % 256);
+    Resultado esperado, obtenido;
+    for (const bool completo : {true, false}) {
+        Carpeta carpeta;
+        carpeta.Escribir("t.tga", completo ? tga + std::string(1120, '\0') : tga);
+        Resultado& r = completo ? esperado : obtenido;
+        r = EjecutarDelProyecto(carpeta, kTerreno, {"importar", "t.tga", "-o", "m.ply"});
+        r.salida += carpeta.Leer("m.ply").value_or("(no mesh)");
+    }
+    EXPECT_EQ(esperado.estado, 0) << esperado.errores;
+    EXPECT_EQ(obtenido.estado, esperado.estado) << obtenido.errores;
+    EXPECT_EQ(obtenido.errores, esperado.errores);
+    EXPECT_EQ(obtenido.salida, esperado.salida);
+
+    // A grey JPEG's headers and its end, without the scan between: every sample black.
+    Carpeta carpeta;
+    EscribirImagen(carpeta, "j.jpg", 40, 30, std::vector<int>(1200, 200));
+    const std::string jpeg = carpeta.Leer("j.jpg").value_or("");
+    ASSERT_NE(jpeg.find("\xff\xda"), std::string::npos);
+    carpeta.Escribir("j.jpg", jpeg.substr(0, jpeg.find("\xff\xda")) + "\xff\xd9");
+    const Resultado r =
+        EjecutarDelProyecto(carpeta, kTerreno, {"importar", "j.jpg", "-o", "m.ply"});
+    EXPECT_EQ(r.estado, 0) << r.errores;
+    const std::vector<std::array<double, 3>> vertices =
+        VerticesDeLaMalla(carpeta.Leer("m.ply").value_or(""));
+    EXPECT_EQ(vertices.size(), 1200u);
+    EXPECT_EQ(std::count_if(vertices.begin(), vertices.end(), [](auto& v) { return v[1] == 0; }),
+              long(vertices.size()));
 }
