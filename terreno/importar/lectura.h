@@ -24,6 +24,10 @@ Nube Leer3ds(const std::string& ruta);
 // Whether the bytes begin as a 3D Studio file's: its main chunk, 4D4D.
 bool Es3ds(std::span<const uint8_t> bytes);
 
+// ErrorTerreno for a heightmap (a picture, a raw map) of fewer than 2 x 2 samples: a lattice
+// needs two points along each side.
+void RechazarImagenPequena(long ancho, long alto, const std::string& nombre);
+
 // A picture's bytes, read whole: ErrorTerreno for one beyond a gigabyte, far more than any
 // heightmap the tables could take even resampled.
 std::string BytesDeImagen(const std::string& ruta);

@@ -26,13 +26,6 @@ constexpr uint64_t kMayoresPixeles = uint64_t(1) << 26;
 // image the import takes.
 constexpr long kMayorNumero = 1L << 26;
 
-// A lattice needs two points along each side.
-void RechazarSiPequena(long ancho, long alto, const std::string& nombre) {
-    if (ancho < 2 || alto < 2)
-        throw ErrorTerreno("la imagen " + nombre + " es de " + std::to_string(ancho) + " x " +
-                           std::to_string(alto) + " píxeles: hacen falta al menos 2 x 2");
-}
-
 // Why stb_image gave up, in our words; its own short reason kept behind.
 std::string MotivoStb() {
     const char* motivo = stb::Motivo();
@@ -108,7 +101,7 @@ Reticula DeNetpbm(std::span<const uint8_t> mapa, const std::string& nombre,
     };
     const long ancho = numero("ancho"), alto = numero("alto"), maximo = numero("valor máximo");
     if (maximo < 1 || maximo > 65535) throw error("valor máximo fuera de 1 a 65535");
-    RechazarSiPequena(ancho, alto, nombre);
+    RechazarImagenPequena(ancho, alto, nombre);
     if (uint64_t(ancho) * uint64_t(alto) > kMayoresPixeles)
         throw error("demasiado grande: " + std::to_string(ancho) + " x " + std::to_string(alto) +
                     " píxeles");
@@ -161,11 +154,17 @@ void RechazarSiEsGrande(uint64_t ancho, uint64_t alto, const std::string& nombre
 }
 
 void ComprobarTamano(int ancho, int alto, const std::string& nombre) {
-    RechazarSiPequena(ancho, alto, nombre);
+    RechazarImagenPequena(ancho, alto, nombre);
     RechazarSiEsGrande(uint64_t(ancho), uint64_t(alto), nombre);
 }
 
 } // namespace
+
+void RechazarImagenPequena(long ancho, long alto, const std::string& nombre) {
+    if (ancho < 2 || alto < 2)
+        throw ErrorTerreno("la imagen " + nombre + " es de " + std::to_string(ancho) + " x " +
+                           std::to_string(alto) + " píxeles: hacen falta al menos 2 x 2");
+}
 
 std::string BytesDeImagen(const std::string& ruta) {
     std::error_code error;

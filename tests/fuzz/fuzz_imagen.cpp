@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "carpeta_temporal.h"
@@ -16,10 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
     if (longitud > (1 << 16)) return 0;
-    const std::string ruta =
-        (CarpetaTemporal() / (std::string("entrada.") + RUVEK_FORMATO)).string();
-    std::ofstream(ruta, std::ios::binary)
-        .write(reinterpret_cast<const char*>(datos), std::streamsize(longitud));
+    const std::string ruta = EscribirEntrada(datos, longitud, RUVEK_FORMATO);
     OpcionesImportar o;
     o.entrada = ruta;
     o.altura = 100.0;
