@@ -129,11 +129,12 @@ std::vector<Punto> AlMarcoDeRuvek(const Nube& fuente, Arriba& a) {
 }
 
 std::string Ejes(const Arriba& a) {
-    // A sense found from the faces says so; one the normals or --arriba gave says how.
+    // An axis found pointing down by the faces says so; one that --arriba or the file's normals
+    // turned, how the axis was told.
     const std::string abajo =
-        !a.aviso.empty() ? a.como
-        : a.dado         ? "(--arriba)"
-                 : "(las caras miran hacia -" + std::string(1, char(std::toupper(a.eje))) + ")";
+        a.dado || !a.aviso.empty()
+            ? a.como
+            : "(las caras miran hacia -" + std::string(1, char(std::toupper(a.eje))) + ")";
     std::string ejes;
     if (a.eje == 'z')
         ejes = a.sentido > 0

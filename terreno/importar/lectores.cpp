@@ -94,8 +94,9 @@ const std::vector<Lector> kLectores = {
      nullptr,
      Raster,
      true},
+    // Chosen by its name, as the readers below: its reader refuses a file without its signature.
     {"3DS", Clase::modelo, {".3ds"}, Es3ds, TresDs, true},
-    // Every other name: the library tells the format by its own means.
+    // Every other name, last: the library tells the format by its own means.
     {"modelo", Clase::modelo, {}, nullptr, Modelo, true},
 };
 
@@ -122,8 +123,8 @@ const std::vector<Lector>& Lectores() {
 const Lector& LectorPorNombre(const std::string& ruta) {
     const std::string extension = ExtensionEnMinusculas(ruta);
     for (const Lector& l : kLectores)
-        if (l.extensiones.empty() || TieneExtension(l, extension)) return l;
-    return kLectores.back();
+        if (TieneExtension(l, extension)) return l;
+    return kLectores.back(); // the model library's
 }
 
 const Lector* LectorDeImagen(std::span<const uint8_t> bytes, const std::string& ruta) {

@@ -28,8 +28,8 @@ struct Lector {
     // The format as the refusal of a picture of none of them names it.
     const char* formato;
     Clase clase;
-    // The names' extensions that choose it, in lower case with their dot; none: every name
-    // no other reader takes.
+    // The names' extensions that choose it, in lower case with their dot; none for the last
+    // reader, the model library's, which takes every name no other reader does.
     std::vector<std::string> extensiones;
     // Whether the bytes begin as the format's do; null for a format without a signature.
     bool (*firma)(std::span<const uint8_t> bytes);
