@@ -1,6 +1,7 @@
 // The grid order of a lattice's mesh, checked with the tool's own loader, ordering and walk.
 #include "comun/orden.h"
 
+#include "comun/capacidad.h"
 #include "comun/malla_texto.h"
 #include "ruvek/puerta.h"
 
@@ -19,7 +20,7 @@ bool OrdenCorrecto(const Reticula& r, const std::string& texto) {
             if (!b.hallado || b.triangulo != fila) return false;
             ++fila;
         }
-    return fila == 2 * r.celdasX * r.celdasZ;
+    return fila == TriangulosDe(r.celdasX, r.celdasZ);
 }
 
 Reticula Escalar(const Reticula& r, double suelo, double altura) {

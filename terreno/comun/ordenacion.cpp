@@ -124,3 +124,26 @@ std::size_t Distintos(const std::vector<std::array<int64_t, 3>>& triples) {
     }
     return distintos;
 }
+
+std::vector<double> Agrupar(std::vector<double> valores, double eps) {
+    OrdenarReales(valores);
+    std::vector<double> medias;
+    double suma = 0;
+    int n = 0;
+    for (std::size_t i = 0; i < valores.size(); ++i) {
+        if (n > 0 && valores[i] - valores[i - 1] > eps) {
+            medias.push_back(suma / n);
+            suma = 0;
+            n = 0;
+        }
+        suma += valores[i];
+        ++n;
+    }
+    if (n > 0) medias.push_back(suma / n);
+    return medias;
+}
+
+double Amplitud(const std::vector<double>& valores) {
+    auto [menor, mayor] = std::minmax_element(valores.begin(), valores.end());
+    return *mayor - *menor;
+}

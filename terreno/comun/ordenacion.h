@@ -27,3 +27,9 @@ class TablaDePosiciones {
 
 // How many different triples there are among these.
 std::size_t Distintos(const std::vector<std::array<int64_t, 3>>& triples);
+
+// The values sorted and gathered into groups whose neighbours lie within eps; one mean a group.
+std::vector<double> Agrupar(std::vector<double> valores, double eps);
+
+// The largest value less the smallest; the values are not empty.
+double Amplitud(const std::vector<double>& valores);

@@ -13,35 +13,11 @@
 
 namespace {
 
-// Sorted values gathered into groups whose neighbours lie within eps; one mean per group.
-std::vector<double> Agrupar(std::vector<double> valores, double eps) {
-    OrdenarReales(valores);
-    std::vector<double> medias;
-    double suma = 0;
-    int n = 0;
-    for (std::size_t i = 0; i < valores.size(); ++i) {
-        if (n > 0 && valores[i] - valores[i - 1] > eps) {
-            medias.push_back(suma / n);
-            suma = 0;
-            n = 0;
-        }
-        suma += valores[i];
-        ++n;
-    }
-    if (n > 0) medias.push_back(suma / n);
-    return medias;
-}
-
-double Extension(const std::vector<double>& v) {
-    auto [menor, mayor] = std::minmax_element(v.begin(), v.end());
-    return *mayor - *menor;
-}
-
 // The spacing of one ground axis: the median gap between its groups of coordinates. Returns
 // the first value of the lattice along the axis and its number of cells.
 double Espaciado(const std::vector<double>& coordenadas, const char* eje, double* inicio,
                  int* celdas) {
-    double extension = Extension(coordenadas);
+    double extension = Amplitud(coordenadas);
     std::vector<double> grupos = Agrupar(coordenadas, 1e-6 * extension);
     if (grupos.size() < 2 || extension <= 0)
         throw ErrorTerreno(std::string("los puntos no forman una rejilla: todos tienen la misma ") +
@@ -103,6 +79,13 @@ Nube SinRepetidos(const Nube& nube) {
     sin.conNormales = nube.conNormales;
     sin.sumaDeNormales = nube.sumaDeNormales;
     return sin;
+}
+
+Reticula ReticulaLlana(const Marco& marco) {
+    Reticula r;
+    static_cast<Marco&>(r) = marco;
+    r.alturas.assign(std::size_t(marco.celdasX + 1) * (marco.celdasZ + 1), 0.0);
+    return r;
 }
 
 bool Marco::PuntoDe(double x, double z, int* i, int* k) const {
@@ -172,8 +155,6 @@ Marco HallarMarco(const std::vector<double>& xs, const std::vector<double>& zs) 
     m.origenZ = inicioZ + m.celdasZ * ladoZ; // the largest Z of the run
     return m;
 }
-
-namespace {} // namespace
 
 Mitad MitadDe(const Esquina (&e)[3], Esquina* celda) {
     int i0 = std::min({e[0].i, e[1].i, e[2].i}), i1 = std::max({e[0].i, e[1].i, e[2].i});
@@ -291,57 +272,4 @@ Reticula AjustarReticula(const Nube& nube, Ajuste& ajuste) {
             ajuste.mayorDiferencia = std::max(ajuste.mayorDiferencia, diferencia);
         }
     return r;
-}
-
-std::vector<Punto> AlMarcoDeRuvek(const std::vector<Punto>& puntosFuente, char arriba,
-                                  int sentido) {
-    std::vector<Punto> puntos = puntosFuente;
-    if (arriba == 'z')
-        for (Punto& p : puntos) p = {p.x, p.z, -p.y};
-    if (sentido < 0)
-        for (Punto& p : puntos) p = {p.x, -p.y, -p.z};
-    return puntos;
-}
-
-int SentidoDeLasCaras(const Nube& nube) {
-    double arriba = 0, abajo = 0;
-    for (const auto& cara : nube.caras) {
-        const Punto &a = nube.puntos[cara[0]], &b = nube.puntos[cara[1]], &c = nube.puntos[cara[2]];
-        // The Y of (b - a) x (c - a): twice the face's area seen from above, signed.
-        double y = (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
-        (y >= 0 ? arriba : abajo) += std::fabs(y);
-    }
-    return abajo > 9 * arriba ? -1 : 1;
-}
-
-char EjeArriba(const std::vector<Punto>& puntosFuente) {
-    if (puntosFuente.empty()) return 'y';
-    double extension = 0;
-    std::vector<double> ejes[3];
-    for (const Punto& p : puntosFuente) {
-        ejes[0].push_back(p.x);
-        ejes[1].push_back(p.y);
-        ejes[2].push_back(p.z);
-    }
-    for (const auto& e : ejes) extension = std::max(extension, Extension(e));
-    double eps = std::max(1e-6 * extension, 1e-30);
-    // The three axes' groups are counted on threads of their own while this one counts the
-    // points: on millions of points each is a sort.
-    auto grupos = [&](int e) { return double(Agrupar(std::move(ejes[e]), eps).size()); };
-    std::future<double> porEje[3];
-    for (int e = 0; e < 3; ++e) porEje[e] = std::async(std::launch::async, grupos, e);
-    std::vector<std::array<int64_t, 3>> redondeados;
-    redondeados.reserve(puntosFuente.size());
-    for (const Punto& p : puntosFuente)
-        redondeados.push_back(
-            {std::llround(p.x / eps), std::llround(p.y / eps), std::llround(p.z / eps)});
-    const double unicos = double(Distintos(redondeados));
-    double distintos[3];
-    for (int e = 0; e < 3; ++e) distintos[e] = porEje[e].get();
-    // On a lattice, the two ground axes have as many values between them as there are points.
-    auto lejania = [&](int u, int v) {
-        if (distintos[u] < 2 || distintos[v] < 2) return 1e300;
-        return std::fabs(std::log(distintos[u] * distintos[v] / unicos));
-    };
-    return lejania(0, 1) < lejania(0, 2) ? 'z' : 'y';
 }

@@ -36,6 +36,10 @@ struct Reticula : Marco {
     double Altura(int i, int k) const { return alturas[std::size_t(k) * Columnas() + i]; }
 };
 
+// The lattice of a frame with every height 0: level ground, to hold a frame's cells against
+// the tool's stages.
+Reticula ReticulaLlana(const Marco& marco);
+
 // Points with the faces that join them, in the tool's frame. origen holds each point's
 // coordinates as the source file gave them, for the messages.
 struct Nube {
@@ -111,17 +115,3 @@ constexpr double kToleranciaReticula = 0.01;
 // first point off the lattice, a missing lattice point, two heights at one point, cells that
 // are not square, or a cell no face covers.
 Reticula AjustarReticula(const Nube& nube, Ajuste& ajuste);
-
-// The up axis for which the ground coordinates of the points come nearest a lattice: 'y' or 'z'.
-char EjeArriba(const std::vector<Punto>& puntosFuente);
-
-// +1 when the faces of a cloud in the tool's frame look up (+Y), as modellers wind them
-// (counter-clockwise seen from their front); -1 when nearly all of them look down, as when
-// the source's up axis points the other way; +1 without faces.
-int SentidoDeLasCaras(const Nube& nube);
-
-// The points turned into the tool's frame, Y up. Z-up data turns by a rotation of -90 degrees
-// about X: source (x, y, z) becomes (x, z, -y), so source +Y (north) becomes -Z.
-// With sentido -1 the up axis points the other way: the turn goes on by 180 degrees about X.
-std::vector<Punto> AlMarcoDeRuvek(const std::vector<Punto>& puntosFuente, char arriba,
-                                  int sentido = 1);

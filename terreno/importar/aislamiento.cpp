@@ -1,4 +1,4 @@
-// The child process of the model read: limits, the cloud through a pipe, its end told.
+// The child process of the reading: limits, the cloud through a pipe, its end told.
 #include "importar/aislamiento.h"
 
 #include <algorithm>
@@ -96,6 +96,13 @@ void Poner(std::vector<char>& b, const void* datos, std::size_t n) {
     b.insert(b.end(), p, p + n);
 }
 
+// A text: its length in 32 bits, then its bytes.
+void PonerTexto(std::vector<char>& b, const std::string& texto) {
+    const uint32_t n = uint32_t(texto.size());
+    Poner(b, &n, sizeof n);
+    Poner(b, texto.data(), n);
+}
+
 std::vector<char> Serializar(const Nube& nube) {
     if (nube.origen.size() != nube.puntos.size()) throw std::logic_error("origen");
     std::vector<char> b{kNube};
@@ -110,20 +117,11 @@ std::vector<char> Serializar(const Nube& nube) {
     Poner(b, nube.caras.Esquinas().data(), esquinas * sizeof(uint32_t));
     const uint64_t piezas = nube.piezas.size(), deCara = nube.piezaDeCara.size();
     Poner(b, &piezas, sizeof piezas);
-    for (const std::string& nombre : nube.piezas) {
-        const uint32_t n = uint32_t(nombre.size());
-        Poner(b, &n, sizeof n);
-        Poner(b, nombre.data(), n);
-    }
+    for (const std::string& nombre : nube.piezas) PonerTexto(b, nombre);
     Poner(b, &deCara, sizeof deCara);
     Poner(b, nube.piezaDeCara.data(), deCara * sizeof(uint32_t));
-    const uint32_t unidades = uint32_t(nube.unidades.size());
-    Poner(b, &unidades, sizeof unidades);
-    Poner(b, nube.unidades.data(), unidades);
-    const std::string problemas = EmpaquetarProblemas(nube.rechazo);
-    const uint32_t rechazo = uint32_t(problemas.size());
-    Poner(b, &rechazo, sizeof rechazo);
-    Poner(b, problemas.data(), rechazo);
+    PonerTexto(b, nube.unidades);
+    PonerTexto(b, EmpaquetarProblemas(nube.rechazo));
     const uint8_t conNormales = nube.conNormales;
     Poner(b, &conNormales, sizeof conNormales);
     Poner(b, &nube.sumaDeNormales, sizeof(Punto));
@@ -132,12 +130,8 @@ std::vector<char> Serializar(const Nube& nube) {
     const uint64_t alturas = nube.rejilla.alturas.size();
     Poner(b, &alturas, sizeof alturas);
     Poner(b, nube.rejilla.alturas.data(), alturas * sizeof(double));
-    const std::string avisos = EmpaquetarProblemas(nube.avisos);
-    for (const std::string* texto : {&nube.descripcion, &avisos}) {
-        const uint32_t n = uint32_t(texto->size());
-        Poner(b, &n, sizeof n);
-        Poner(b, texto->data(), n);
-    }
+    PonerTexto(b, nube.descripcion);
+    PonerTexto(b, EmpaquetarProblemas(nube.avisos));
     // The length of the rest after the tag, for the parent to hold every count against.
     const uint64_t resto = b.size() - 1;
     b.insert(b.begin() + 1, reinterpret_cast<const char*>(&resto),
@@ -208,6 +202,14 @@ class Lector {
         resto_ -= n;
     }
     std::size_t Resto() const { return std::size_t(resto_); }
+    // A text as PonerTexto puts it.
+    std::string Texto() {
+        const uint32_t n = Tomar<uint32_t>();
+        if (n > Resto()) throw std::runtime_error("corto");
+        std::string texto(n, '\0');
+        Copiar(texto.data(), n);
+        return texto;
+    }
 
   private:
     int descriptor_;
@@ -241,12 +243,7 @@ Nube Deserializar(Lector& l) {
     const uint64_t piezas = l.Tomar<uint64_t>();
     if (piezas > l.Resto() / sizeof(uint32_t)) throw std::runtime_error("corto");
     nube.piezas.resize(piezas);
-    for (std::string& nombre : nube.piezas) {
-        const uint32_t n = l.Tomar<uint32_t>();
-        if (n > l.Resto()) throw std::runtime_error("corto");
-        nombre.resize(n);
-        l.Copiar(nombre.data(), n);
-    }
+    for (std::string& nombre : nube.piezas) nombre = l.Texto();
     const uint64_t deCara = l.Tomar<uint64_t>();
     if (deCara != 0 && deCara != caras) throw std::runtime_error("corto");
     if (deCara > l.Resto() / sizeof(uint32_t)) throw std::runtime_error("corto");
@@ -254,15 +251,8 @@ Nube Deserializar(Lector& l) {
     l.Copiar(nube.piezaDeCara.data(), deCara * sizeof(uint32_t));
     for (uint32_t p : nube.piezaDeCara)
         if (p >= piezas) throw std::runtime_error("corto");
-    const uint32_t unidades = l.Tomar<uint32_t>();
-    if (unidades > l.Resto()) throw std::runtime_error("corto");
-    nube.unidades.resize(unidades);
-    l.Copiar(nube.unidades.data(), unidades);
-    const uint32_t rechazo = l.Tomar<uint32_t>();
-    if (rechazo > l.Resto()) throw std::runtime_error("corto");
-    std::string problemas(rechazo, '\0');
-    l.Copiar(problemas.data(), rechazo);
-    nube.rechazo = DesempaquetarProblemas(problemas);
+    nube.unidades = l.Texto();
+    nube.rechazo = DesempaquetarProblemas(l.Texto());
     nube.conNormales = l.Tomar<uint8_t>() != 0;
     nube.sumaDeNormales = l.Tomar<Punto>();
     static_cast<Marco&>(nube.rejilla) = l.Tomar<Marco>();
@@ -276,14 +266,8 @@ Nube Deserializar(Lector& l) {
     if (alturas > l.Resto() / sizeof(double)) throw std::runtime_error("corto");
     nube.rejilla.alturas.resize(alturas);
     l.Copiar(nube.rejilla.alturas.data(), alturas * sizeof(double));
-    std::string avisos;
-    for (std::string* texto : {&nube.descripcion, &avisos}) {
-        const uint32_t n = l.Tomar<uint32_t>();
-        if (n > l.Resto()) throw std::runtime_error("corto");
-        texto->resize(n);
-        l.Copiar(texto->data(), n);
-    }
-    nube.avisos = DesempaquetarProblemas(avisos);
+    nube.descripcion = l.Texto();
+    nube.avisos = DesempaquetarProblemas(l.Texto());
     return nube;
 }
 

@@ -1,5 +1,5 @@
-// The model library read in a child process of its own, so that a crash, a hang or a file that
-// asks for all the memory ends in one clear line instead of taking the program down.
+// A source read in a child process of its own, so that a crash, a hang or a file that asks for
+// all the memory ends in one clear line instead of taking the program down.
 #pragma once
 
 #include <functional>
@@ -15,7 +15,7 @@ struct LimitesDeLectura {
     unsigned segundosDeReloj;   // from the fork to the child's end: one waiting uses no CPU
 };
 
-// The limits for a model file of this size: 2 GB of address space, or 64 times the file where
+// The limits for a source file of this size: 2 GB of address space, or 64 times the file where
 // that is more (up to 16 GB); 120 s of CPU; 64 files; 240 s by the clock, twice the CPU's, so
 // that only a child that waits (on a FIFO, a device) meets it before the CPU limit.
 LimitesDeLectura LimitesPara(unsigned long long bytesDelArchivo);

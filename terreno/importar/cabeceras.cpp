@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "comun/error.h"
+#include "comun/tipo_de_archivo.h"
 
 namespace {
 
@@ -101,6 +102,9 @@ void ComprobarGlb(const std::string& ruta, std::ifstream& archivo, unsigned long
 } // namespace
 
 void ComprobarCabecera(const std::string& ruta) {
+    // Looked at before it is opened: a FIFO's open waits for a writer, a device may never end.
+    if (const std::string que = NoEsArchivoNormal(ruta); !que.empty())
+        throw ErrorTerreno("no se puede abrir " + ruta + ": es " + que + ", no un archivo normal");
     std::ifstream archivo(ruta, std::ios::binary | std::ios::ate);
     if (!archivo) return;
     const auto tamano = static_cast<unsigned long long>(archivo.tellg());

@@ -4,6 +4,7 @@
 
 #include <string>
 
-// Throws ErrorTerreno when the file is a PLY whose header's elements need more bytes than
-// follow it, or a GLB whose declared lengths pass the file's end. Other files pass untouched.
+// Throws ErrorTerreno when the file is not a regular file, a PLY whose header's elements need
+// more bytes than follow it, or a GLB whose declared lengths pass the file's end. Other files
+// pass untouched.
 void ComprobarCabecera(const std::string& ruta);

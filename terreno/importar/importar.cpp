@@ -13,15 +13,15 @@
 #include <set>
 #include <tuple>
 
+#include "comun/capacidad.h"
 #include "comun/error.h"
 #include "comun/escritura.h"
 #include "comun/json.h"
 #include "comun/malla_texto.h"
 #include "comun/orden.h"
 #include "comun/reticula.h"
-#include "importar/aislamiento.h"
-#include "importar/giro.h"
-#include "importar/lectura.h"
+#include "importar/ejes.h"
+#include "importar/lectores.h"
 #include "importar/rasterizado.h"
 #include "importar/remuestreo.h"
 
@@ -31,6 +31,7 @@ struct Origen {
     Reticula reticula;
     Ajuste ajuste;
     std::string ejes;              // how the source's axes became the tool's
+    bool raster = false;           // an elevation raster's
     bool remuestreada = false;     // the source is not a lattice: it was sampled onto one
     std::string unidades;          // the source's, where it says them
     std::string formato;           // what a raw heightmap was read as
@@ -46,17 +47,7 @@ struct Origen {
 
 Origen DeImagen(const OpcionesImportar& o) {
     Origen f;
-    // A picture's bytes are decoded in the reading child, as every other source's: a decoder's
-    // fault or hunger ends in one line.
-    std::error_code error;
-    const auto bytes = std::filesystem::file_size(o.entrada, error);
-    Nube leida = LeerAparte(o.entrada, LimitesPara(error ? 0 : bytes), [&] {
-        Nube n;
-        n.rejilla = EsRaw(o.entrada) ? LeerRaw(o.entrada, o.tamano, o.mayorPrimero, o.altura,
-                                               &n.descripcion, &n.avisos)
-                                     : LeerImagen(o.entrada, 1.0, o.altura, &n.avisos);
-        return n;
-    });
+    Nube leida = Leer(o);
     f.reticula = std::move(leida.rejilla);
     if (f.reticula.alturas.empty())
         throw ErrorTerreno("no se puede leer " + o.entrada + ": el lector no dio sus alturas");
@@ -159,11 +150,12 @@ std::string Grados(double giro) {
     return Cifra(std::round(giro * 18000 / std::numbers::pi) / 100);
 }
 
-Origen DeModelo(const OpcionesImportar& o) {
+// raster: an elevation raster's points and faces, whose heights are their up axis.
+Origen DeModelo(const OpcionesImportar& o, bool raster) {
     Origen f;
-    const Nube leida = EsDem(o.entrada) ? LeerDem(o.entrada, o.rellenar, o.celdas,
-                                                  o.filtro == "cubico", &f.formato)
-                                        : LeerModelo(o.entrada, o.leerFuera);
+    f.raster = raster;
+    const Nube leida = Leer(o);
+    f.formato = leida.descripcion;
     // No copy of a source of millions of faces unless one object is taken from it.
     std::optional<Nube> solo;
     if (o.objeto) solo = SoloElObjeto(leida, *o.objeto, o.entrada);
@@ -172,49 +164,14 @@ Origen DeModelo(const OpcionesImportar& o) {
     f.rechazo = leida.rechazo;
     for (const auto& cara : fuente.caras) f.cuadros += cara.size() == 4;
     RechazarNoFinitos(fuente, o.entrada);
-    // A raster's heights are its up axis: nothing to find.
-    const bool dem = EsDem(o.entrada);
-    char arriba = o.arriba ? o.arriba->back() : dem ? 'z' : EjeArriba(fuente.puntos);
-    std::string como = o.arriba ? "(--arriba)"
-                       : dem    ? "(las alturas del ráster)"
-                                : "(hallado en los datos)";
-    int sentido = 1;
-    std::string aviso; // the faces and the normals disagree
+    Arriba arriba = ArribaDe(fuente, o.arriba, raster);
     Nube nube = fuente;
-    // The source in the tool's frame, up along arriba. Which way the axis points: --arriba's
-    // sign (none is +), else the file's own normals, else the faces' winding.
-    auto girar = [&] {
-        nube.puntos = AlMarcoDeRuvek(fuente.puntos, arriba);
-        aviso.clear();
-        if (o.arriba) {
-            sentido = o.arriba->front() == '-' ? -1 : 1;
-        } else if (dem) {
-            sentido = 1; // a raster's heights point up, whichever way its rows run
-        } else {
-            sentido = SentidoDeLasCaras(nube);
-            const double n = arriba == 'z' ? fuente.sumaDeNormales.z : fuente.sumaDeNormales.y;
-            const int porNormales = n > 0 ? 1 : n < 0 ? -1 : 0;
-            if (fuente.conNormales && porNormales != 0 && porNormales != sentido) {
-                aviso = std::string("; las caras miran hacia ") + (sentido > 0 ? "+" : "-") +
-                        char(std::toupper(arriba)) + " pero las normales del archivo hacia " +
-                        (porNormales > 0 ? "+" : "-") + char(std::toupper(arriba)) +
-                        ": se siguen las normales";
-                sentido = porNormales;
-            }
-        }
-        if (sentido < 0) nube.puntos = AlMarcoDeRuvek(nube.puntos, 'y', -1);
-    };
-    girar();
+    nube.puntos = AlMarcoDeRuvek(fuente, arriba);
     try {
         f.reticula = AjustarReticula(nube, f.ajuste);
     } catch (const ErrorTerreno&) {
         if (fuente.caras.empty()) throw;
-        // A surface that is not a lattice as it stands tells its up axis by its faces.
-        if (const char porCaras = EjeDeLasCaras(fuente); !o.arriba && !dem && porCaras != arriba) {
-            arriba = porCaras;
-            como = "(hallado en las caras)";
-            girar();
-        }
+        if (ArribaPorLasCaras(arriba, fuente)) nube.puntos = AlMarcoDeRuvek(fuente, arriba);
         // A lattice turned about the up axis is turned back only when asked: a terrain stands
         // in the scene where the game should have it, and is sampled there like any other
         // surface. The turn is found either way, for the summary to say it and a refusal to
@@ -266,19 +223,7 @@ Origen DeModelo(const OpcionesImportar& o) {
             throw ErrorTerreno(problemas, e.Estado());
         }
     }
-    const std::string porque =
-        o.arriba ? "(--arriba)"
-                 : "(las caras miran hacia -" + std::string(1, char(std::toupper(arriba))) + ")";
-    if (arriba == 'z')
-        f.ejes = sentido > 0 ? "Z arriba " + como + ": X queda X, Z pasa a Y, Y pasa a -Z (un giro)"
-                             : "-Z arriba " + (aviso.empty() ? porque : como) +
-                                   ": X queda X, Z pasa a -Y, Y pasa a Z (un giro)";
-    else
-        f.ejes = sentido > 0 ? "Y arriba " + como + ": los ejes quedan como están"
-                             : "-Y arriba " + (aviso.empty() ? porque : como) +
-                                   ": X queda X, Y pasa a -Y, Z pasa a -Z (un giro de 180 grados "
-                                   "sobre X)";
-    f.ejes += aviso;
+    f.ejes = Ejes(arriba);
     return f;
 }
 
@@ -300,9 +245,8 @@ std::string Aviso(const std::string& salida) {
 std::string Remuestreo(const Origen& f, double escala, double suelo) {
     const Muestreo& m = f.muestreo;
     // A raster is a grid, but one whose cells are not square on the ground (in degrees).
-    const bool raster = f.formato.rfind("ráster de GDAL", 0) == 0;
-    std::string texto = std::string(raster ? "el ráster no tiene celdas cuadradas en metros"
-                                           : "la fuente no es una rejilla") +
+    std::string texto = std::string(f.raster ? "el ráster no tiene celdas cuadradas en metros"
+                                             : "la fuente no es una rejilla") +
                         ": sus " + std::to_string(m.triangulosFuente) +
                         " triángulos remuestreados en " + std::to_string(m.celdasX) + " x " +
                         std::to_string(m.celdasZ) + " celdas (--celdas para otras)\n";
@@ -391,7 +335,7 @@ std::string LineasJson(const std::string& texto) {
 void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, double escala,
              std::optional<double> suelo = std::nullopt) {
     auto [menor, mayor] = std::minmax_element(r.alturas.begin(), r.alturas.end());
-    const int triangulos = 2 * r.celdasX * r.celdasZ;
+    const int64_t triangulos = TriangulosDe(r.celdasX, r.celdasZ);
     std::string texto;
     texto += "fuente: " + o.entrada + "\n";
     texto += "ejes: " + f.ejes + "\n";
@@ -582,10 +526,30 @@ Problema LadoQueHaceFalta(const Reticula& escrita, const Origen& f, const Reticu
             {{"--lado", std::to_string(lado), {}}}};
 }
 
-// p with the way forward of la (", y con ella ...", after a --celdas).
-Problema YConElla(Problema p, const Problema& la) {
-    p.mensaje += ", y con ella " + la.mensaje;
-    p.remedios.insert(p.remedios.end(), la.remedios.begin(), la.remedios.end());
+// A lattice as it will be written: scaled, its mesh text, and where the tool's stages do not
+// give every cell its own triangles (cells too small for the integer centroids), the side that
+// would.
+struct Escrita {
+    Reticula reticula;
+    std::string texto;
+    std::optional<Problema> lado;
+};
+
+Escrita ComoSeEscribe(const OpcionesImportar& o, const Origen& f, const Reticula& r, bool imagen) {
+    Escrita e{Escalado(o, f, r, imagen), "", std::nullopt};
+    e.texto = TextoDeMalla(e.reticula);
+    if (!OrdenCorrecto(e.reticula, e.texto)) e.lado = LadoQueHaceFalta(e.reticula, f, r, imagen);
+    return e;
+}
+
+// The refusal p of a lattice beyond the tables with the side that cabe, the one that fits,
+// would need next (", y con ella ..."), so that it is given at once.
+Problema ConElLadoDeLaQueCabe(Problema p, const OpcionesImportar& o, const Origen& f,
+                              const Reticula& cabe, bool imagen) {
+    const std::optional<Problema> lado = ComoSeEscribe(o, f, cabe, imagen).lado;
+    if (!lado) return p;
+    p.mensaje += ", y con ella " + lado->mensaje;
+    p.remedios.insert(p.remedios.end(), lado->remedios.begin(), lado->remedios.end());
     return p;
 }
 
@@ -639,21 +603,17 @@ void Importar(const OpcionesImportar& o) {
                            (std::filesystem::is_directory(estado) ? ": es una carpeta"
                                                                   : ": no es un archivo normal"));
     ComprobarQueSeLee(o.entrada);
-    const bool imagen = EsImagen(o.entrada) || EsRaw(o.entrada);
+    // A picture's or a raw map's lattice, a pixel a cell; the points and faces of anything else.
+    const Clase clase = LectorPorNombre(o.entrada).clase;
+    const bool imagen = clase == Clase::imagen || clase == Clase::raw;
     Origen f;
     try {
-        f = imagen ? DeImagen(o) : DeModelo(o);
+        f = imagen ? DeImagen(o) : DeModelo(o, clase == Clase::raster);
     } catch (const DemasiadasCeldas& e) {
-        // The sampled lattice that fits may still need larger cells: said at once.
         Origen cabe;
-        static_cast<Marco&>(cabe.reticula) = e.Cabe();
-        cabe.reticula.alturas.assign(
-            std::size_t(cabe.reticula.Columnas()) * (cabe.reticula.celdasZ + 1), 0.0);
-        const Reticula escrita = Escalado(o, cabe, cabe.reticula, false);
-        Problema problema = e.Problemas().front();
-        if (!OrdenCorrecto(escrita, TextoDeMalla(escrita)))
-            problema = YConElla(problema, LadoQueHaceFalta(escrita, cabe, cabe.reticula, false));
-        throw ErrorTerreno(problema);
+        cabe.reticula = ReticulaLlana(e.Cabe());
+        throw ErrorTerreno(
+            ConElLadoDeLaQueCabe(e.Problemas().front(), o, cabe, cabe.reticula, imagen));
     }
     // The reading's refusal comes with every problem found after it, each with its way
     // forward, so that one rerun with all of them works.
@@ -662,37 +622,33 @@ void Importar(const OpcionesImportar& o) {
 
     const std::string exceso = ExcesoDeCapacidad(r);
     if (!exceso.empty()) {
-        // The advice the resampled lattice would need next, given at once.
         const int caben = CeldasQueCaben(r);
-        const Reticula cabe = Remuestrear(r, caben);
-        const Reticula escrita = Escalado(o, f, cabe, imagen);
-        const Problema problema{exceso, {{"--celdas", std::to_string(caben), {}}}};
-        rechazo.push_back(OrdenCorrecto(escrita, TextoDeMalla(escrita))
-                              ? problema
-                              : YConElla(problema, LadoQueHaceFalta(escrita, f, cabe, imagen)));
+        rechazo.push_back(ConElLadoDeLaQueCabe({exceso, {{"--celdas", std::to_string(caben), {}}}},
+                                               o, f, Remuestrear(r, caben), imagen));
     }
     // (Its way forward is to leave --altura out: no option to add.)
     if (!imagen && o.altura && !(Relieve(r) > 0))
         rechazo.push_back({"--altura da al relieve " + Cifra(*o.altura) +
                                ", pero todas las alturas del terreno son iguales",
                            {}});
-    Reticula final = Escalado(o, f, r, imagen);
+    // (A lattice larger than the tables has its side advised with the one that fits.)
+    const Escrita escrita = exceso.empty() ? ComoSeEscribe(o, f, r, imagen)
+                                           : Escrita{Escalado(o, f, r, imagen), "", std::nullopt};
+    const Reticula& final = escrita.reticula;
     try {
         RechazarFueraDeFloat(final);
     } catch (const ErrorTerreno& e) {
         rechazo.push_back(e.Problemas().front());
     }
-    // (A lattice larger than the tables has its side advised with the one that fits.)
-    std::string texto = exceso.empty() ? TextoDeMalla(final) : "";
-    if (exceso.empty() && !OrdenCorrecto(final, texto)) {
-        Problema lado = LadoQueHaceFalta(final, f, r, imagen);
+    if (escrita.lado) {
+        Problema lado = *escrita.lado;
         lado.mensaje =
             "las celdas de lado " + Cifra(final.lado) +
             " son demasiado pequeñas para los centroides enteros de ruvek: " + lado.mensaje;
         rechazo.push_back(lado);
     }
     if (!rechazo.empty()) throw ErrorTerreno(rechazo);
-    EscribirAtomico(o.salida, texto);
+    EscribirAtomico(o.salida, escrita.texto);
     if (!f.remuestreada) f.recorte = Recorte(f.reticula, r, final.lado / r.lado);
     // A lattice resampled with --celdas (an image's, a raster's) states what it lost, as a
     // sampled mesh does.

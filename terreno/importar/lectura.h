@@ -1,10 +1,11 @@
-// Terrain sources: 3D model files through the Open Asset Import Library, heightmap images
-// through stb_image (PNG, JPEG, BMP, GIF, PSD, TGA), and Netpbm maps and Radiance HDR read here.
+// The readers of terrain sources, in this process: models through the Open Asset Import Library
+// and 3DS here, pictures, raw maps, elevation rasters through GDAL (lectores.h chooses them).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,18 +19,43 @@
 Nube LeerModelo(const std::string& ruta, bool fuera = false);
 
 // A 3D Studio file's objects, their vertices as the file stores them (in world space) and their
-// faces; called by LeerModelo in its child process.
+// faces (read here: see lectura_3ds.cpp).
 Nube Leer3ds(const std::string& ruta);
+// Whether the bytes begin as a 3D Studio file's: its main chunk, 4D4D.
+bool Es3ds(std::span<const uint8_t> bytes);
 
-// A grey image (or the first channel of a colour one), 8 or 16 bits: pixel (column i, row k)
-// is the lattice point (i * lado, -k * lado), the top-left pixel the grid origin; the brightest
-// value the image format holds (255, 65535) stands at height altura. The samples of a
-// floating-point image (HDR) are heights as they are, or scaled so that the largest stands
-// at altura when it is given. The format is told by the file's first bytes, TGA (which has no
-// signature) by its name; any other file is refused. *avisos (where given) gets a warning when
-// the picture is in colour, of which only the red channel is read.
-Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> altura,
-                    std::vector<Problema>* avisos = nullptr);
+// ErrorTerreno for a heightmap (a picture, a raw map) of fewer than 2 x 2 samples: a lattice
+// needs two points along each side.
+void RechazarImagenPequena(long ancho, long alto, const std::string& nombre);
+
+// A picture's bytes, read whole: ErrorTerreno for one beyond a gigabyte, far more than any
+// heightmap the tables could take even resampled.
+std::string BytesDeImagen(const std::string& ruta);
+
+// A picture's bytes decoded, a grey image's or the first channel of a colour one's, 8 or 16
+// bits: pixel (column i, row k) is the lattice point (i, -k), the top-left pixel the grid
+// origin; the brightest value the format holds (255, 65535) stands at height altura (100
+// unless given). *avisos (where given) gets a warning when the picture is in colour, of which
+// only the red channel is read. Each throws ErrorTerreno on a picture it cannot read, of fewer
+// than 2 x 2 pixels, or of far more than the tables could take.
+// Through stb_image: PNG, JPEG, BMP, GIF, PSD, TGA.
+Reticula DeStb(std::span<const uint8_t> bytes, const std::string& nombre,
+               std::optional<double> altura, std::vector<Problema>* avisos);
+// A PNG through stb_image, its size held against the limit from its header first.
+Reticula DePng(std::span<const uint8_t> bytes, const std::string& nombre,
+               std::optional<double> altura, std::vector<Problema>* avisos);
+// A JPEG through stb_image, its Huffman tables held against the decoder's arrays first.
+Reticula DeJpeg(std::span<const uint8_t> bytes, const std::string& nombre,
+                std::optional<double> altura, std::vector<Problema>* avisos);
+// A Netpbm grey or colour map (P2, P3, P5, P6), bytes that begin as one, read here rather than
+// by stb_image, whose Debian version takes 16-bit samples in the host's byte order; Netpbm
+// stores them most significant byte first.
+Reticula DeNetpbm(std::span<const uint8_t> bytes, const std::string& nombre,
+                  std::optional<double> altura, std::vector<Problema>* avisos);
+// A Radiance HDR picture (lectura_hdr.h): its floating-point samples are heights as they are,
+// or scaled so that the largest stands at altura when it is given.
+Reticula DeHdr(std::span<const uint8_t> bytes, const std::string& nombre,
+               std::optional<double> altura, std::vector<Problema>* avisos);
 
 // A raw heightmap (.raw, .r16): ancho x alto samples of 8 or 16 bits row by row (the depth
 // from the file's length), 16-bit ones least significant byte first unless mayorPrimero; a
@@ -40,24 +66,13 @@ Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> 
 Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tamano,
                  bool mayorPrimero, std::optional<double> altura, std::string* como,
                  std::vector<Problema>* avisos = nullptr);
-bool EsRaw(const std::string& ruta);
 
 // An elevation raster through GDAL (GeoTIFF, ESRI ASCII grid, SRTM .hgt, Terragen, USGS DEM,
-// ...), read in a child process: a point a cell at its centre, in metres east and north as a
-// Z-up model's (a raster in degrees converted at its middle latitude), two faces a cell, its
-// north toward -Y whatever the order of its rows. A cell without data is an error, or with
-// rellenar takes the nearest data's height. A raster larger than four samples a cell of the
-// largest lattice it can give (celdas across, or what the tables hold) is read averaged over
-// squares of cells (or blended by a cubic kernel), so that memory follows the lattice. *como
-// gets what was read, for the summary.
-Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico,
-             std::string* como);
-// The same read in this process, without the child: for the fuzz targets, where a fault in the
-// reading must show as the crash it is rather than come back as one line.
-Nube LeerDemSinAislar(const std::string& ruta, bool rellenar, std::optional<int> celdas,
-                      bool cubico, std::string* como);
-bool EsDem(const std::string& ruta);
-
-// True for the names read as images: .png, .pgm, .ppm, .pnm, .jpg, .jpeg, .bmp, .gif, .psd,
-// .hdr, .tga.
-bool EsImagen(const std::string& ruta);
+// ...) under the name NombreParaGdal gives it: a point a cell at its centre, in metres east and
+// north as a Z-up model's (a raster in degrees converted at its middle latitude), two faces a
+// cell, its north toward -Y whatever the order of its rows. A cell without data is an error, or
+// with rellenar takes the nearest data's height. A raster larger than four samples a cell of
+// the largest lattice it can give (celdas across, or what the tables hold) is read averaged
+// over squares of cells (or blended by a cubic kernel), so that memory follows the lattice.
+// The cloud's descripcion says what was read, for the summary.
+Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico);

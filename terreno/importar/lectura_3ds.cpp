@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "comun/error.h"
@@ -249,12 +250,17 @@ void LeerObjeto(const Bytes& b, size_t desde, size_t hasta, Nube& nube,
 
 } // namespace
 
+bool Es3ds(std::span<const uint8_t> bytes) {
+    // The main chunk's id, little-endian, and its length.
+    return bytes.size() >= 6 && (bytes[0] | bytes[1] << 8) == kPrincipal;
+}
+
 Nube Leer3ds(const std::string& ruta) {
     std::ifstream archivo(ruta, std::ios::binary);
     if (!archivo) throw ErrorTerreno("no se puede abrir " + ruta);
     const std::vector<char> datos{std::istreambuf_iterator<char>(archivo), {}};
     const Bytes b{datos, ruta};
-    if (datos.size() < 6 || b.U16(0) != kPrincipal)
+    if (!Es3ds(std::span(reinterpret_cast<const uint8_t*>(datos.data()), datos.size())))
         b.Roto("no empieza como un archivo 3DS (el trozo 4D4D)");
     Nube nube;
     std::multimap<std::string, Tramo> tramos;

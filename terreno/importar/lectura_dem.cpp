@@ -1,5 +1,5 @@
 // Elevation rasters (GeoTIFF, ESRI ASCII grids, SRTM .hgt, Terragen and the other DEM formats
-// of GDAL) read in the model read's child process, as a lattice of points with two faces a
+// of GDAL) read in the reading child as every source, as a lattice of points with two faces a
 // cell: cells that are not square in metres (a raster in degrees) are then sampled like any
 // surface that is not a lattice, and a cell without data is a hole.
 #include <cpl_conv.h>
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -17,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "comun/capacidad.h"
 #include "comun/error.h"
 #include "comun/nombres.h"
-#include "importar/aislamiento.h"
 #include "importar/lectura.h"
 #include "importar/nombre_gdal.h"
 
@@ -32,10 +31,6 @@ const char* const kControladores[] = {
     "HFA",   "Terragen", "BT",      "GSAG",           "GSBG",    "GS7BG",   nullptr};
 
 constexpr double kMetrosPorGrado = 111320.0; // along a meridian, and along the equator
-
-// The cells along the longer side of the largest square lattice the tables hold (159 x 159
-// vertices, 158 x 158 x 2 triangles).
-constexpr int kCeldasQueCaben = 158;
 
 // How far the samples read for squares of cells lie from the raster's own cells in them.
 struct Apartamiento {
@@ -200,8 +195,7 @@ bool LeerPorFranjas(GDALRasterBandH banda, const std::vector<double>* texto, int
     return true;
 }
 
-Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int> celdas,
-                       bool cubico, std::string* como) {
+Nube LeerRaster(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico) {
     GDALAllRegister();
     CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
     CPLSetConfigOption("CPL_LOG", "/dev/null");
@@ -221,7 +215,7 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
                            std::to_string(altoFuente) + " celdas: hacen falta al menos 2 x 2");
     // No lattice the tables hold needs more than a few samples a cell: a larger raster is read
     // averaged over squares of paso x paso cells, whole squares from its first row and column.
-    const int limite = 4 * celdas.value_or(kCeldasQueCaben) + 1;
+    const int limite = 4 * celdas.value_or(LadoDeLaMayorCuadrada()) + 1;
     const int paso = std::max(1, (std::max(anchoFuente, altoFuente) + limite - 1) / limite);
     const int ancho = anchoFuente / paso, alto = altoFuente / paso;
     if (ancho < 2 || alto < 2)
@@ -372,7 +366,7 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
         }
     nube.origen = nube.puntos;
     nube.rechazo = rechazo;
-    *como =
+    nube.descripcion =
         std::string("ráster de GDAL (") + controlador + "), " + std::to_string(anchoFuente) +
         " x " + std::to_string(altoFuente) + " celdas" +
         Promedio(paso, anchoFuente, altoFuente, cubicoDeGdal, apartamiento) +
@@ -402,32 +396,8 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool rellenar, std::optional<int
 
 } // namespace
 
-bool EsDem(const std::string& ruta) {
-    const std::string e = ExtensionEnMinusculas(ruta);
-    for (const char* d :
-         {".tif", ".tiff", ".asc", ".hgt", ".dem", ".bil", ".img", ".ter", ".bt", ".grd", ".flt"})
-        if (e == d) return true;
-    return false;
-}
-
-Nube LeerDemSinAislar(const std::string& ruta, bool rellenar, std::optional<int> celdas,
-                      bool cubico, std::string* como) {
-    return LeerEnEsteProceso(NombreParaGdal(ruta), rellenar, celdas, cubico, como);
-}
-
-Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico,
-             std::string* como) {
+Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico) {
     // GDAL takes some names for network or archive addresses, other formats or subdatasets,
     // and opens files beside the raster: only a plain file, with regular ones beside it.
-    const std::string nombre = NombreParaGdal(ruta);
-    std::error_code error;
-    const auto bytes = std::filesystem::file_size(ruta, error);
-    Nube nube = LeerAparte(ruta, LimitesPara(error ? 0 : bytes), [&] {
-        std::string texto;
-        Nube n = LeerEnEsteProceso(nombre, rellenar, celdas, cubico, &texto);
-        n.descripcion = texto;
-        return n;
-    });
-    *como = nube.descripcion;
-    return nube;
+    return LeerRaster(NombreParaGdal(ruta), rellenar, celdas, cubico);
 }

@@ -1,4 +1,5 @@
-// Heightmap images: PNG through stb_image, Netpbm maps read here; 8 or 16 bits a sample.
+// Heightmap pictures decoded: PNG, JPEG, BMP, GIF, PSD and TGA through stb_image, Netpbm maps
+// and Radiance HDR here.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -9,25 +10,25 @@
 #include <memory>
 #include <vector>
 
-#include <stb_image.h>
-
 #include "comun/error.h"
-#include "comun/nombres.h"
 #include "importar/importar.h"
 #include "importar/lectura.h"
 #include "importar/lectura_hdr.h"
+#include "importar/stb.h"
 
 namespace {
 
 // Far more bytes than any heightmap the tables could take, even resampled.
 constexpr std::uintmax_t kMayorImagen = std::uintmax_t(1) << 30;
+// The most pixels a picture may have: far beyond any grid the tables hold, even resampled.
+constexpr uint64_t kMayoresPixeles = uint64_t(1) << 26;
 // The largest number a Netpbm header may hold here: a side or a maximum sample far beyond any
 // image the import takes.
 constexpr long kMayorNumero = 1L << 26;
 
 // Why stb_image gave up, in our words; its own short reason kept behind.
 std::string MotivoStb() {
-    const char* motivo = stbi_failure_reason();
+    const char* motivo = stb::Motivo();
     if (motivo != nullptr && std::strcmp(motivo, "too large") == 0)
         return "es demasiado grande para leerla (stb_image: too large)";
     return std::string("el archivo está dañado, cortado o en una variante que no se lee") +
@@ -36,16 +37,16 @@ std::string MotivoStb() {
 }
 
 struct Liberar {
-    void operator()(void* p) const { stbi_image_free(p); }
+    void operator()(void* p) const { stb::Liberar(p); }
 };
 
 template <typename Muestra>
 Reticula DeMuestras(const Muestra* muestras, int ancho, int alto, int canales, double maximo,
-                    double lado, double altura, std::vector<Problema>* avisos) {
+                    double altura, std::vector<Problema>* avisos) {
     Reticula r;
     r.celdasX = ancho - 1;
     r.celdasZ = alto - 1;
-    r.lado = lado;
+    r.lado = 1.0; // a pixel
     r.alturas.resize(std::size_t(ancho) * alto);
     bool color = false;
     for (std::size_t p = 0; p < r.alturas.size(); ++p) {
@@ -65,16 +66,13 @@ Reticula DeMuestras(const Muestra* muestras, int ancho, int alto, int canales, d
     return r;
 }
 
-// Netpbm grey and colour maps (P2, P3, P5, P6) read here rather than by stb_image, whose
-// Debian version takes 16-bit samples in the host's byte order; Netpbm stores them most
-// significant byte first.
-bool EsNetpbm(const uint8_t* datos, std::size_t longitud) {
-    return longitud >= 2 && datos[0] == 'P' && std::strchr("2356", datos[1]) != nullptr &&
-           datos[1] != 0;
-}
+} // namespace
 
-Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string& nombre,
-                  double lado, double altura, std::vector<Problema>* avisos) {
+Reticula DeNetpbm(std::span<const uint8_t> mapa, const std::string& nombre,
+                  std::optional<double> alturaDada, std::vector<Problema>* avisos) {
+    const uint8_t* datos = mapa.data();
+    const std::size_t longitud = mapa.size();
+    const double altura = alturaDada.value_or(kAlturaImagen);
     const char tipo = char(datos[1]);
     std::size_t p = 2;
     auto error = [&](const std::string& que) {
@@ -103,10 +101,8 @@ Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string&
     };
     const long ancho = numero("ancho"), alto = numero("alto"), maximo = numero("valor máximo");
     if (maximo < 1 || maximo > 65535) throw error("valor máximo fuera de 1 a 65535");
-    if (ancho < 2 || alto < 2)
-        throw ErrorTerreno("la imagen " + nombre + " es de " + std::to_string(ancho) + " x " +
-                           std::to_string(alto) + " píxeles: hacen falta al menos 2 x 2");
-    if (ancho * alto > (long(1) << 26))
+    RechazarImagenPequena(ancho, alto, nombre);
+    if (uint64_t(ancho) * uint64_t(alto) > kMayoresPixeles)
         throw error("demasiado grande: " + std::to_string(ancho) + " x " + std::to_string(alto) +
                     " píxeles");
     const int canales = (tipo == '3' || tipo == '6') ? 3 : 1;
@@ -129,24 +125,14 @@ Reticula DeNetpbm(const uint8_t* datos, std::size_t longitud, const std::string&
     } else {
         for (int& m : muestras) m = int(std::min(numero("una muestra"), maximo));
     }
-    return DeMuestras(muestras.data(), int(ancho), int(alto), canales, double(maximo), lado, altura,
+    return DeMuestras(muestras.data(), int(ancho), int(alto), canales, double(maximo), altura,
                       avisos);
 }
 
-// The formats stb_image reads, each told by its first bytes; TGA has no signature, and is
-// taken only from a file named .tga.
-bool Empieza(const uint8_t* datos, std::size_t longitud, const char* firma, std::size_t n) {
-    return longitud >= n && std::memcmp(datos, firma, n) == 0;
-}
-
-bool EsDeStb(const uint8_t* d, std::size_t n, bool nombreTga) {
-    return Empieza(d, n, "\x89PNG\r\n\x1a\n", 8) || Empieza(d, n, "\xff\xd8\xff", 3) ||
-           Empieza(d, n, "BM", 2) || Empieza(d, n, "GIF87a", 6) || Empieza(d, n, "GIF89a", 6) ||
-           Empieza(d, n, "8BPS", 4) || nombreTga;
-}
+namespace {
 
 // A floating-point image's samples as heights: as they are, or the largest at altura.
-Reticula DeFlotantes(const float* muestras, int ancho, int alto, int canales, double lado,
+Reticula DeFlotantes(const float* muestras, int ancho, int alto, int canales,
                      std::optional<double> altura, const std::string& nombre) {
     double mayor = 0;
     for (std::size_t p = 0; p < std::size_t(ancho) * alto; ++p) {
@@ -156,82 +142,127 @@ Reticula DeFlotantes(const float* muestras, int ancho, int alto, int canales, do
         mayor = std::max(mayor, std::fabs(v));
     }
     if (altura && mayor > 0)
-        return DeMuestras(muestras, ancho, alto, canales, mayor, lado, *altura, nullptr);
-    return DeMuestras(muestras, ancho, alto, canales, 1.0, lado, 1.0, nullptr);
+        return DeMuestras(muestras, ancho, alto, canales, mayor, *altura, nullptr);
+    return DeMuestras(muestras, ancho, alto, canales, 1.0, 1.0, nullptr);
 }
 
-void ComprobarTamano(int ancho, int alto, const std::string& nombre) {
-    if (ancho < 2 || alto < 2)
-        throw ErrorTerreno("la imagen " + nombre + " es de " + std::to_string(ancho) + " x " +
-                           std::to_string(alto) + " píxeles: hacen falta al menos 2 x 2");
-    // Far beyond any grid the tables hold, even resampled: refused before it is decoded.
-    if (int64_t(ancho) * alto > (int64_t(1) << 26))
+// Far beyond any grid the tables hold, even resampled: refused before it is decoded.
+void RechazarSiEsGrande(uint64_t ancho, uint64_t alto, const std::string& nombre) {
+    if (ancho * alto > kMayoresPixeles)
         throw ErrorTerreno("la imagen " + nombre + " es demasiado grande: " +
                            std::to_string(ancho) + " x " + std::to_string(alto) + " píxeles");
 }
 
-Reticula DeImagen(stbi_uc const* datos, int longitud, const std::string& nombre, double lado,
-                  std::optional<double> alturaDada, std::vector<Problema>* avisos) {
-    const double altura = alturaDada.value_or(kAlturaImagen);
-    if (EsNetpbm(datos, std::size_t(longitud)))
-        return DeNetpbm(datos, std::size_t(longitud), nombre, lado, altura, avisos);
-    if (EsHdr(datos, std::size_t(longitud))) {
-        const CabeceraHdr cabecera = LeerCabeceraHdr(datos, std::size_t(longitud), nombre);
-        ComprobarTamano(cabecera.ancho, cabecera.alto, nombre);
-        const std::vector<float> rojos = RojosDeHdr(datos, std::size_t(longitud), cabecera, nombre);
-        return DeFlotantes(rojos.data(), cabecera.ancho, cabecera.alto, 1, lado, alturaDada,
-                           nombre);
-    }
-    if (!EsDeStb(datos, std::size_t(longitud), ExtensionEnMinusculas(nombre) == ".tga"))
-        throw ErrorTerreno("no se puede leer la imagen " + nombre +
-                           ": no es PNG, JPEG, BMP, GIF, PSD, HDR, TGA (con nombre .tga) ni "
-                           "Netpbm (P2, P3, P5 o P6)");
-    // A PNG's size is in its header, where stb_image refuses a large one as if it were damaged.
-    if (longitud >= 24 && std::memcmp(datos, "\x89PNG\r\n\x1a\n", 8) == 0 &&
-        std::memcmp(datos + 12, "IHDR", 4) == 0) {
-        auto grande = [&](int p) {
-            return (uint32_t(datos[p]) << 24) | (uint32_t(datos[p + 1]) << 16) |
-                   (uint32_t(datos[p + 2]) << 8) | uint32_t(datos[p + 3]);
-        };
-        const uint32_t w = grande(16), h = grande(20);
-        if (w > 0 && h > 0 && uint64_t(w) * h > (uint64_t(1) << 26))
-            throw ErrorTerreno("la imagen " + nombre + " es demasiado grande: " +
-                               std::to_string(w) + " x " + std::to_string(h) + " píxeles");
-    }
-    int ancho = 0, alto = 0, canales = 0;
-    if (!stbi_info_from_memory(datos, longitud, &ancho, &alto, &canales))
-        throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
-    ComprobarTamano(ancho, alto, nombre);
-    if (stbi_is_16_bit_from_memory(datos, longitud)) {
-        std::unique_ptr<stbi_us, Liberar> m(
-            stbi_load_16_from_memory(datos, longitud, &ancho, &alto, &canales, 0));
-        if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
-        return DeMuestras(m.get(), ancho, alto, canales, 65535.0, lado, altura, avisos);
-    }
-    std::unique_ptr<stbi_uc, Liberar> m(
-        stbi_load_from_memory(datos, longitud, &ancho, &alto, &canales, 0));
-    if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
-    return DeMuestras(m.get(), ancho, alto, canales, 255.0, lado, altura, avisos);
+void ComprobarTamano(int ancho, int alto, const std::string& nombre) {
+    RechazarImagenPequena(ancho, alto, nombre);
+    RechazarSiEsGrande(uint64_t(ancho), uint64_t(alto), nombre);
 }
 
 } // namespace
 
-Reticula LeerImagen(const std::string& ruta, double lado, std::optional<double> altura,
-                    std::vector<Problema>* avisos) {
+void RechazarImagenPequena(long ancho, long alto, const std::string& nombre) {
+    if (ancho < 2 || alto < 2)
+        throw ErrorTerreno("la imagen " + nombre + " es de " + std::to_string(ancho) + " x " +
+                           std::to_string(alto) + " píxeles: hacen falta al menos 2 x 2");
+}
+
+std::string BytesDeImagen(const std::string& ruta) {
     std::error_code error;
     if (std::filesystem::file_size(ruta, error) > kMayorImagen)
         throw ErrorTerreno("la imagen " + ruta + " es demasiado grande");
     std::ifstream archivo(ruta, std::ios::binary);
     if (!archivo) throw ErrorTerreno("no se puede abrir " + ruta);
-    std::string bytes((std::istreambuf_iterator<char>(archivo)), std::istreambuf_iterator<char>());
-    return DeImagen(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), ruta, lado,
-                    altura, avisos);
+    return std::string((std::istreambuf_iterator<char>(archivo)), std::istreambuf_iterator<char>());
 }
 
-bool EsImagen(const std::string& ruta) {
-    static const char* const kExtensiones[] = {".png", ".pgm", ".ppm", ".pnm", ".jpg", ".jpeg",
-                                               ".bmp", ".gif", ".psd", ".hdr", ".tga"};
-    const std::string extension = ExtensionEnMinusculas(ruta);
-    return std::any_of(std::begin(kExtensiones), std::end(kExtensiones),
-                       [&](const char* e) { return extension == e; });
+// The 16-bit samples where the picture has them, else its 8-bit ones.
+Reticula DeStb(std::span<const uint8_t> bytes, const std::string& nombre,
+               std::optional<double> alturaDada, std::vector<Problema>* avisos) {
+    const double altura = alturaDada.value_or(kAlturaImagen);
+    int ancho = 0, alto = 0, canales = 0;
+    if (!stb::Info(bytes, &ancho, &alto, &canales))
+        throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
+    ComprobarTamano(ancho, alto, nombre);
+    if (stb::De16Bits(bytes)) {
+        std::unique_ptr<uint16_t, Liberar> m(stb::Muestras16(bytes, &ancho, &alto, &canales));
+        if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
+        return DeMuestras(m.get(), ancho, alto, canales, 65535.0, altura, avisos);
+    }
+    std::unique_ptr<uint8_t, Liberar> m(stb::Muestras8(bytes, &ancho, &alto, &canales));
+    if (!m) throw ErrorTerreno("no se puede leer la imagen " + nombre + ": " + MotivoStb());
+    return DeMuestras(m.get(), ancho, alto, canales, 255.0, altura, avisos);
+}
+
+Reticula DePng(std::span<const uint8_t> bytes, const std::string& nombre,
+               std::optional<double> altura, std::vector<Problema>* avisos) {
+    // Its size is in its header, where stb_image refuses a large one as if it were damaged.
+    if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+        auto grande = [&](int p) {
+            return (uint32_t(bytes[p]) << 24) | (uint32_t(bytes[p + 1]) << 16) |
+                   (uint32_t(bytes[p + 2]) << 8) | uint32_t(bytes[p + 3]);
+        };
+        const uint32_t w = grande(16), h = grande(20);
+        if (w > 0 && h > 0) RechazarSiEsGrande(w, h, nombre);
+    }
+    return DeStb(bytes, nombre, altura, avisos);
+}
+
+namespace {
+
+// The byte at p, or 0 past the end, as stb_image reads a short file.
+uint8_t Byte(std::span<const uint8_t> bytes, std::size_t p) {
+    return p < bytes.size() ? bytes[p] : 0;
+}
+
+// The Huffman tables of a JPEG's DHT segments, each at most 256 codes: stb_image before 2.28
+// writes a table of more past its arrays (a JPEG of the fuzzing's, under the sanitizers). The
+// segments are walked as the decoder meets them, a scan's coded data stepped over to the
+// marker that ends it.
+void ComprobarHuffman(std::span<const uint8_t> bytes, const std::string& nombre) {
+    std::size_t p = 2; // after the start of image
+    while (p + 1 < bytes.size()) {
+        const uint8_t marca = bytes[p + 1];
+        if (bytes[p] != 0xFF || marca == 0xFF) {
+            ++p;
+            continue;
+        }
+        if (marca == 0xD9) return; // the end of image
+        if (marca == 0x01 || (marca >= 0xD0 && marca <= 0xD8)) {
+            p += 2;
+            continue;
+        }
+        const std::size_t fin = p + 2 + (std::size_t(Byte(bytes, p + 2)) << 8 | Byte(bytes, p + 3));
+        for (std::size_t t = p + 4; marca == 0xC4 && t < fin && t < bytes.size();) {
+            std::size_t codigos = 0;
+            for (std::size_t i = 1; i <= 16; ++i) codigos += Byte(bytes, t + i);
+            // Refused in the words of the decoders that check it themselves.
+            if (codigos > 256)
+                throw ErrorTerreno("no se puede leer la imagen " + nombre +
+                                   ": el archivo está dañado, cortado o en una variante que no se "
+                                   "lee (stb_image: bad code lengths)");
+            t += 17 + codigos;
+        }
+        p = fin;
+        if (marca != 0xDA) continue;
+        // A scan's coded data runs to the next marker that is not a restart (FF 00 is a byte).
+        while (p + 1 < bytes.size() && !(bytes[p] == 0xFF && bytes[p + 1] != 0 &&
+                                         (bytes[p + 1] < 0xD0 || bytes[p + 1] > 0xD7)))
+            ++p;
+    }
+}
+
+} // namespace
+
+Reticula DeJpeg(std::span<const uint8_t> bytes, const std::string& nombre,
+                std::optional<double> altura, std::vector<Problema>* avisos) {
+    ComprobarHuffman(bytes, nombre);
+    return DeStb(bytes, nombre, altura, avisos);
+}
+
+Reticula DeHdr(std::span<const uint8_t> bytes, const std::string& nombre,
+               std::optional<double> altura, std::vector<Problema>*) {
+    const CabeceraHdr cabecera = LeerCabeceraHdr(bytes.data(), bytes.size(), nombre);
+    ComprobarTamano(cabecera.ancho, cabecera.alto, nombre);
+    const std::vector<float> rojos = RojosDeHdr(bytes.data(), bytes.size(), cabecera, nombre);
+    return DeFlotantes(rojos.data(), cabecera.ancho, cabecera.alto, 1, altura, nombre);
 }

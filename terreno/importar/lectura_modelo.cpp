@@ -1,5 +1,5 @@
-// Model files through the Open Asset Import Library (OBJ, PLY, glTF, FBX, Collada and more) in a
-// child process; 3DS by the project's own reader in the same child.
+// Model files through the Open Asset Import Library (OBJ, PLY, glTF, FBX, Collada and more),
+// their other files read from their own folder only.
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -14,7 +14,6 @@
 #include "comun/nombres.h"
 #include "comun/ordenacion.h"
 #include "comun/tipo_de_archivo.h"
-#include "importar/aislamiento.h"
 #include "importar/cabeceras.h"
 #include "importar/lectura.h"
 
@@ -178,7 +177,7 @@ class SoloSuCarpeta : public Assimp::IOSystem {
     mutable std::string especial_;
 };
 
-// The read itself, in the child process.
+// The read itself, once the header is checked.
 Nube LeerEnEsteProceso(const std::string& ruta, bool fuera) {
     Assimp::Importer lector;
     // One mesh a node, not merged by material: the objects keep their names.
@@ -206,19 +205,6 @@ Nube LeerEnEsteProceso(const std::string& ruta, bool fuera) {
 } // namespace
 
 Nube LeerModelo(const std::string& ruta, bool fuera) {
-    // The header is read here, before the child and its clock: its open must not wait.
-    if (const std::string que = NoEsArchivoNormal(ruta); !que.empty())
-        throw ErrorTerreno("no se puede abrir " + ruta + ": es " + que + ", no un archivo normal");
     ComprobarCabecera(ruta);
-    std::error_code error;
-    const auto bytes = std::filesystem::file_size(ruta, error);
-    return LeerAparte(ruta, LimitesPara(error ? 0 : bytes),
-                      // Each position once before it crosses the pipe: a sixth of the bytes
-                      // of an OBJ or glTF, whose corners the library repeats.
-                      [&] {
-                          // 3DS is read here, not by the library: see lectura_3ds.cpp.
-                          if (ExtensionEnMinusculas(ruta) == ".3ds")
-                              return SinRepetidos(Leer3ds(ruta));
-                          return LeerEnEsteProceso(ruta, fuera);
-                      });
+    return LeerEnEsteProceso(ruta, fuera);
 }

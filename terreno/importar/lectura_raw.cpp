@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "comun/error.h"
-#include "comun/nombres.h"
 #include "importar/importar.h"
 #include "importar/lectura.h"
 
@@ -116,9 +115,7 @@ Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tam
                              "--tamano ANCHOxALTO da su tamaño",
                          {{"--tamano", std::nullopt, {}, true}}});
     }
-    if (ancho < 2 || alto < 2)
-        throw ErrorTerreno("la imagen " + ruta + " es de " + Dimensiones(ancho, alto) +
-                           " píxeles: hacen falta al menos 2 x 2");
+    RechazarImagenPequena(ancho, alto, ruta);
     std::ifstream archivo(ruta, std::ios::binary);
     std::vector<unsigned char> datos((std::istreambuf_iterator<char>(archivo)),
                                      std::istreambuf_iterator<char>());
@@ -157,9 +154,4 @@ Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tam
                                             : ", byte menor primero (--mayor-primero para el otro)"
                              : "");
     return r;
-}
-
-bool EsRaw(const std::string& ruta) {
-    const std::string e = ExtensionEnMinusculas(ruta);
-    return e == ".raw" || e == ".r16";
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "comun/capacidad.h"
 #include "comun/error.h"
 #include "comun/ordenacion.h"
 #include "ruvek/puerta.h"
@@ -26,14 +27,15 @@ struct Extension {
     }
 };
 
-bool Cabe(long cx, long cz) {
-    return (cx + 1) * (cz + 1) <= CapacidadesDelNucleo().vertices &&
-           2 * cx * cz <= CapacidadesDelNucleo().poligonos;
-}
-
 // The other side's whole cells for n along the longer one.
 long Otro(int n, double mayor, double menor) {
     return std::max(1L, long(std::floor(menor / (mayor / n) + 1e-9)));
+}
+
+// The most cells along the longer side, from n down, whose lattice fits the tables.
+int QueCaben(int n, double mayor, double menor) {
+    auto celdas = [&](int m) { return std::pair<int64_t, int64_t>{m, Otro(m, mayor, menor)}; };
+    return MayorQueCabe(n, celdas);
 }
 
 // The faces as triangles, fanned from each face's first corner.
@@ -73,27 +75,12 @@ void Diferencias(const std::vector<Punto>& distintos, const Reticula& r, Muestre
 
 } // namespace
 
-char EjeDeLasCaras(const Nube& fuente) {
-    double y = 0, z = 0;
-    for (const auto& cara : fuente.caras)
-        for (std::size_t e = 2; e < cara.size(); ++e) {
-            const Punto &a = fuente.puntos[cara[0]], &b = fuente.puntos[cara[e - 1]],
-                        &c = fuente.puntos[cara[e]];
-            const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-            const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
-            y += std::fabs(uz * vx - ux * vz);
-            z += std::fabs(ux * vy - uy * vx);
-        }
-    return z > y ? 'z' : 'y';
-}
-
 int CeldasParaFuente(std::size_t vertices, double anchoX, double anchoZ) {
     const double mayor = std::max(anchoX, anchoZ), menor = std::min(anchoX, anchoZ);
     // Points about as far apart as the source's vertices.
     const double puntos = std::ceil(std::sqrt(double(vertices) * mayor / menor));
-    int n = int(std::clamp(puntos, 1.0, double(CapacidadesDelNucleo().vertices)));
-    while (n > 1 && !Cabe(n, Otro(n, mayor, menor))) --n;
-    return n;
+    return QueCaben(int(std::clamp(puntos, 1.0, double(CapacidadesDelNucleo().vertices))), mayor,
+                    menor);
 }
 
 Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, Muestreo& m,
@@ -131,17 +118,14 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
     };
     // Refused before anything is allocated for it: the lattice is for the tables.
     if (!Cabe(n, otro)) {
-        int cabe = n;
-        while (cabe > 1 && !Cabe(cabe, Otro(cabe, mayor, menor))) --cabe;
-        throw DemasiadasCeldas(
-            {"--celdas " + std::to_string(n) + " da una rejilla de " +
-                 std::to_string(xMayor ? n : otro) + " x " + std::to_string(xMayor ? otro : n) +
-                 " celdas, más de las que caben en las tablas de ruvek (" +
-                 std::to_string(CapacidadesDelNucleo().vertices) + " vértices, " +
-                 std::to_string(CapacidadesDelNucleo().poligonos) + " triángulos); --celdas " +
-                 std::to_string(cabe) + " cabe",
-             {{"--celdas", std::to_string(cabe), {}}}},
-            marcoDe(cabe));
+        const int cabe = QueCaben(n, mayor, menor);
+        throw DemasiadasCeldas({"--celdas " + std::to_string(n) + " da una rejilla de " +
+                                    std::to_string(xMayor ? n : otro) + " x " +
+                                    std::to_string(xMayor ? otro : n) +
+                                    " celdas, más de las que caben en las tablas de ruvek (" +
+                                    LoQueCabe() + "); --celdas " + std::to_string(cabe) + " cabe",
+                                {{"--celdas", std::to_string(cabe), {}}}},
+                               marcoDe(cabe));
     }
     Reticula r;
     r.lado = mayor / n;

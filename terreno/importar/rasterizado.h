@@ -23,10 +23,6 @@ struct Muestreo {
     std::vector<Problema> rechazo;     // what stops the import, each problem with its way forward
 };
 
-// The source axis the faces look along the most, area for area: 'y' or 'z'. A surface that is
-// not a lattice tells its up axis by its faces, not by its points' rows.
-char EjeDeLasCaras(const Nube& fuente);
-
 // The cells along the longer side that keep a source of this many vertices' detail, within
 // the tables.
 int CeldasParaFuente(std::size_t vertices, double anchoX, double anchoZ);

@@ -1,25 +1,15 @@
-// Capacity of the tables, and resampling of a lattice that exceeds it.
+// A lattice beyond the tables, and its resampling to fewer cells.
 #include "importar/remuestreo.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "comun/capacidad.h"
 #include "comun/error.h"
 #include "ruvek/puerta.h"
 
 namespace {
-
-int64_t Vertices(int64_t cx, int64_t cz) {
-    return (cx + 1) * (cz + 1);
-}
-int64_t Triangulos(int64_t cx, int64_t cz) {
-    return 2 * cx * cz;
-}
-
-bool Cabe(int64_t cx, int64_t cz) {
-    return Vertices(cx, cz) <= CapacidadesDelNucleo().vertices &&
-           Triangulos(cx, cz) <= CapacidadesDelNucleo().poligonos;
-}
 
 // The cells of each side after resampling to at most n across the longer.
 void CeldasRemuestreadas(const Reticula& r, int n, int* cx, int* cz) {
@@ -36,27 +26,25 @@ void CeldasRemuestreadas(const Reticula& r, int n, int* cx, int* cz) {
 } // namespace
 
 std::string ExcesoDeCapacidad(const Reticula& r) {
-    if (Cabe(r.celdasX, r.celdasZ)) return "";
-    double veces =
-        std::max(double(Vertices(r.celdasX, r.celdasZ)) / CapacidadesDelNucleo().vertices,
-                 double(Triangulos(r.celdasX, r.celdasZ)) / CapacidadesDelNucleo().poligonos);
+    if (Cabe(r)) return "";
+    const int64_t vertices = VerticesDe(r.celdasX, r.celdasZ);
+    const int64_t triangulos = TriangulosDe(r.celdasX, r.celdasZ);
+    double veces = std::max(double(vertices) / CapacidadesDelNucleo().vertices,
+                            double(triangulos) / CapacidadesDelNucleo().poligonos);
     char factor[32];
     std::snprintf(factor, sizeof factor, "%.2f", veces);
     return "la rejilla de " + std::to_string(r.celdasX) + " x " + std::to_string(r.celdasZ) +
-           " celdas tiene " + std::to_string(Vertices(r.celdasX, r.celdasZ)) + " vértices y " +
-           std::to_string(Triangulos(r.celdasX, r.celdasZ)) + " triángulos, " + factor +
-           " veces lo que caben (" + std::to_string(CapacidadesDelNucleo().vertices) +
-           " vértices, " + std::to_string(CapacidadesDelNucleo().poligonos) +
-           " triángulos); --celdas " + std::to_string(CeldasQueCaben(r)) + " la remuestrea";
+           " celdas tiene " + std::to_string(vertices) + " vértices y " +
+           std::to_string(triangulos) + " triángulos, " + factor + " veces lo que caben (" +
+           LoQueCabe() + "); --celdas " + std::to_string(CeldasQueCaben(r)) + " la remuestrea";
 }
 
 int CeldasQueCaben(const Reticula& r) {
-    for (int n = std::max(r.celdasX, r.celdasZ); n > 1; --n) {
+    return MayorQueCabe(std::max(r.celdasX, r.celdasZ), [&](int n) {
         int cx, cz;
         CeldasRemuestreadas(r, n, &cx, &cz);
-        if (Cabe(cx, cz)) return n;
-    }
-    return 1;
+        return std::pair<int64_t, int64_t>{cx, cz};
+    });
 }
 
 Reticula Remuestrear(const Reticula& r, int n) {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "comun/capacidad.h"
 #include "comun/error.h"
 #include "comun/malla_de_ruvek.h"
 #include "comun/malla_texto.h"
 #include "comun/orden.h"
-#include "importar/remuestreo.h"
 #include "revisar/alturas.h"
 #include "revisar/bloques.h"
 
@@ -140,10 +140,8 @@ void Situar(Estado& e) {
 // mesh, so it runs once the walk of this one is done; its finding goes where the walk's begin.
 void CeldasPequenas(Revision& r, std::size_t donde) {
     if (!r.hayMarco) return;
-    Reticula plana;
-    static_cast<Marco&>(plana) = r.marco;
-    plana.alturas.assign(std::size_t(r.marco.celdasX + 1) * (r.marco.celdasZ + 1), 0.0);
-    if (!ExcesoDeCapacidad(plana).empty() || OrdenCorrecto(plana, TextoDeMalla(plana))) return;
+    const Reticula plana = ReticulaLlana(r.marco);
+    if (!Cabe(plana) || OrdenCorrecto(plana, TextoDeMalla(plana))) return;
     Hallazgo h;
     h.causa = "celdas-pequenas";
     h.total = 1;
@@ -159,10 +157,7 @@ void ProponerLado(Revision& r) {
         return h.causa == "celdas-pequenas" || h.causa == "centroide-compartido";
     };
     if (!r.hayMarco || std::none_of(r.hallazgos.begin(), r.hallazgos.end(), afectado)) return;
-    Reticula reticula;
-    static_cast<Marco&>(reticula) = r.marco;
-    reticula.alturas.assign(std::size_t(r.marco.celdasX + 1) * (r.marco.celdasZ + 1), 0.0);
-    const int lado = LadoQueFunciona(reticula);
+    const int lado = LadoQueFunciona(ReticulaLlana(r.marco));
     if (lado == 0) return;
     for (Hallazgo& h : r.hallazgos)
         if (afectado(h))

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
@@ -59,4 +60,18 @@ inline const std::filesystem::path& CarpetaTemporal() {
         return ruta;
     }();
     return *carpeta;
+}
+
+// The input of a target of one format (RUVEK_FORMATO) written into the folder, named by its
+// extension; its path. An SRTM tile is told by its name and its length: the input is the start
+// of a three arc-second tile's heights, the rest of them zero.
+inline std::string EscribirEntrada(const void* datos, std::size_t longitud,
+                                   const std::string& formato) {
+    const bool hoja = formato == "hgt";
+    const std::string ruta =
+        (CarpetaTemporal() / (hoja ? std::string("N45E006.hgt") : "entrada." + formato)).string();
+    std::ofstream archivo(ruta, std::ios::binary | std::ios::trunc);
+    archivo.write(static_cast<const char*>(datos), std::streamsize(longitud));
+    if (hoja) archivo << std::string(1201 * 1201 * 2 - longitud, '\0');
+    return ruta;
 }

@@ -4,7 +4,6 @@
 // or in GDAL's under it shows as the crash it is, and many times faster than through a fork.
 // Every input must end in a cloud or an ErrorTerreno.
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include "carpeta_temporal.h"
@@ -13,24 +12,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
     if (longitud > (1 << 16)) return 0;
-    const std::string formato = RUVEK_FORMATO;
-    // An SRTM tile is told by its name and its length: the input is the start of a three
-    // arc-second tile's heights, the rest of them zero.
-    const bool hoja = formato == "hgt";
-    const std::string ruta =
-        (CarpetaTemporal() / (hoja ? std::string("N45E006.hgt") : "entrada." + formato)).string();
-    {
-        std::ofstream archivo(ruta, std::ios::binary | std::ios::trunc);
-        archivo.write(reinterpret_cast<const char*>(datos), std::streamsize(longitud));
-        if (hoja) archivo << std::string(1201 * 1201 * 2 - longitud, '\0');
-    }
+    const std::string ruta = EscribirEntrada(datos, longitud, RUVEK_FORMATO);
     // Both filters and both answers to holes, by the input's length, so that the corpus
     // replays each input the same way. A small lattice: most rasters are then read decimated,
     // and each run costs little more than GDAL's own reading.
     const bool cubico = longitud % 2 == 1, rellenar = longitud % 4 >= 2;
     try {
-        std::string como;
-        const Nube nube = LeerDemSinAislar(ruta, rellenar, 16, cubico, &como);
+        const Nube nube = LeerDem(ruta, rellenar, 16, cubico);
         if (nube.puntos.empty() || nube.caras.empty()) std::abort();
     } catch (const ErrorTerreno&) {
     }

@@ -1,25 +1,26 @@
-// Fuzz target: the heightmap readers in this process, on fuzzer-made files of one format
-// (RUVEK_FORMATO, set by the build: png, pgm, bmp, tga, jpg, gif, psd, hdr). Every input must give
-// a lattice whose size matches the picture's, its heights within 0 to 100 (the brightest, or a
-// float image's largest, at 100), or an ErrorTerreno; anything else is a find.
+// Fuzz target: the picture readers in this process, chosen as the import chooses them, on
+// fuzzer-made files of one format (RUVEK_FORMATO, set by the build: png, pgm, bmp, tga, jpg, gif,
+// psd, hdr). Every input must give a lattice whose size matches the picture's, its heights within 0
+// to 100 (the brightest, or a float image's largest, at 100), or an ErrorTerreno; anything else is
+// a find.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "carpeta_temporal.h"
 #include "comun/error.h"
-#include "importar/lectura.h"
+#include "importar/importar.h"
+#include "importar/lectores.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
     if (longitud > (1 << 16)) return 0;
-    const std::string ruta =
-        (CarpetaTemporal() / (std::string("entrada.") + RUVEK_FORMATO)).string();
-    std::ofstream(ruta, std::ios::binary)
-        .write(reinterpret_cast<const char*>(datos), std::streamsize(longitud));
+    const std::string ruta = EscribirEntrada(datos, longitud, RUVEK_FORMATO);
+    OpcionesImportar o;
+    o.entrada = ruta;
+    o.altura = 100.0;
     try {
-        const Reticula r = LeerImagen(ruta, 1.0, 100.0);
+        const Reticula r = LeerEnEsteProceso(o).rejilla;
         if (r.celdasX < 1 || r.celdasZ < 1 ||
             r.alturas.size() != std::size_t(r.celdasX + 1) * std::size_t(r.celdasZ + 1))
             std::abort();

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "carpeta_temporal.h"
@@ -19,18 +18,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
     if (longitud > (1 << 16)) return 0;
     OpcionesImportar o;
-    const std::string formato = RUVEK_FORMATO;
-    // An SRTM tile is told by its name and its length: the input is the start of a three
-    // arc-second tile's heights, the rest of them zero.
-    const bool hoja = formato == "hgt";
-    o.entrada =
-        (CarpetaTemporal() / (hoja ? std::string("N45E006.hgt") : "entrada." + formato)).string();
+    o.entrada = EscribirEntrada(datos, longitud, RUVEK_FORMATO);
     o.salida = (CarpetaTemporal() / "salida.ply").string();
-    {
-        std::ofstream archivo(o.entrada, std::ios::binary);
-        archivo.write(reinterpret_cast<const char*>(datos), std::streamsize(longitud));
-        if (hoja) archivo << std::string(1201 * 1201 * 2 - longitud, '\0');
-    }
     o.celdas = 158; // resampled rather than refused, so that large grids reach the writer
     try {
         Importar(o);

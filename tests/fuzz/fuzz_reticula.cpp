@@ -9,6 +9,7 @@
 #include "comun/error.h"
 #include "comun/malla_texto.h"
 #include "comun/reticula.h"
+#include "importar/ejes.h"
 #include "importar/rasterizado.h"
 #include "importar/remuestreo.h"
 
@@ -39,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t longitud) {
     if (longitud > (1 << 16)) return 0;
     try {
         Nube nube = NubeDeBytes(datos, longitud);
-        nube.puntos = AlMarcoDeRuvek(nube.puntos, EjeArriba(nube.puntos));
-        if (SentidoDeLasCaras(nube) < 0) nube.puntos = AlMarcoDeRuvek(nube.puntos, 'y', -1);
+        Arriba arriba = ArribaDe(nube, std::nullopt, false);
+        nube.puntos = AlMarcoDeRuvek(nube, arriba);
         Ajuste ajuste;
         Reticula r;
         try {
