@@ -5,12 +5,12 @@
 #include "comun/malla_texto.h"
 #include "ruvek/puerta.h"
 
-std::string LadoParaRuvek(const Reticula& r) {
+std::string TextoXParaRuvek(const Reticula& r) {
     return r.celdasX == r.celdasZ ? "" : std::to_string(2 * r.celdasZ);
 }
 
 bool OrdenCorrecto(const Reticula& r, const std::string& texto) {
-    const std::string textoX = LadoParaRuvek(r);
+    const std::string textoX = TextoXParaRuvek(r);
     const MallaCargada carga =
         CargarMallaEnMemoria(texto, textoX.empty() ? nullptr : textoX.c_str());
     if (!carga.Cargada() || !carga.recorrible || carga.columnas != 2 * r.celdasX) return false;
@@ -25,18 +25,18 @@ bool OrdenCorrecto(const Reticula& r, const std::string& texto) {
 
 Reticula Escalar(const Reticula& r, double suelo, double altura) {
     Reticula s = r;
-    s.lado *= suelo;
+    s.ladoCelda *= suelo;
     s.origenX *= suelo;
     s.origenZ *= suelo;
     for (double& h : s.alturas) h *= altura;
     return s;
 }
 
-int LadoQueFunciona(const Reticula& r) {
-    for (int lado = 1; lado <= 64; ++lado) {
-        double k = lado / r.lado;
+int LadoNuevoQueOrdena(const Reticula& r) {
+    for (int ladoNuevo = 1; ladoNuevo <= 64; ++ladoNuevo) {
+        double k = ladoNuevo / r.ladoCelda;
         Reticula s = Escalar(r, k, k);
-        if (OrdenCorrecto(s, TextoDeMalla(s))) return lado;
+        if (OrdenCorrecto(s, TextoDeMalla(s))) return ladoNuevo;
     }
     return 0;
 }

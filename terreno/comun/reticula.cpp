@@ -89,8 +89,8 @@ Reticula ReticulaLlana(const Marco& marco) {
 }
 
 bool Marco::PuntoDe(double x, double z, int* i, int* k) const {
-    const double tolerancia = kToleranciaReticula * lado;
-    double fi = std::round((x - origenX) / lado), fk = std::round((origenZ - z) / lado);
+    const double tolerancia = kToleranciaReticula * ladoCelda;
+    double fi = std::round((x - origenX) / ladoCelda), fk = std::round((origenZ - z) / ladoCelda);
     if (fi < 0 || fk < 0 || fi > celdasX || fk > celdasZ) return false;
     *i = int(fi);
     *k = int(fk);
@@ -98,8 +98,8 @@ bool Marco::PuntoDe(double x, double z, int* i, int* k) const {
 }
 
 double AlturaEnLaReticula(const Reticula& r, double x, double z) {
-    const double u = std::clamp((x - r.origenX) / r.lado, 0.0, double(r.celdasX));
-    const double v = std::clamp((r.origenZ - z) / r.lado, 0.0, double(r.celdasZ));
+    const double u = std::clamp((x - r.origenX) / r.ladoCelda, 0.0, double(r.celdasX));
+    const double v = std::clamp((r.origenZ - z) / r.ladoCelda, 0.0, double(r.celdasZ));
     const int i = std::min(int(u), r.celdasX - 1), k = std::min(int(v), r.celdasZ - 1);
     const double fu = u - i, fv = v - k;
     if (fu + fv <= 1)
@@ -150,7 +150,7 @@ Marco HallarMarco(const std::vector<double>& xs, const std::vector<double>& zs) 
         throw ErrorTerreno("faltan puntos: " + std::to_string(xs.size()) +
                            " no cubren una rejilla de " + std::to_string(m.celdasX) + " x " +
                            std::to_string(m.celdasZ) + " celdas");
-    m.lado = (ladoX * m.celdasX + ladoZ * m.celdasZ) / (m.celdasX + m.celdasZ);
+    m.ladoCelda = (ladoX * m.celdasX + ladoZ * m.celdasZ) / (m.celdasX + m.celdasZ);
     m.origenX = inicioX;
     m.origenZ = inicioZ + m.celdasZ * ladoZ; // the largest Z of the run
     return m;
@@ -197,14 +197,14 @@ Reticula AjustarReticula(const Nube& nube, Ajuste& ajuste) {
             const Punto& o = nube.origen[p];
             throw ErrorTerreno("el vértice " + std::to_string(p) + " " +
                                Coordenadas(o.x, o.y, o.z) +
-                               " está fuera de la rejilla de celdas de " + Cifra(r.lado));
+                               " está fuera de la rejilla de celdas de " + Cifra(r.ladoCelda));
         }
         esquina[p] = {i, k};
         std::size_t celda = std::size_t(k) * r.Columnas() + i;
         if (duenio[celda] < 0) {
             duenio[celda] = int64_t(p);
             r.alturas[celda] = q.y;
-        } else if (std::fabs(r.alturas[celda] - q.y) <= 1e-4 * r.lado) {
+        } else if (std::fabs(r.alturas[celda] - q.y) <= 1e-4 * r.ladoCelda) {
             ++ajuste.puntosFundidos;
         } else {
             const Punto& a = nube.origen[std::size_t(duenio[celda])];

@@ -14,15 +14,15 @@ struct Punto {
     double x, y, z;
 };
 
-// The frame of a lattice of square cells: column i at X = origenX + i * lado, row k at
-// Z = origenZ - k * lado (from the largest Z down).
+// The frame of a lattice of square cells: column i at X = origenX + i * ladoCelda, row k at
+// Z = origenZ - k * ladoCelda (from the largest Z down).
 struct Marco {
     int celdasX = 0, celdasZ = 0;
-    double lado = 0;
+    double ladoCelda = 0; // the cells' side
     double origenX = 0, origenZ = 0;
 
-    double X(int i) const { return origenX + i * lado; }
-    double Z(int k) const { return origenZ - k * lado; }
+    double X(int i) const { return origenX + i * ladoCelda; }
+    double Z(int k) const { return origenZ - k * ladoCelda; }
     // The lattice point within the tolerance of (x, z), if there is one.
     bool PuntoDe(double x, double z, int* i, int* k) const;
 };

@@ -175,10 +175,10 @@ void Inverso(RejillaFija& r) {
 bool Rejilla(const Malla& m, double escala, Tabla& t) {
     const double origenX = std::nearbyint(m.marco.origenX * escala);
     const double origenZ = std::nearbyint(m.marco.origenZ * escala);
-    const double lado = std::nearbyint(m.marco.lado * escala);
-    const double anchoX = lado * m.marco.celdasX, anchoZ = lado * m.marco.celdasZ;
+    const double ladoCelda = std::nearbyint(m.marco.ladoCelda * escala);
+    const double anchoX = ladoCelda * m.marco.celdasX, anchoZ = ladoCelda * m.marco.celdasZ;
     const double porUnidad = std::ldexp(1.0, t.rejilla.fraccion);
-    if (!(lado >= 1)) {
+    if (!(ladoCelda >= 1)) {
         t.fuera = "el lado de celda es menor que 2^-" + std::to_string(t.rejilla.fraccion) +
                   " unidades del juego";
         t.rejillaFuera = true;
@@ -206,8 +206,8 @@ bool Rejilla(const Malla& m, double escala, Tabla& t) {
     for (std::size_t n = 0; n < m.filas.size(); ++n) {
         const Fila& f = m.filas[n];
         for (int c = 0; c < 3; ++c) {
-            const double dx = f.x[c] * escala - (origenX + f.i[c] * lado);
-            const double dz = f.z[c] * escala - (origenZ - f.k[c] * lado);
+            const double dx = f.x[c] * escala - (origenX + f.i[c] * ladoCelda);
+            const double dz = f.z[c] * escala - (origenZ - f.k[c] * ladoCelda);
             if (!(std::fabs(dx) <= kToleranciaDeLaRejilla &&
                   std::fabs(dz) <= kToleranciaDeLaRejilla)) {
                 t.fuera = "el punto " + Coordenadas(f.x[c], f.y[c], f.z[c]) + " de " + Celda(f, n) +
@@ -220,7 +220,7 @@ bool Rejilla(const Malla& m, double escala, Tabla& t) {
     }
     t.rejilla.origenX = EnteroFijo(origenX);
     t.rejilla.origenZ = EnteroFijo(origenZ);
-    t.rejilla.lado = EnteroFijo(lado);
+    t.rejilla.lado = EnteroFijo(ladoCelda);
     t.rejilla.celdasX = m.marco.celdasX;
     t.rejilla.celdasZ = m.marco.celdasZ;
     Inverso(t.rejilla);
@@ -234,11 +234,11 @@ bool Entrada(const Fila& f, std::size_t n, double escala, Tabla& t) {
         t.entradas.push_back({PENDIENTE_VERTICAL, 0, 0});
         return true;
     }
-    const double porUnidad = std::ldexp(1.0, t.rejilla.fraccion), lado = t.rejilla.lado;
+    const double porUnidad = std::ldexp(1.0, t.rejilla.fraccion), ladoCelda = t.rejilla.lado;
     const double altura = std::nearbyint(f.y[0] * escala);
     double pendiente[2];
     for (int d = 0; d < 2; ++d) {
-        const double exacta = (double(f.y[d + 1]) - f.y[0]) * escala / lado;
+        const double exacta = (double(f.y[d + 1]) - f.y[0]) * escala / ladoCelda;
         pendiente[d] = std::nearbyint(exacta * porUnidad);
         if (!(std::fabs(pendiente[d]) <= kPendienteMaxima)) {
             // Rounded to nearest, a slope is kept up to half a unit short of the next.
@@ -253,7 +253,7 @@ bool Entrada(const Fila& f, std::size_t n, double escala, Tabla& t) {
     // Every sum the consumer makes inside the cell stays within 32 bits: the height, what the
     // slopes add across the cell, and the sum's margin.
     const double resto =
-        (std::fabs(pendiente[0]) + std::fabs(pendiente[1])) * std::floor(lado / porUnidad) +
+        (std::fabs(pendiente[0]) + std::fabs(pendiente[1])) * std::floor(ladoCelda / porUnidad) +
         kMargenDeLaSuma;
     if (!(std::fabs(altura) + resto <= kMaximo32)) {
         const auto [valor, tope] =
@@ -361,18 +361,18 @@ std::string TextoDeCabecera(const Tabla& t, const std::string& cabecera) {
 
 std::string TextoDeTabla(const Tabla& t, const std::string& cabecera, const OpcionesFijo& o) {
     const RejillaFija& r = t.rejilla;
-    const double porUnidad = std::ldexp(1.0, r.fraccion), lado = r.lado / porUnidad;
+    const double porUnidad = std::ldexp(1.0, r.fraccion), ladoCelda = r.lado / porUnidad;
     std::string c = "/* Alturas del suelo en enteros para AlturaSueloFija (altura_suelo_fija.h), "
                     "escritas por\n"
                     " * ruvek-terreno fijo en el orden de aABCD: dos triangulos por celda, fila a "
                     "fila desde la Z\n"
                     " * mayor y en cada fila desde la X menor.\n";
     c += " * Rejilla: " + std::to_string(r.celdasX) + " x " + std::to_string(r.celdasZ) +
-         " celdas de lado " + Cifra(lado) + ", origen X = " + Cifra(r.origenX / porUnidad) +
+         " celdas de lado " + Cifra(ladoCelda) + ", origen X = " + Cifra(r.origenX / porUnidad) +
          ", Z = " + Cifra(r.origenZ / porUnidad) + ", en unidades del juego\n";
     c += " * (" + Cifra(o.unidad) + " por unidad de la malla); cada valor, por 2^" +
          std::to_string(r.fraccion) + ".\n";
-    c += " * Error de altura: hasta " + Cifra(CotaDeError(lado, r.fraccion)) +
+    c += " * Error de altura: hasta " + Cifra(CotaDeError(ladoCelda, r.fraccion)) +
          " unidades del juego, (1 + lado / 2) / 2^" + std::to_string(r.fraccion) + ".\n";
     c += " * Tabla: " + std::to_string(t.entradas.size()) + " triangulos de 8 bytes, " +
          std::to_string(8 * t.entradas.size()) + " bytes. */\n";
@@ -400,8 +400,8 @@ std::string TextoDeTabla(const Tabla& t, const std::string& cabecera, const Opci
 
 } // namespace
 
-double CotaDeError(double lado, int fraccion) {
-    return (1 + lado / 2) / std::ldexp(1.0, fraccion);
+double CotaDeError(double ladoCelda, int fraccion) {
+    return (1 + ladoCelda / 2) / std::ldexp(1.0, fraccion);
 }
 
 std::string CabeceraDe(const std::string& salida) {
@@ -422,12 +422,12 @@ std::string Fijo(const OpcionesFijo& o) {
     if (!tabla.fuera.empty()) Rechazar(malla, o, tabla);
     EscribirAtomico(cabecera, TextoDeCabecera(tabla, cabecera));
     EscribirAtomico(o.salida, TextoDeTabla(tabla, cabecera, o));
-    const double lado = tabla.rejilla.lado / std::ldexp(1.0, o.fraccion);
+    const double ladoCelda = tabla.rejilla.lado / std::ldexp(1.0, o.fraccion);
     return "escrito: " + o.salida + " y " + cabecera + ": " + std::to_string(malla.marco.celdasX) +
-           " x " + std::to_string(malla.marco.celdasZ) + " celdas de lado " + Cifra(lado) + ", " +
-           std::to_string(tabla.entradas.size()) + " triángulos en " +
+           " x " + std::to_string(malla.marco.celdasZ) + " celdas de lado " + Cifra(ladoCelda) +
+           ", " + std::to_string(tabla.entradas.size()) + " triángulos en " +
            std::to_string(8 * tabla.entradas.size()) +
            " bytes (aABCD: " + std::to_string(16 * tabla.entradas.size()) +
-           "), error de altura hasta " + Cifra(CotaDeError(lado, o.fraccion)) +
+           "), error de altura hasta " + Cifra(CotaDeError(ladoCelda, o.fraccion)) +
            " unidades del juego\n";
 }

@@ -23,5 +23,5 @@ std::string CabeceraDe(const std::string& salida);
 std::string Fijo(const OpcionesFijo& o);
 
 // The largest difference between a height of the table and the mesh's own surface, in world
-// units, for cells of lado world units with that many fraction bits.
-double CotaDeError(double lado, int fraccion);
+// units, for cells of ladoCelda world units with that many fraction bits.
+double CotaDeError(double ladoCelda, int fraccion);

@@ -278,8 +278,8 @@ std::string Remuestreo(const Origen& f, double escala, double suelo) {
 // to the written ones.
 std::string Recorte(const Reticula& fuente, const Reticula& r, double escala) {
     std::string texto;
-    auto lado = [&](const char* eje, int celdasFuente, int celdas) {
-        const double antes = celdasFuente * fuente.lado, despues = celdas * r.lado;
+    auto cubierto = [&](const char* eje, int celdasFuente, int celdas) {
+        const double antes = celdasFuente * fuente.ladoCelda, despues = celdas * r.ladoCelda;
         if (std::fabs(antes - despues) <= 1e-9 * antes) return;
         texto += std::string("remuestreo: en ") + eje + " la rejilla cubre " +
                  Cifra(despues * escala) + " de los " + Cifra(antes * escala) + " de la fuente" +
@@ -288,8 +288,8 @@ std::string Recorte(const Reticula& fuente, const Reticula& r, double escala) {
                                   : ": su final se prolonga " + Cifra((despues - antes) * escala) +
                                         " con la altura del borde\n");
     };
-    lado("X", fuente.celdasX, r.celdasX);
-    lado("Z", fuente.celdasZ, r.celdasZ);
+    cubierto("X", fuente.celdasX, r.celdasX);
+    cubierto("Z", fuente.celdasZ, r.celdasZ);
     return texto;
 }
 
@@ -303,7 +303,7 @@ double Relieve(const Reticula& r) {
 // --altura that would raise it to a twentieth.
 std::optional<Problema> AvisoDeRelieve(const OpcionesImportar& o, const Reticula& final) {
     const double relieve = Relieve(final);
-    const double extension = std::max(final.celdasX, final.celdasZ) * final.lado;
+    const double extension = std::max(final.celdasX, final.celdasZ) * final.ladoCelda;
     if (o.altura || !(relieve > 0) || !(relieve < extension / 1000)) return std::nullopt;
     const std::string altura = Cifra(std::round(extension / 20));
     return Problema{"el relieve, " + Cifra(relieve) + ", es el " +
@@ -350,7 +350,7 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
                  "(--deshacer-giro la gira de vuelta)\n";
     if (f.remuestreada) texto += Remuestreo(f, escala, suelo.value_or(escala));
     texto += "rejilla: " + std::to_string(r.celdasX) + " x " + std::to_string(r.celdasZ) +
-             " celdas de lado " + Cifra(r.lado) + " (escala " + Cifra(suelo.value_or(escala)) +
+             " celdas de lado " + Cifra(r.ladoCelda) + " (escala " + Cifra(suelo.value_or(escala)) +
              (suelo ? "; alturas por " + Cifra(escala) + ", --altura" : "") + ")\n";
     texto += "origen: X = " + Cifra(r.origenX) + ", Z = " + Cifra(r.origenZ) + "\n";
     texto += "extensión: X de " + Cifra(r.X(0)) + " a " + Cifra(r.X(r.celdasX)) + ", Z de " +
@@ -381,9 +381,9 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
                  "girar) para que lo que se ve y lo que choca coincidan\n";
     texto += "escrito: " + o.salida + "\n";
     std::string base = std::filesystem::path(o.salida).replace_extension(".c").string();
-    std::string lado = LadoParaRuvek(r);
+    std::string textoX = TextoXParaRuvek(r);
     const std::string siguiente =
-        "ruvek -i" + o.salida + " -o" + base + (lado.empty() ? "" : " -x" + lado);
+        "ruvek -i" + o.salida + " -o" + base + (textoX.empty() ? "" : " -x" + textoX);
     texto += "siguiente: " + siguiente + "\n";
 
     std::vector<Problema> avisos;
@@ -413,8 +413,8 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
                           ", \"deshecho\": " + (f.giroDeshecho ? "true" : "false") + "}") +
              ",\n";
         j += "  \"rejilla\": {\"celdasX\": " + std::to_string(r.celdasX) +
-             ", \"celdasZ\": " + std::to_string(r.celdasZ) + ", \"lado\": " + JsonNumero(r.lado) +
-             ", \"escala\": " + JsonNumero(metros) +
+             ", \"celdasZ\": " + std::to_string(r.celdasZ) +
+             ", \"lado\": " + JsonNumero(r.ladoCelda) + ", \"escala\": " + JsonNumero(metros) +
              ", \"escalaDeAlturas\": " + opcional(suelo.has_value(), JsonNumero(escala)) + "},\n";
         j += "  \"origen\": {\"x\": " + JsonNumero(r.origenX) +
              ", \"z\": " + JsonNumero(r.origenZ) + "},\n";
@@ -455,7 +455,7 @@ void Resumen(const OpcionesImportar& o, const Origen& f, const Reticula& r, doub
                           ", \"mayorSolape\": " + JsonNumero(m.mayorSolape * escala) + "}") +
              ",\n";
         j += "  \"siguiente\": {\"orden\": " + Json(siguiente) +
-             ", \"x\": " + opcional(!lado.empty(), lado) + "},\n";
+             ", \"x\": " + opcional(!textoX.empty(), textoX) + "},\n";
         j += "  \"lineas\": " + LineasJson(texto) + ",\n";
         j += "  \"avisos\": " + ProblemasJson(avisos) + "\n}\n";
         std::fputs(j.c_str(), stdout);
@@ -494,7 +494,7 @@ double AlturasEscaladas(const OpcionesImportar& o, const Origen&, const Reticula
     // (A lattice without relief, level ground or the frame of an advice, keeps its heights:
     // the import refuses --altura on level ground by itself.)
     if (!imagen && o.altura && Relieve(r) > 0) return *o.altura / Relieve(r);
-    if (!imagen && o.lado) return *o.lado / r.lado;
+    if (!imagen && o.ladoNuevo) return *o.ladoNuevo / r.ladoCelda;
     return o.escala.value_or(1.0);
 }
 
@@ -503,9 +503,9 @@ double AlturasEscaladas(const OpcionesImportar& o, const Origen&, const Reticula
 Reticula Escalado(const OpcionesImportar& o, const Origen& f, const Reticula& r, bool imagen) {
     double suelo = o.escala.value_or(1.0);
     if (imagen)
-        suelo *= o.lado.value_or(kLadoImagen) / f.reticula.lado;
-    else if (o.lado)
-        suelo = *o.lado / r.lado;
+        suelo *= o.ladoNuevo.value_or(kLadoImagen) / f.reticula.ladoCelda;
+    else if (o.ladoNuevo)
+        suelo = *o.ladoNuevo / r.ladoCelda;
     return Escalar(r, suelo, AlturasEscaladas(o, f, r, imagen));
 }
 
@@ -514,16 +514,17 @@ Reticula Escalado(const OpcionesImportar& o, const Origen& f, const Reticula& r,
 // The option is --lado alone: the two do not go together.
 Problema LadoQueHaceFalta(const Reticula& escrita, const Origen& f, const Reticula& r,
                           bool imagen) {
-    const int lado = LadoQueFunciona(escrita);
-    if (lado == 0)
+    const int ladoNuevo = LadoNuevoQueOrdena(escrita);
+    if (ladoNuevo == 0)
         return {"ningún lado de 1 a 64 unidades lo arregla (¿coordenadas demasiado grandes?)", {}};
     // For an image --escala would scale its heights as well.
     if (imagen) {
-        const std::string valor = Cifra(lado * f.reticula.lado / r.lado);
+        const std::string valor = Cifra(ladoNuevo * f.reticula.ladoCelda / r.ladoCelda);
         return {"--lado " + valor + " funciona", {{"--lado", valor, {}}}};
     }
-    return {"--lado " + std::to_string(lado) + " (--escala " + Cifra(lado / r.lado) + ") funciona",
-            {{"--lado", std::to_string(lado), {}}}};
+    return {"--lado " + std::to_string(ladoNuevo) + " (--escala " + Cifra(ladoNuevo / r.ladoCelda) +
+                ") funciona",
+            {{"--lado", std::to_string(ladoNuevo), {}}}};
 }
 
 // A lattice as it will be written: scaled, its mesh text, and where the tool's stages do not
@@ -532,13 +533,14 @@ Problema LadoQueHaceFalta(const Reticula& escrita, const Origen& f, const Reticu
 struct Escrita {
     Reticula reticula;
     std::string texto;
-    std::optional<Problema> lado;
+    std::optional<Problema> ladoNuevo;
 };
 
 Escrita ComoSeEscribe(const OpcionesImportar& o, const Origen& f, const Reticula& r, bool imagen) {
     Escrita e{Escalado(o, f, r, imagen), "", std::nullopt};
     e.texto = TextoDeMalla(e.reticula);
-    if (!OrdenCorrecto(e.reticula, e.texto)) e.lado = LadoQueHaceFalta(e.reticula, f, r, imagen);
+    if (!OrdenCorrecto(e.reticula, e.texto))
+        e.ladoNuevo = LadoQueHaceFalta(e.reticula, f, r, imagen);
     return e;
 }
 
@@ -546,10 +548,10 @@ Escrita ComoSeEscribe(const OpcionesImportar& o, const Origen& f, const Reticula
 // would need next (", y con ella ..."), so that it is given at once.
 Problema ConElLadoDeLaQueCabe(Problema p, const OpcionesImportar& o, const Origen& f,
                               const Reticula& cabe, bool imagen) {
-    const std::optional<Problema> lado = ComoSeEscribe(o, f, cabe, imagen).lado;
-    if (!lado) return p;
-    p.mensaje += ", y con ella " + lado->mensaje;
-    p.remedios.insert(p.remedios.end(), lado->remedios.begin(), lado->remedios.end());
+    const std::optional<Problema> ladoNuevo = ComoSeEscribe(o, f, cabe, imagen).ladoNuevo;
+    if (!ladoNuevo) return p;
+    p.mensaje += ", y con ella " + ladoNuevo->mensaje;
+    p.remedios.insert(p.remedios.end(), ladoNuevo->remedios.begin(), ladoNuevo->remedios.end());
     return p;
 }
 
@@ -640,16 +642,16 @@ void Importar(const OpcionesImportar& o) {
     } catch (const ErrorTerreno& e) {
         rechazo.push_back(e.Problemas().front());
     }
-    if (escrita.lado) {
-        Problema lado = *escrita.lado;
-        lado.mensaje =
-            "las celdas de lado " + Cifra(final.lado) +
-            " son demasiado pequeñas para los centroides enteros de ruvek: " + lado.mensaje;
-        rechazo.push_back(lado);
+    if (escrita.ladoNuevo) {
+        Problema ladoNuevo = *escrita.ladoNuevo;
+        ladoNuevo.mensaje =
+            "las celdas de lado " + Cifra(final.ladoCelda) +
+            " son demasiado pequeñas para los centroides enteros de ruvek: " + ladoNuevo.mensaje;
+        rechazo.push_back(ladoNuevo);
     }
     if (!rechazo.empty()) throw ErrorTerreno(rechazo);
     EscribirAtomico(o.salida, escrita.texto);
-    if (!f.remuestreada) f.recorte = Recorte(f.reticula, r, final.lado / r.lado);
+    if (!f.remuestreada) f.recorte = Recorte(f.reticula, r, final.ladoCelda / r.ladoCelda);
     // A lattice resampled with --celdas (an image's, a raster's) states what it lost, as a
     // sampled mesh does.
     if (!f.remuestreada && (r.celdasX != f.reticula.celdasX || r.celdasZ != f.reticula.celdasZ)) {
@@ -661,7 +663,7 @@ void Importar(const OpcionesImportar& o) {
                      Cifra(d.media * alturas) + "\n";
     }
     std::optional<double> suelo;
-    if (!imagen && o.altura) suelo = final.lado / r.lado;
+    if (!imagen && o.altura) suelo = final.ladoCelda / r.ladoCelda;
     Resumen(o, f, final, AlturasEscaladas(o, f, r, imagen), suelo);
 }
 

@@ -12,7 +12,7 @@ struct OpcionesImportar {
     std::string entrada, salida;
     std::optional<std::string> arriba; // y, z, +y, -y, +z, -z; found from the data when absent
     std::optional<double> escala;      // a uniform scale of every coordinate
-    std::optional<double> lado;        // the same scale given as the new cell side
+    std::optional<double> ladoNuevo;   // the same scale given as the new cell side (--lado)
     std::optional<double> altura;      // images: the height of the brightest value
     std::optional<int> celdas;         // resample to at most N x N cells
     bool leerFuera = false;            // a model's other files read from outside its folder too

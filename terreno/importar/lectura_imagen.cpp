@@ -46,7 +46,7 @@ Reticula DeMuestras(const Muestra* muestras, int ancho, int alto, int canales, d
     Reticula r;
     r.celdasX = ancho - 1;
     r.celdasZ = alto - 1;
-    r.lado = 1.0; // a pixel
+    r.ladoCelda = 1.0; // a pixel
     r.alturas.resize(std::size_t(ancho) * alto);
     bool color = false;
     for (std::size_t p = 0; p < r.alturas.size(); ++p) {

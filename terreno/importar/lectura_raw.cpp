@@ -102,9 +102,9 @@ Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tam
     } else {
         // A square of 16-bit samples, the usual form of an engine's heightmap, else of 8.
         for (int b : {2, 1}) {
-            const long lado = std::lround(std::sqrt(double(bytes / b)));
-            if (lado >= 2 && std::uintmax_t(lado) * std::uintmax_t(lado) * b == bytes) {
-                ancho = alto = lado, porMuestra = b;
+            const long porLado = std::lround(std::sqrt(double(bytes / b)));
+            if (porLado >= 2 && std::uintmax_t(porLado) * std::uintmax_t(porLado) * b == bytes) {
+                ancho = alto = porLado, porMuestra = b;
                 break;
             }
         }
@@ -140,7 +140,7 @@ Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tam
     }
     r.celdasX = int(ancho - 1);
     r.celdasZ = int(alto - 1);
-    r.lado = 1.0;
+    r.ladoCelda = 1.0;
     r.alturas.resize(std::size_t(ancho) * std::size_t(alto));
     for (std::size_t p = 0; p < r.alturas.size(); ++p) {
         unsigned v = datos[p * porMuestra];

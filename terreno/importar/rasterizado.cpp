@@ -56,7 +56,7 @@ std::vector<Punto> PuntosDistintos(const Nube& nube, const std::vector<bool>& us
 }
 
 void Diferencias(const std::vector<Punto>& distintos, const Reticula& r, Muestreo& m) {
-    const double margen = 1e-9 * r.lado * (r.celdasX + r.celdasZ);
+    const double margen = 1e-9 * r.ladoCelda * (r.celdasX + r.celdasZ);
     double suma = 0;
     std::size_t dentro = 0;
     for (const Punto& q : distintos) {
@@ -108,12 +108,12 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
     // The frame of n cells along the longer side, centred on the faces' ground.
     auto marcoDe = [&](int celdasMayor) {
         Marco marco;
-        marco.lado = mayor / celdasMayor;
+        marco.ladoCelda = mayor / celdasMayor;
         const long celdasMenor = Otro(celdasMayor, mayor, menor);
         marco.celdasX = int(xMayor ? celdasMayor : celdasMenor);
         marco.celdasZ = int(xMayor ? celdasMenor : celdasMayor);
-        marco.origenX = e.x0 + (anchoX - marco.celdasX * marco.lado) / 2;
-        marco.origenZ = e.z1 - (anchoZ - marco.celdasZ * marco.lado) / 2;
+        marco.origenX = e.x0 + (anchoX - marco.celdasX * marco.ladoCelda) / 2;
+        marco.origenZ = e.z1 - (anchoZ - marco.celdasZ * marco.ladoCelda) / 2;
         return marco;
     };
     // Refused before anything is allocated for it: the lattice is for the tables.
@@ -128,11 +128,11 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
                                marcoDe(cabe));
     }
     Reticula r;
-    r.lado = mayor / n;
+    r.ladoCelda = mayor / n;
     r.celdasX = int(xMayor ? n : otro);
     r.celdasZ = int(xMayor ? otro : n);
-    m.recorteX = anchoX - r.celdasX * r.lado;
-    m.recorteZ = anchoZ - r.celdasZ * r.lado;
+    m.recorteX = anchoX - r.celdasX * r.ladoCelda;
+    m.recorteZ = anchoZ - r.celdasZ * r.ladoCelda;
     r.origenX = e.x0 + m.recorteX / 2;
     r.origenZ = e.z1 - m.recorteZ / 2;
     m.celdasX = r.celdasX;
@@ -161,12 +161,14 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
         const double fz0 = std::min({a.z, b.z, c.z}), fz1 = std::max({a.z, b.z, c.z});
         // Clamped while still a double: a face far beyond the lattice has indices no int holds.
         auto indice = [](double v, int celdas) { return int(std::clamp(v, -1.0, celdas + 1.0)); };
-        const int i0 = std::max(0, indice(std::ceil((fx0 - r.origenX) / r.lado - 1e-9), r.celdasX));
-        const int i1 =
-            std::min(r.celdasX, indice(std::floor((fx1 - r.origenX) / r.lado + 1e-9), r.celdasX));
-        const int k0 = std::max(0, indice(std::ceil((r.origenZ - fz1) / r.lado - 1e-9), r.celdasZ));
-        const int k1 =
-            std::min(r.celdasZ, indice(std::floor((r.origenZ - fz0) / r.lado + 1e-9), r.celdasZ));
+        const int i0 =
+            std::max(0, indice(std::ceil((fx0 - r.origenX) / r.ladoCelda - 1e-9), r.celdasX));
+        const int i1 = std::min(
+            r.celdasX, indice(std::floor((fx1 - r.origenX) / r.ladoCelda + 1e-9), r.celdasX));
+        const int k0 =
+            std::max(0, indice(std::ceil((r.origenZ - fz1) / r.ladoCelda - 1e-9), r.celdasZ));
+        const int k1 = std::min(
+            r.celdasZ, indice(std::floor((r.origenZ - fz0) / r.ladoCelda + 1e-9), r.celdasZ));
         const double borde = -1e-9;
         for (int k = k0; k <= k1; ++k)
             for (int i = i0; i <= i1; ++i) {

@@ -56,7 +56,7 @@ Reticula Remuestrear(const Reticula& r, int n) {
     Reticula s;
     s.celdasX = cx;
     s.celdasZ = cz;
-    s.lado = r.lado * paso;
+    s.ladoCelda = r.ladoCelda * paso;
     s.origenX = r.origenX;
     s.origenZ = r.origenZ;
     s.alturas.resize(std::size_t(cx + 1) * (cz + 1));
@@ -74,7 +74,7 @@ Reticula Remuestrear(const Reticula& r, int n) {
 
 DiferenciaDeRemuestreo DiferenciaConLaFuente(const Reticula& fuente, const Reticula& r) {
     DiferenciaDeRemuestreo d;
-    const double margen = 1e-9 * r.lado;
+    const double margen = 1e-9 * r.ladoCelda;
     const double x1 = r.X(r.celdasX) + margen, z1 = r.Z(r.celdasZ) - margen;
     double suma = 0;
     for (int k = 0; k <= fuente.celdasZ; ++k)

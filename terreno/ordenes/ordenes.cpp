@@ -115,7 +115,7 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o, std::optional<std::string
         ->check(Eje());
     auto* escala = v->add_option("--escala", o.escala, "multiplica todas las coordenadas")
                        ->check(Real(0, true, kMaximo));
-    v->add_option("--lado", o.lado,
+    v->add_option("--lado", o.ladoNuevo,
                   "lado de celda nuevo (la misma escala, dada por el lado); "
                   "en imágenes, el lado de celda (10 si falta)")
         ->check(Real(0, true, kMaximo))

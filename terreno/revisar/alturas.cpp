@@ -64,7 +64,8 @@ class SuperficieDeLaMalla {
     // the distance between the lattice fitted to the vertices and the vertices themselves: a
     // point that finds no triangle is looked for again that far out.
     double Diferencia(double x, double z, double y, double* altura, double* arriba) const {
-        const double holgura = 1e-6 + 4 * std::ldexp(std::fabs(x) + std::fabs(z), -24) / m_.lado;
+        const double holgura =
+            1e-6 + 4 * std::ldexp(std::fabs(x) + std::fabs(z), -24) / m_.ladoCelda;
         double d = Diferencia(x, z, y, holgura, altura, arriba);
         if (d == kSinAltura) d = Diferencia(x, z, y, 2 * kToleranciaReticula, altura, arriba);
         return d;
@@ -84,8 +85,10 @@ class SuperficieDeLaMalla {
     }
 
     std::size_t Celda(double x, double z) const {
-        const int i = std::clamp(int(std::floor((x - m_.origenX) / m_.lado)), 0, m_.celdasX - 1);
-        const int k = std::clamp(int(std::floor((m_.origenZ - z) / m_.lado)), 0, m_.celdasZ - 1);
+        const int i =
+            std::clamp(int(std::floor((x - m_.origenX) / m_.ladoCelda)), 0, m_.celdasX - 1);
+        const int k =
+            std::clamp(int(std::floor((m_.origenZ - z) / m_.ladoCelda)), 0, m_.celdasZ - 1);
         return std::size_t(k) * m_.celdasX + i;
     }
 
@@ -105,9 +108,10 @@ class SuperficieDeLaMalla {
             return *a <= *b;
         };
         int i0, i1, k0, k1;
-        if (!rango((x0 - m_.origenX) / m_.lado, (x1 - m_.origenX) / m_.lado, m_.celdasX, &i0,
-                   &i1) ||
-            !rango((m_.origenZ - z1) / m_.lado, (m_.origenZ - z0) / m_.lado, m_.celdasZ, &k0, &k1))
+        if (!rango((x0 - m_.origenX) / m_.ladoCelda, (x1 - m_.origenX) / m_.ladoCelda, m_.celdasX,
+                   &i0, &i1) ||
+            !rango((m_.origenZ - z1) / m_.ladoCelda, (m_.origenZ - z0) / m_.ladoCelda, m_.celdasZ,
+                   &k0, &k1))
             return;
         for (int k = k0; k <= k1; ++k)
             for (int i = i0; i <= i1; ++i) celdas_[std::size_t(k) * m_.celdasX + i].push_back(t);
@@ -156,11 +160,11 @@ class SuperficieDeLaMalla {
 // A normal of another length than 1 carries its six decimals with a share of its digits, and
 // is held to what a unit one gives. (At 27000 units from the origin on level ground the
 // tolerance is 0.043.)
-double ToleranciaDeAltura(double x, double y, double z, double b, double lado) {
+double ToleranciaDeAltura(double x, double y, double z, double b, double ladoCelda) {
     const double u = std::ldexp(1.0, -24), decimal = 5e-7;
     const double s = std::fabs(x) + std::fabs(y) + std::fabs(z);
-    const double cota = (decimal * (s + 1) + 5 * u * s + 8 * u * lado / b) / b + 3 * u * lado / b +
-                        u * std::fabs(y);
+    const double cota = (decimal * (s + 1) + 5 * u * s + 8 * u * ladoCelda / b) / b +
+                        3 * u * ladoCelda / b + u * std::fabs(y);
     return 2 * cota;
 }
 
@@ -178,7 +182,7 @@ JuicioDeAlturas JuzgarAlturas(const Marco& marco, const std::vector<TrianguloCar
     std::vector<float> sonda(celdas * 2 * 4);
     for (std::size_t n = 0; n < celdas * 2; ++n)
         sonda[4 * n + 1] = -1.0f, sonda[4 * n + 3] = float(n);
-    const RejillaSuelo rejilla{float(marco.origenX), float(marco.origenZ), float(marco.lado),
+    const RejillaSuelo rejilla{float(marco.origenX), float(marco.origenZ), float(marco.ladoCelda),
                                marco.celdasX, marco.celdasZ};
     const SuperficieDeLaMalla superficie(marco, triangulos);
 
@@ -194,8 +198,8 @@ JuicioDeAlturas JuzgarAlturas(const Marco& marco, const std::vector<TrianguloCar
             for (int punto = 0; punto < kPuntosPorLado * kPuntosPorLado; ++punto) {
                 const double u = double(punto % kPuntosPorLado) / (kPuntosPorLado - 1);
                 const double v = double(punto / kPuntosPorLado) / (kPuntosPorLado - 1);
-                const float x = float(marco.origenX + (q + u) * marco.lado);
-                const float z = float(marco.origenZ - (r + v) * marco.lado);
+                const float x = float(marco.origenX + (q + u) * marco.ladoCelda);
+                const float z = float(marco.origenZ - (r + v) * marco.ladoCelda);
                 const std::size_t propia = std::size_t(r) * marco.celdasX + q;
                 float filaLeida = 0;
                 if (!AlturaSuelo(reinterpret_cast<float(*)[4]>(sonda.data()), &rejilla, x, z,
@@ -214,7 +218,7 @@ JuicioDeAlturas JuzgarAlturas(const Marco& marco, const std::vector<TrianguloCar
                 }
                 double h = y, b = 1;
                 const double d = superficie.Diferencia(x, z, y, &h, &b);
-                anotar(celda, d, ToleranciaDeAltura(x, h, z, b, marco.lado));
+                anotar(celda, d, ToleranciaDeAltura(x, h, z, b, marco.ladoCelda));
             }
     return juicio;
 }

@@ -23,9 +23,9 @@ struct JuicioDeAlturas {
 };
 
 // A height may be off by this much at (x, y, z) on a triangle whose unit normal has up
-// component b, in cells of side lado: twice what a right file's 32-bit planes, printed with six
-// decimals and evaluated in float, can promise there (see the .cpp).
-double ToleranciaDeAltura(double x, double y, double z, double b, double lado);
+// component b, in cells of side ladoCelda: twice what a right file's 32-bit planes, printed with
+// six decimals and evaluated in float, can promise there (see the .cpp).
+double ToleranciaDeAltura(double x, double y, double z, double b, double ladoCelda);
 
 // Each cell of the lattice asked, through the example consumer, for its height at points inside
 // it, on its edges and at its corners, from the rows as a C compiler reads them from the file;

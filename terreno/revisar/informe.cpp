@@ -35,7 +35,7 @@ std::string InformeTexto(const Revision& r) {
     std::string texto = "archivo: " + r.archivo + "\n";
     if (r.hayMarco)
         texto += "rejilla: " + std::to_string(r.marco.celdasX) + " x " +
-                 std::to_string(r.marco.celdasZ) + " celdas de lado " + Cifra(r.marco.lado) +
+                 std::to_string(r.marco.celdasZ) + " celdas de lado " + Cifra(r.marco.ladoCelda) +
                  ", origen X = " + Cifra(r.marco.origenX) + ", Z = " + Cifra(r.marco.origenZ) +
                  "\n";
     texto += "ruvek: lado " + std::to_string(r.filas) + (r.filasDadas ? " (-x)" : " (estimado)") +
@@ -61,7 +61,7 @@ std::string InformeJson(const Revision& r) {
     if (r.hayMarco)
         j += "  \"rejilla\": {\"celdasX\": " + std::to_string(r.marco.celdasX) +
              ", \"celdasZ\": " + std::to_string(r.marco.celdasZ) +
-             ", \"lado\": " + JsonNumero(r.marco.lado) +
+             ", \"lado\": " + JsonNumero(r.marco.ladoCelda) +
              ", \"origenX\": " + JsonNumero(r.marco.origenX) +
              ", \"origenZ\": " + JsonNumero(r.marco.origenZ) + "},\n";
     j += "  \"ruvek\": {\"lado\": " + std::to_string(r.filas) +

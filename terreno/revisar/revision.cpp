@@ -145,25 +145,25 @@ void CeldasPequenas(Revision& r, std::size_t donde) {
     Hallazgo h;
     h.causa = "celdas-pequenas";
     h.total = 1;
-    h.mensaje = "con celdas de lado " + Cifra(r.marco.lado) +
+    h.mensaje = "con celdas de lado " + Cifra(r.marco.ladoCelda) +
                 " los centroides enteros de celdas vecinas coinciden";
     r.hallazgos.insert(r.hallazgos.begin() + long(donde), std::move(h));
 }
 
 // The side that would separate colliding centroids, found once, at the end: the import's own
 // check runs the tool's stages on the same lattice scaled, and so empties the tables.
-void ProponerLado(Revision& r) {
+void ProponerLadoNuevo(Revision& r) {
     auto afectado = [](const Hallazgo& h) {
         return h.causa == "celdas-pequenas" || h.causa == "centroide-compartido";
     };
     if (!r.hayMarco || std::none_of(r.hallazgos.begin(), r.hallazgos.end(), afectado)) return;
-    const int lado = LadoQueFunciona(ReticulaLlana(r.marco));
-    if (lado == 0) return;
+    const int ladoNuevo = LadoNuevoQueOrdena(ReticulaLlana(r.marco));
+    if (ladoNuevo == 0) return;
     for (Hallazgo& h : r.hallazgos)
         if (afectado(h))
-            h.mensaje += "; celdas de lado " + std::to_string(lado) +
-                         " los separan (ruvek-terreno importar --lado " + std::to_string(lado) +
-                         ")";
+            h.mensaje += "; celdas de lado " + std::to_string(ladoNuevo) +
+                         " los separan (ruvek-terreno importar --lado " +
+                         std::to_string(ladoNuevo) + ")";
 }
 
 void Posicion(Estado& e, const CeldaDelRecorrido& c, int mitad, int filaArray) {
@@ -279,7 +279,8 @@ bool Recorrer(Estado& e) {
     return hallados;
 }
 
-void Lado(Revision& r) {
+// The -x the run takes against the one the lattice needs: 2 · rows of cells.
+void ComprobarX(Revision& r) {
     if (!r.hayMarco) return;
     const int debido = 2 * r.marco.celdasZ;
     if (r.filas == debido) return;
@@ -523,7 +524,7 @@ Revision Revisar(const std::string& ruta, const std::optional<std::string>& text
     }
 
     Situar(e);
-    Lado(r);
+    ComprobarX(r);
     const std::size_t antesDelRecorrido = r.hallazgos.size();
     r.ruvekDiriaOk = Recorrer(e);
     CeldasPequenas(r, antesDelRecorrido);
@@ -533,6 +534,6 @@ Revision Revisar(const std::string& ruta, const std::optional<std::string>& text
     Normales(e);
     Alturas(e);
     Juzgar(r);
-    ProponerLado(r);
+    ProponerLadoNuevo(r);
     return r;
 }

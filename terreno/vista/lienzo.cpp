@@ -91,8 +91,8 @@ void LienzoPng::Triangulo(const double (&x)[3], const double (&y)[3], Color c) {
             bool dentro = true;
             for (int a = 0; a < 3 && dentro; ++a) {
                 int b = (a + 1) % 3;
-                double lado = (x[b] - x[a]) * (cy - y[a]) - (cx - x[a]) * (y[b] - y[a]);
-                dentro = area > 0 ? lado >= 0 : lado <= 0;
+                double cruce = (x[b] - x[a]) * (cy - y[a]) - (cx - x[a]) * (y[b] - y[a]);
+                dentro = area > 0 ? cruce >= 0 : cruce <= 0;
             }
             if (dentro) Poner(px, py, c);
         }

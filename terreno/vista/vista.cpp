@@ -71,7 +71,7 @@ void DibujarMitad(Lienzo& lienzo, const Mapa& m, const int (&i)[3], const int (&
     }
     Color color = kSinAltura;
     if (conAltura) {
-        double l = m.r.marco.lado;
+        double l = m.r.marco.ladoCelda;
         // World positions: X = i * l, Z = -k * l.
         double ux = (i[1] - i[0]) * l, uy = h[1] - h[0], uz = -(k[1] - k[0]) * l;
         double vx = (i[2] - i[0]) * l, vy = h[2] - h[0], vz = -(k[2] - k[0]) * l;
@@ -151,7 +151,7 @@ bool OrigenEnElMapa(const Marco& g) {
 void MarcarOrigen(Lienzo& lienzo, const Mapa& m) {
     const Marco& g = m.r.marco;
     if (!OrigenEnElMapa(g)) return;
-    const double x = m.Px(-g.origenX / g.lado), y = m.Py(g.origenZ / g.lado), a = 10;
+    const double x = m.Px(-g.origenX / g.ladoCelda), y = m.Py(g.origenZ / g.ladoCelda), a = 10;
     lienzo.Linea(x - a, y, x + a, y, 5, kBlanco);
     lienzo.Linea(x, y - a, x, y + a, 5, kBlanco);
     lienzo.Linea(x - a, y, x + a, y, 2, kTinta);
@@ -240,8 +240,9 @@ std::vector<LineaDeLeyenda> LineasDeLeyenda(const Revision& r, double ancho, dou
         {"ruvek-terreno vista: " + std::filesystem::path(r.archivo).filename().string()});
     if (r.hayMarco)
         lineas.push_back({"rejilla " + std::to_string(r.marco.celdasX) + " x " +
-                          std::to_string(r.marco.celdasZ) + " celdas, lado " + Corto(r.marco.lado) +
-                          ", alturas " + Corto(menor) + " a " + Corto(mayor)});
+                          std::to_string(r.marco.celdasZ) + " celdas, lado " +
+                          Corto(r.marco.ladoCelda) + ", alturas " + Corto(menor) + " a " +
+                          Corto(mayor)});
     if (r.hayMarco) {
         const Marco& g = r.marco;
         Partir(lineas,
@@ -379,10 +380,10 @@ void RechazarSinDibujo(const Revision& r) {
             }
         throw ErrorTerreno("no se puede dibujar " + r.archivo + ": " + motivo);
     }
-    const int lado = std::max(r.marco.celdasX, r.marco.celdasZ);
-    if (lado > kMayorLadoDibujado)
+    const int mayor = std::max(r.marco.celdasX, r.marco.celdasZ);
+    if (mayor > kMayorLadoDibujado)
         throw ErrorTerreno("no se puede dibujar " + r.archivo + ": la rejilla tiene " +
-                           std::to_string(lado) + " celdas de lado, y el dibujo llega a " +
+                           std::to_string(mayor) + " celdas de lado, y el dibujo llega a " +
                            std::to_string(kMayorLadoDibujado) +
                            " (ruvek-terreno revisar la revisa igual)");
 }

@@ -21,12 +21,12 @@ bool Dentro(const std::optional<double>& v, double minimo, double maximo, bool a
 
 void ComprobarVerbo(Ordenes& o) {
     const OpcionesImportar& i = o.importar;
-    Exigir(Dentro(i.escala, 0, 1e6, true) && Dentro(i.lado, 0, 1e6, true));
+    Exigir(Dentro(i.escala, 0, 1e6, true) && Dentro(i.ladoNuevo, 0, 1e6, true));
     Exigir(Dentro(i.altura, -1e6, 1e6, false));
     Exigir(!i.celdas || (*i.celdas >= 1 && *i.celdas <= 100000));
     Exigir(!i.arriba || *i.arriba == "y" || *i.arriba == "z" || *i.arriba == "+y" ||
            *i.arriba == "-y" || *i.arriba == "+z" || *i.arriba == "-z");
-    Exigir(!(i.escala && i.lado));
+    Exigir(!(i.escala && i.ladoNuevo));
     if (o.verbo == "vista") FormatoDeVista(o.vista);
     Exigir(o.fijo.fraccion >= 0 && o.fijo.fraccion <= 14);
     Exigir(std::isfinite(o.fijo.unidad) && o.fijo.unidad > 0 && o.fijo.unidad <= 1e6);

@@ -53,7 +53,7 @@ TEST(Aislamiento, LaNubeVuelveEntera) {
     vuelta = LeerAparte("m.raw", kLimites, [&] { return mapa; });
     EXPECT_EQ(vuelta.rejilla.celdasX, 2);
     EXPECT_EQ(vuelta.rejilla.celdasZ, 1);
-    EXPECT_EQ(vuelta.rejilla.lado, 10);
+    EXPECT_EQ(vuelta.rejilla.ladoCelda, 10);
     EXPECT_EQ(vuelta.rejilla.origenX, -5);
     EXPECT_EQ(vuelta.rejilla.origenZ, 7);
     EXPECT_EQ(vuelta.rejilla.alturas, mapa.rejilla.alturas);

@@ -58,7 +58,7 @@ class Lector {
                 Blancos();
                 Espera(':');
                 Blancos();
-                v.objeto.emplace_back(nombre, Valor(hondura + 1));
+                v.objeto.push_back({nombre, Valor(hondura + 1)});
                 Blancos();
                 if (p_ < t_.size() && t_[p_] == ',') {
                     ++p_;

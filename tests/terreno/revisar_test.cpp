@@ -121,15 +121,15 @@ JuicioDelJuego JuicioDeLaMalla(const Carpeta& carpeta, const std::vector<std::st
 
     std::ostringstream puntos;
     puntos.precision(9);
-    puntos << float(m.origenX) << " " << float(m.origenZ) << " " << float(m.lado) << " "
+    puntos << float(m.origenX) << " " << float(m.origenZ) << " " << float(m.ladoCelda) << " "
            << m.celdasX << " " << m.celdasZ << "\n";
     std::vector<std::pair<float, float>> donde;
     for (int r = 0; r < m.celdasZ; ++r)
         for (int q = 0; q < m.celdasX; ++q)
             for (int b = 0; b <= 5; ++b)
                 for (int a = 0; a <= 5; ++a) {
-                    donde.push_back({float(m.origenX + (q + a / 5.0) * m.lado),
-                                     float(m.origenZ - (r + b / 5.0) * m.lado)});
+                    donde.push_back({float(m.origenX + (q + a / 5.0) * m.ladoCelda),
+                                     float(m.origenZ - (r + b / 5.0) * m.ladoCelda)});
                     puntos << donde.back().first << " " << donde.back().second << "\n";
                 }
     carpeta.Escribir("puntos.txt", puntos.str());
@@ -149,7 +149,7 @@ JuicioDelJuego JuicioDeLaMalla(const Carpeta& carpeta, const std::vector<std::st
     filasLeidas.resize(donde.size(), "none");
     std::ostringstream preguntas;
     preguntas.precision(9);
-    preguntas << float(m.origenX) << " " << float(m.origenZ) << " " << float(m.lado) << " "
+    preguntas << float(m.origenX) << " " << float(m.origenZ) << " " << float(m.ladoCelda) << " "
               << m.celdasX << " " << m.celdasZ << "\n";
     for (std::size_t p = 0; p < donde.size(); ++p)
         if (filasLeidas[p] != "none" && std::atol(filasLeidas[p].c_str()) < declaradas)
@@ -174,14 +174,15 @@ JuicioDelJuego JuicioDeLaMalla(const Carpeta& carpeta, const std::vector<std::st
         const auto [x, z] = donde[p];
         const double y = std::strtod(altura.c_str(), nullptr);
         double h = 0, b = 1;
-        const double holgura = 1e-6 + 4 * std::ldexp(std::fabs(x) + std::fabs(z), -24) / m.lado;
+        const double holgura =
+            1e-6 + 4 * std::ldexp(std::fabs(x) + std::fabs(z), -24) / m.ladoCelda;
         if (altura == "none" || altura.empty() ||
             (!AlturaDeLaCarga(triangulos, x, z, y, holgura, &h, &b) &&
              !AlturaDeLaCarga(triangulos, x, z, y, 0.02, &h, &b))) {
             juicio.malas.insert(celda);
             continue;
         }
-        const double proporcion = std::fabs(y - h) / ToleranciaDeAltura(x, h, z, b, m.lado);
+        const double proporcion = std::fabs(y - h) / ToleranciaDeAltura(x, h, z, b, m.ladoCelda);
         if (!(proporcion <= 1))
             juicio.malas.insert(celda);
         else
