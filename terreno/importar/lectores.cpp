@@ -72,6 +72,13 @@ Nube Modelo(const Fuente& f) {
     return LeerModelo(f.opciones.entrada, f.opciones.leerFuera);
 }
 
+// A name in .ply is ruvek's own mesh text or a Stanford PLY file: the first bytes tell, in the
+// child as the rest of the read.
+Nube Ply(const Fuente& f) {
+    if (EsMallaDeRuvek(f.opciones.entrada)) return LeerMallaDeRuvek(f.opciones.entrada);
+    return Modelo(f);
+}
+
 const std::vector<Lector> kLectores = {
     {"PNG", Clase::imagen, {".png"}, EsPng, Imagen<DePng>, true},
     {"JPEG", Clase::imagen, {".jpg", ".jpeg"}, EsJpeg, Imagen<DeJpeg>, true},
@@ -96,6 +103,7 @@ const std::vector<Lector> kLectores = {
      true},
     // Chosen by its name, as the readers below: its reader refuses a file without its signature.
     {"3DS", Clase::modelo, {".3ds"}, Es3ds, TresDs, true},
+    {"malla de texto de ruvek o PLY", Clase::modelo, {".ply"}, EsMallaDeRuvek, Ply, true},
     // Every other name, last: the library tells the format by its own means.
     {"modelo", Clase::modelo, {}, nullptr, Modelo, true},
 };

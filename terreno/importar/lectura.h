@@ -18,6 +18,14 @@
 // names are read from its own folder and below only, unless fuera.
 Nube LeerModelo(const std::string& ruta, bool fuera = false);
 
+// ruvek's own mesh text read by the tool's own loader: its vertex table and its triangles, in
+// its axes (Y up), the planes' normals summed. Throws ErrorTerreno when ruvek would stop on it
+// or a triangle names a vertex beyond the table. EsMallaDeRuvek: whether a file's first bytes
+// are such a text (its counts' block, and a first line other than a Stanford PLY file's "ply").
+Nube LeerMallaDeRuvek(const std::string& ruta);
+bool EsMallaDeRuvek(std::span<const uint8_t> bytes);
+bool EsMallaDeRuvek(const std::string& ruta);
+
 // A 3D Studio file's objects, their vertices as the file stores them (in world space) and their
 // faces (read here: see lectura_3ds.cpp).
 Nube Leer3ds(const std::string& ruta);
