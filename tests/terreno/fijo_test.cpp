@@ -19,6 +19,7 @@
 #include "comun/consola_mips.h"
 #include "comun/ejecutar.h"
 #include "fijo/fijo.h"
+#include "fuentes.h"
 #include "malla_rejilla.h"
 
 namespace {
@@ -86,12 +87,7 @@ struct TerrenoDePrueba {
 
 Rejilla Generada(const std::string& nombre, int cx, int cz, double lado, double ox, double oz,
                  unsigned barajar) {
-    Rejilla r;
-    r.celdasX = cx;
-    r.celdasZ = cz;
-    r.lado = lado;
-    r.origenX = ox;
-    r.origenZ = oz;
+    Rejilla r = RejillaEn(cx, cz, lado, ox, oz);
     r.altura = Terreno(nombre);
     r.barajar = barajar;
     return r;
@@ -420,11 +416,7 @@ std::function<void(const Carpeta&)> Malla(const Rejilla& r) {
 }
 
 Rejilla Plano(double lado, double ox, double oz, std::function<double(double, double)> altura) {
-    Rejilla r;
-    r.celdasX = r.celdasZ = 3;
-    r.lado = lado;
-    r.origenX = ox;
-    r.origenZ = oz;
+    Rejilla r = RejillaEn(3, 3, lado, ox, oz);
     r.altura = std::move(altura);
     return r;
 }

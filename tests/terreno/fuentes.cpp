@@ -26,13 +26,18 @@ const std::string kTerreno = RUVEK_TERRENO_BIN;
 
 } // namespace
 
-Rejilla Relieve(int celdasX, int celdasZ, double lado, double origenX, double origenZ) {
+Rejilla RejillaEn(int celdasX, int celdasZ, double lado, double origenX, double origenZ) {
     Rejilla r;
     r.celdasX = celdasX;
     r.celdasZ = celdasZ;
     r.lado = lado;
     r.origenX = origenX;
     r.origenZ = origenZ;
+    return r;
+}
+
+Rejilla Relieve(int celdasX, int celdasZ, double lado, double origenX, double origenZ) {
+    Rejilla r = RejillaEn(celdasX, celdasZ, lado, origenX, origenZ);
     r.altura = [lado](double x, double z) {
         return lado *
                (0.8 * std::sin(x / (3.1 * lado)) * std::cos(z / (2.3 * lado)) + 0.1 * x / lado);

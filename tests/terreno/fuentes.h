@@ -9,6 +9,9 @@
 #include "comun/ejecutar.h"
 #include "malla_rejilla.h"
 
+// Level ground of celdasX x celdasZ cells of lado, its first cell's corner at (origenX, origenZ).
+Rejilla RejillaEn(int celdasX, int celdasZ, double lado, double origenX = 0, double origenZ = 0);
+
 // A relief of celdasX x celdasZ cells of lado, in the cells' own scale: a swell and a slope
 // along X.
 Rejilla Relieve(int celdasX, int celdasZ, double lado, double origenX = 0, double origenZ = 0);
