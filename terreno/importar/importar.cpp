@@ -159,7 +159,24 @@ std::string Grados(double giro) {
     return Cifra(std::round(giro * 18000 / std::numbers::pi) / 100);
 }
 
-Origen DeModelo(const OpcionesImportar& o) {
+// A raster's whole lattice past the tables, made in the reading child: at its full resolution
+// a cloud of its cells would take gigabytes. Its heights are its up axis, as every raster's.
+Origen DeRasterEntero(const OpcionesImportar& o) {
+    if (o.arriba && *o.arriba != "z" && *o.arriba != "+z")
+        throw ErrorTerreno(Problema{"--arriba " + *o.arriba +
+                                        ": las alturas de un ráster entero van hacia arriba, +Z",
+                                    {}});
+    Origen f;
+    Nube leida = LeerDem(o.entrada, o.rellenar, o.celdas, o.filtro == "cubico", &f.formato, true);
+    f.reticula = std::move(leida.rejilla);
+    f.rechazo = std::move(leida.rechazo);
+    f.ejes = "Z arriba (las alturas del ráster): X queda X, Z pasa a Y, Y pasa a -Z (un giro)";
+    return f;
+}
+
+// entera: past the tables, for a lattice cut into several of them.
+Origen DeModelo(const OpcionesImportar& o, bool entera) {
+    if (entera && EsDem(o.entrada)) return DeRasterEntero(o);
     Origen f;
     const Nube leida = EsDem(o.entrada) ? LeerDem(o.entrada, o.rellenar, o.celdas,
                                                   o.filtro == "cubico", &f.formato)
@@ -243,7 +260,7 @@ Origen DeModelo(const OpcionesImportar& o) {
         f.remuestreada = true;
         f.ajuste = Ajuste{};
         try {
-            f.reticula = Rasterizar(nube, o.celdas, o.rellenar, f.muestreo, o.capaSuperior);
+            f.reticula = Rasterizar(nube, o.celdas, o.rellenar, f.muestreo, o.capaSuperior, entera);
             if (!f.muestreo.rechazo.empty()) {
                 std::vector<Problema> rechazo = f.muestreo.rechazo;
                 // The corners of a turned lattice's ground are its holes.
@@ -624,10 +641,10 @@ void ComprobarQueSeLee(const std::string& ruta) {
     throw ErrorTerreno("no se puede abrir " + ruta + ": " + porque);
 }
 
-} // namespace
-
-void Importar(const OpcionesImportar& o) {
-    RechazarSalidaIgualAEntrada(o.salida, o.entrada);
+// Importar's steps up to the lattice as written. entera: the whole lattice past the tables, not
+// written, for teselar; its warnings go to *avisos.
+Reticula Importado(const OpcionesImportar& o, bool entera, std::vector<Problema>* avisos) {
+    if (!entera) RechazarSalidaIgualAEntrada(o.salida, o.entrada);
     std::error_code error;
     const std::filesystem::file_status estado = std::filesystem::status(o.entrada, error);
     // A name that cannot be looked up for another reason than its absence says that reason.
@@ -642,7 +659,7 @@ void Importar(const OpcionesImportar& o) {
     const bool imagen = EsImagen(o.entrada) || EsRaw(o.entrada);
     Origen f;
     try {
-        f = imagen ? DeImagen(o) : DeModelo(o);
+        f = imagen ? DeImagen(o) : DeModelo(o, entera);
     } catch (const DemasiadasCeldas& e) {
         // The sampled lattice that fits may still need larger cells: said at once.
         Origen cabe;
@@ -660,7 +677,7 @@ void Importar(const OpcionesImportar& o) {
     std::vector<Problema> rechazo = f.rechazo;
     Reticula r = o.celdas ? Remuestrear(f.reticula, *o.celdas) : f.reticula;
 
-    const std::string exceso = ExcesoDeCapacidad(r);
+    const std::string exceso = entera ? "" : ExcesoDeCapacidad(r);
     if (!exceso.empty()) {
         // The advice the resampled lattice would need next, given at once.
         const int caben = CeldasQueCaben(r);
@@ -683,8 +700,8 @@ void Importar(const OpcionesImportar& o) {
         rechazo.push_back(e.Problemas().front());
     }
     // (A lattice larger than the tables has its side advised with the one that fits.)
-    std::string texto = exceso.empty() ? TextoDeMalla(final) : "";
-    if (exceso.empty() && !OrdenCorrecto(final, texto)) {
+    std::string texto = exceso.empty() && !entera ? TextoDeMalla(final) : "";
+    if (exceso.empty() && !entera && !OrdenCorrecto(final, texto)) {
         Problema lado = LadoQueHaceFalta(final, f, r, imagen);
         lado.mensaje =
             "las celdas de lado " + Cifra(final.lado) +
@@ -692,6 +709,11 @@ void Importar(const OpcionesImportar& o) {
         rechazo.push_back(lado);
     }
     if (!rechazo.empty()) throw ErrorTerreno(rechazo);
+    if (entera) {
+        *avisos = f.avisos;
+        if (std::optional<Problema> relieve = AvisoDeRelieve(o, final)) avisos->push_back(*relieve);
+        return final;
+    }
     EscribirAtomico(o.salida, texto);
     if (!f.remuestreada) f.recorte = Recorte(f.reticula, r, final.lado / r.lado);
     // A lattice resampled with --celdas (an image's, a raster's) states what it lost, as a
@@ -707,6 +729,17 @@ void Importar(const OpcionesImportar& o) {
     std::optional<double> suelo;
     if (!imagen && o.altura) suelo = final.lado / r.lado;
     Resumen(o, f, final, AlturasEscaladas(o, f, r, imagen), suelo);
+    return final;
+}
+
+} // namespace
+
+void Importar(const OpcionesImportar& o) {
+    Importado(o, false, nullptr);
+}
+
+Reticula ImportarEntera(const OpcionesImportar& o, std::vector<Problema>* avisos) {
+    return Importado(o, true, avisos);
 }
 
 std::string RechazoJson(const std::vector<Problema>& problemas, int estado) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comun/error.h"
+#include "comun/reticula.h"
 
 struct OpcionesImportar {
     std::string entrada, salida;
@@ -43,6 +44,11 @@ constexpr double kAlturaImagen = 100.0;
 // Reads, checks and writes; prints the summary on stdout. Throws ErrorTerreno, with every
 // problem found apart.
 void Importar(const OpcionesImportar& opciones);
+
+// The whole lattice of the source as Importar reads, samples and scales it, but past the tables
+// (every cell of a raster, unless --celdas) and without writing it: for teselar, which cuts it
+// into tables. Throws ErrorTerreno as Importar does; *avisos gets the warnings.
+Reticula ImportarEntera(const OpcionesImportar& opciones, std::vector<Problema>* avisos);
 
 // The refusal of importar --json: "rechazado", or "error de uso" for the exit status 2 of a
 // bad command line, with its problems and their options.

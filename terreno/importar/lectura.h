@@ -49,9 +49,11 @@ bool EsRaw(const std::string& ruta);
 // rellenar takes the nearest data's height. A raster larger than four samples a cell of the
 // largest lattice it can give (celdas across, or what the tables hold) is read averaged over
 // squares of cells (or blended by a cubic kernel), so that memory follows the lattice. *como
-// gets what was read, for the summary.
+// gets what was read, for the summary. With comoReticula the cloud is left empty and its
+// rejilla gets the raster's lattice past the tables (every cell of it, unless celdas), made
+// in the child, in the tool's frame (ReticulaDelRaster).
 Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico,
-             std::string* como);
+             std::string* como, bool comoReticula = false);
 // The same read in this process, without the child: for the fuzz targets, where a fault in the
 // reading must show as the crash it is rather than come back as one line.
 Nube LeerDemSinAislar(const std::string& ruta, bool rellenar, std::optional<int> celdas,

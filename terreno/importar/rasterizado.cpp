@@ -87,17 +87,18 @@ char EjeDeLasCaras(const Nube& fuente) {
     return z > y ? 'z' : 'y';
 }
 
-int CeldasParaFuente(std::size_t vertices, double anchoX, double anchoZ) {
+int CeldasParaFuente(std::size_t vertices, double anchoX, double anchoZ, bool sinLimite) {
     const double mayor = std::max(anchoX, anchoZ), menor = std::min(anchoX, anchoZ);
     // Points about as far apart as the source's vertices.
     const double puntos = std::ceil(std::sqrt(double(vertices) * mayor / menor));
+    if (sinLimite) return int(std::max(puntos, 1.0));
     int n = int(std::clamp(puntos, 1.0, double(CapacidadesDelNucleo().vertices)));
     while (n > 1 && !Cabe(n, Otro(n, mayor, menor))) --n;
     return n;
 }
 
 Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, Muestreo& m,
-                    bool superior) {
+                    bool superior, bool sinLimite) {
     std::vector<bool> usado(nube.puntos.size(), false);
     for (const auto& cara : nube.caras)
         for (uint32_t v : cara) usado.at(v) = true;
@@ -114,7 +115,7 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
         throw ErrorTerreno("no hay superficie: las caras no cubren ningún suelo");
 
     // The lattice: n cells along the longer side, the other side's whole cells centred.
-    const int n = celdas.value_or(CeldasParaFuente(m.verticesFuente, anchoX, anchoZ));
+    const int n = celdas.value_or(CeldasParaFuente(m.verticesFuente, anchoX, anchoZ, sinLimite));
     const bool xMayor = anchoX >= anchoZ;
     const double mayor = xMayor ? anchoX : anchoZ, menor = xMayor ? anchoZ : anchoX;
     const long otro = Otro(n, mayor, menor);
@@ -130,7 +131,7 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
         return marco;
     };
     // Refused before anything is allocated for it: the lattice is for the tables.
-    if (!Cabe(n, otro)) {
+    if (!sinLimite && !Cabe(n, otro)) {
         int cabe = n;
         while (cabe > 1 && !Cabe(cabe, Otro(cabe, mayor, menor))) --cabe;
         throw DemasiadasCeldas(
