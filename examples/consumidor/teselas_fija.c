@@ -10,6 +10,7 @@ static int Tesela(long desde, long hasta, const IndiceTeselas* indice, int celda
                   long* local) {
     unsigned long ancho = (unsigned long)indice->celdasPorTesela * (unsigned long)indice->ladoFijo;
     unsigned long distancia, t;
+    *local = 0;
     if (hasta < desde) return -1;
     distancia = (unsigned long)hasta - (unsigned long)desde;
     if (distancia > (unsigned long)celdas * (unsigned long)indice->ladoFijo) return -1;

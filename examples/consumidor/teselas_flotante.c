@@ -16,6 +16,7 @@ static int Tesela(float distancia, float origen, const IndiceTeselas* indice, in
     float lado = indice->lado, ancho = (float)indice->celdasPorTesela * lado, dentro;
     float holgura = Holgura(origen, (float)celdas * lado);
     int t, suyas;
+    *local = 0.0f;
     if (!(distancia >= -holgura && distancia <= (float)celdas * lado + holgura)) return -1;
     t = distancia <= 0.0f ? 0 : (int)(distancia / ancho);
     if (t >= teselas) t = teselas - 1;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 #include "comun/error.h"
@@ -22,6 +23,14 @@ std::string NombreDeTesela(const TeselaEscrita& t) {
 
 std::string Largo(long long v) {
     return v < 0 ? "(" + std::to_string(v) + "L)" : std::to_string(v) + "L";
+}
+
+// A coordinate of the frame with every digit its double needs to read back the same: a program
+// places the lattice's points from it.
+std::string Exacto(double v) {
+    char texto[32];
+    const auto fin = std::to_chars(texto, texto + sizeof texto, v == 0 ? 0.0 : v).ptr;
+    return std::string(texto, fin);
 }
 
 std::string ClaseEnC(Clase c) {
@@ -138,10 +147,9 @@ std::string MiembrosJson(const Mundo& m) {
     j += "  \"fraccion\": " + (fija ? std::to_string(m.fraccion) : "null") +
          ", \"unidad\": " + (fija ? JsonNumero(m.unidad) : "null") + ",\n";
     j += "  \"rejilla\": {\"celdasX\": " + std::to_string(p.celdasX) +
-         ", \"celdasZ\": " + std::to_string(p.celdasZ) +
-         ", \"lado\": " + JsonNumero(LadoDe(m.marco)) +
-         ", \"origen\": {\"x\": " + JsonNumero(m.marco.origenX) +
-         ", \"z\": " + JsonNumero(m.marco.origenZ) + "}},\n";
+         ", \"celdasZ\": " + std::to_string(p.celdasZ) + ", \"lado\": " + Exacto(LadoDe(m.marco)) +
+         ", \"origen\": {\"x\": " + Exacto(m.marco.origenX) +
+         ", \"z\": " + Exacto(m.marco.origenZ) + "}},\n";
     if (fija) {
         const MarcoFijo f = MarcoFijoDe(m);
         j += "  \"fijo\": {\"origenX\": " + std::to_string(f.origenX) +
@@ -170,8 +178,8 @@ std::string MiembrosJson(const Mundo& m) {
              ", \"columna\": " + std::to_string(t.columna) +
              ", \"punto\": {\"x\": " + std::to_string(t.columna * p.celdasPorTesela) +
              ", \"z\": " + std::to_string(t.fila * p.celdasPorTesela) +
-             "}, \"origen\": {\"x\": " + JsonNumero(m.marco.X(t.columna * p.celdasPorTesela)) +
-             ", \"z\": " + JsonNumero(m.marco.Z(t.fila * p.celdasPorTesela)) +
+             "}, \"origen\": {\"x\": " + Exacto(m.marco.X(t.columna * p.celdasPorTesela)) +
+             ", \"z\": " + Exacto(m.marco.Z(t.fila * p.celdasPorTesela)) +
              "}, \"celdasX\": " + std::to_string(t.celdasX) +
              ", \"celdasZ\": " + std::to_string(t.celdasZ) +
              ", \"x\": " + (x.empty() ? "null" : x) + ", \"malla\": " + Json(nombre + ".ply") +
