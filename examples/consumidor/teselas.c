@@ -22,13 +22,6 @@ unsigned long HuellaDeTesela(const unsigned char* bytes, long n) {
     return huella;
 }
 
-void CeldasDeTesela(const IndiceTeselas* indice, int numero, int* celdasX, int* celdasZ) {
-    int columna = numero % indice->teselasX, fila = numero / indice->teselasX;
-    int n = indice->celdasPorTesela;
-    *celdasX = indice->celdasX - columna * n < n ? indice->celdasX - columna * n : n;
-    *celdasZ = indice->celdasZ - fila * n < n ? indice->celdasZ - fila * n : n;
-}
-
 void MundoEnlazado(MundoTeselas* mundo, const IndiceTeselas* indice, const void* enlazadas) {
     mundo->indice = indice;
     mundo->enlazadas = enlazadas;
@@ -74,22 +67,21 @@ static int Comprobar(const MundoTeselas* mundo, int numero, const unsigned char*
     const IndiceTeselas* indice = mundo->indice;
     const EntradaTesela* entrada = &indice->teselas[numero];
     unsigned long c[PALABRAS_CABECERA];
-    int i, celdasX, celdasZ;
+    int i;
     if (leidos != entrada->bytes || leidos < TESELA_BYTES_CABECERA) return TESELA_SIN_LEER;
     for (i = 0; i < PALABRAS_CABECERA; ++i) c[i] = Palabra(datos + 4 * i);
-    CeldasDeTesela(indice, numero, &celdasX, &celdasZ);
     if (c[0] != TESELA_MAGIA) return TESELA_AJENA;
     if (c[1] != TESELA_VERSION) return TESELA_OTRA_VERSION;
     if (c[2] != (unsigned long)indice->clase) return TESELA_OTRA_CLASE;
     if (c[3] != TESELA_BYTES_CABECERA || c[4] != (unsigned long)bytesRejilla ||
-        c[5] != (unsigned long)(bytesPorCelda * celdasX * celdasZ) ||
+        c[5] != (unsigned long)(bytesPorCelda * entrada->celdasX * entrada->celdasZ) ||
         (long)(c[3] + c[4] + c[5]) != leidos)
         return TESELA_OTRO_TAMANO;
     if (c[7] != (unsigned long)(numero % indice->teselasX) ||
         c[8] != (unsigned long)(numero / indice->teselasX) ||
         c[9] != c[7] * (unsigned long)indice->celdasPorTesela ||
-        c[10] != c[8] * (unsigned long)indice->celdasPorTesela || c[11] != (unsigned long)celdasX ||
-        c[12] != (unsigned long)celdasZ)
+        c[10] != c[8] * (unsigned long)indice->celdasPorTesela ||
+        c[11] != (unsigned long)entrada->celdasX || c[12] != (unsigned long)entrada->celdasZ)
         return TESELA_OTRO_LUGAR;
     if (c[6] != entrada->huella ||
         HuellaDeTesela(datos + TESELA_BYTES_CABECERA, leidos - TESELA_BYTES_CABECERA) != c[6])

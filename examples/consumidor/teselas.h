@@ -56,11 +56,16 @@ extern "C" {
 #define TESELA_OTRA_HUELLA 8  /* its bytes are not those the index was made with: stale, damaged */
 #define TESELA_SIN_SITIO 9    /* the slots are smaller than the world's largest tile */
 
-/* A tile of the index: its file's name on the game's disc, its size and its huella. */
+/* A tile of the index: its file's name on the game's disc, its size and its huella, where it
+ * stands in the world (its first point) and its cells. */
 typedef struct {
     const char* archivo;
     long bytes;
     unsigned long huella;
+    long origenXFijo,
+        origenZFijo;        /* in units of 2^-fraccion in an integer world; 0 in a float one */
+    float origenX, origenZ; /* in world units */
+    int celdasX, celdasZ;
 } EntradaTesela;
 
 /* The index that teselar writes (NOMBRE.c): the world's frame and every tile's entry. */
@@ -138,9 +143,6 @@ int AlturaMundoFija(MundoTeselas* mundo, long x, long z, long* altura);
  * *tabla pointing into the slot; 0 with mundo->error. */
 int TeselaCargada(MundoTeselas* mundo, int numero, long bytesRejilla, long bytesPorCelda,
                   void** rejilla, void** tabla);
-
-/* The cells of tile numero, across and along, as the index cuts the world. */
-void CeldasDeTesela(const IndiceTeselas* indice, int numero, int* celdasX, int* celdasZ);
 
 /* The huella of a file's grid and table, n bytes (a multiple of 4): each 32-bit little-endian
  * word added to the sum so far turned left by one bit, modulo 2^32. */

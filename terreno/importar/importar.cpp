@@ -170,6 +170,7 @@ Origen DeRasterEntero(const OpcionesImportar& o) {
     Nube leida = LeerDem(o.entrada, o.rellenar, o.celdas, o.filtro == "cubico", &f.formato, true);
     f.reticula = std::move(leida.rejilla);
     f.rechazo = std::move(leida.rechazo);
+    f.unidades = leida.unidades;
     f.ejes = "Z arriba (las alturas del ráster): X queda X, Z pasa a Y, Y pasa a -Z (un giro)";
     return f;
 }

@@ -95,19 +95,25 @@ std::string CabeceraDelIndice(const Mundo& m) {
 std::string FuenteDelIndice(const Mundo& m) {
     const std::string M = Mayusculas(m.nombre);
     std::string c = "/* El indice del mundo de teselas " + m.nombre +
-                    " (ruvek-terreno teselar): su rejilla y el archivo,\n"
-                    " * los bytes y la huella de cada tesela, fila a fila desde la Z mayor y en "
-                    "cada fila\n * desde la X menor. */\n";
+                    " (ruvek-terreno teselar): su rejilla y, de cada\n"
+                    " * tesela, su archivo, sus bytes y su huella, su primer punto y sus celdas, "
+                    "fila a fila desde\n * la Z mayor y en cada fila desde la X menor. */\n";
     c += "#include \"" + m.nombre + ".h\"\n\nstatic const EntradaTesela entradas[" + M +
          "_TESELAS] = {\n";
-    for (std::size_t n = 0; n < m.teselas.size(); ++n) {
-        const TeselaEscrita& t = m.teselas[n];
-        c += "    {\"" + NombreDeTesela(t) + ".bin\", " + std::to_string(t.bytes) + "L, " +
-             std::to_string(t.huella) + "UL}" + (n + 1 < m.teselas.size() ? "," : "") + "\n";
-    }
     const bool fija = m.clase == Clase::fija;
     const MarcoFijo f = fija ? MarcoFijoDe(m) : MarcoFijo{0, 0, 0};
     const double unidad = fija ? m.unidad : 1;
+    const int n = m.particion.celdasPorTesela;
+    for (std::size_t e = 0; e < m.teselas.size(); ++e) {
+        const TeselaEscrita& t = m.teselas[e];
+        // Its first point from the world's: in integers exactly as the consumer finds the tile.
+        c += "    {\"" + NombreDeTesela(t) + ".bin\", " + std::to_string(t.bytes) + "L, " +
+             std::to_string(t.huella) + "UL, " + Largo(f.origenX + t.columna * n * f.lado) + ", " +
+             Largo(f.origenZ - t.fila * n * f.lado) + ", " +
+             FlotanteEnC(float(m.marco.X(t.columna * n) * unidad)) + ", " +
+             FlotanteEnC(float(m.marco.Z(t.fila * n) * unidad)) + ", " + std::to_string(t.celdasX) +
+             ", " + std::to_string(t.celdasZ) + "}" + (e + 1 < m.teselas.size() ? "," : "") + "\n";
+    }
     c += "};\n\nconst IndiceTeselas " + m.nombre + "_indice = {\n    entradas,\n    " +
          Largo(f.origenX) + ", " + Largo(f.origenZ) + ", " + Largo(f.lado) +
          ", /* origenXFijo, origenZFijo, ladoFijo */\n    " + M + "_MAYOR_TESELA,\n    " + M +

@@ -25,7 +25,7 @@
 
 namespace {
 
-// Why tile fila, columna cannot be made, with the option that gets past it.
+// Why a tile (by its number) cannot be made, each problem with the option that gets past it.
 struct Fallo {
     int tesela = -1;
     std::vector<Problema> problemas;
@@ -51,14 +51,15 @@ Problema LadoQueHaceFalta(const OpcionesTeselar& o, const Reticula& tesela,
 void ComprobarMundoFijo(const OpcionesTeselar& o, const Mundo& m) {
     const double escala = std::ldexp(o.unidad, o.fraccion);
     const double lado = LadoDe(m.marco) * escala;
-    if (std::fabs(lado - std::nearbyint(lado)) > 1.0 / 16 || std::nearbyint(lado) < 1)
-        throw ErrorTerreno(
-            Problema{"el lado de celda " + Cifra(LadoDe(m.marco)) +
-                         " no cae en la rejilla de la tabla entera (múltiplos de "
-                         "2^-" +
-                         std::to_string(o.fraccion) + " unidades del juego): --lado " +
-                         Cifra(std::max(1.0, std::round(LadoDe(m.marco)))) + " cae en ella",
-                     {{"--lado", Cifra(std::max(1.0, std::round(LadoDe(m.marco)))), {}}}});
+    if (std::fabs(lado - std::nearbyint(lado)) > 1.0 / 16 || std::nearbyint(lado) < 1) {
+        const std::string entero = Cifra(std::max(1.0, std::round(LadoDe(m.marco))));
+        throw ErrorTerreno(Problema{"el lado de celda " + Cifra(LadoDe(m.marco)) +
+                                        " no cae en la rejilla de la tabla entera (múltiplos de "
+                                        "2^-" +
+                                        std::to_string(o.fraccion) +
+                                        " unidades del juego): --lado " + entero + " cae en ella",
+                                    {{"--lado", entero, {}}}});
+    }
     const Marco& g = m.marco;
     for (double v : {g.X(0), g.X(g.celdasX), g.Z(0), g.Z(g.celdasZ), g.celdasX * LadoDe(g),
                      g.celdasZ * LadoDe(g)})
@@ -122,6 +123,11 @@ void HacerTeselas(const OpcionesTeselar& o, Mundo& m, const Reticula& mundo,
     std::atomic<bool> parar{false};
     std::mutex cerrojo;
     Fallo fallo;
+    auto fallar = [&](int n, const std::vector<Problema>& problemas) {
+        std::lock_guard<std::mutex> bloqueo(cerrojo);
+        if (fallo.tesela < 0 || n < fallo.tesela) fallo = {n, problemas};
+        parar = true;
+    };
     auto trabajar = [&] {
         for (int n; !parar && !SenalesDelMundo::Recibida() && (n = siguiente++) < total;) {
             try {
@@ -129,9 +135,12 @@ void HacerTeselas(const OpcionesTeselar& o, Mundo& m, const Reticula& mundo,
                     HacerTesela(o, m, mundo, programas, carpeta, n / m.particion.teselasX,
                                 n % m.particion.teselasX);
             } catch (const ErrorTerreno& e) {
-                std::lock_guard<std::mutex> bloqueo(cerrojo);
-                if (fallo.tesela < 0 || n < fallo.tesela) fallo = {n, e.Problemas()};
-                parar = true;
+                fallar(n, e.Problemas());
+            } catch (const std::exception& e) { // memory, the file system: said as they come
+                fallar(n, {{"la tesela " +
+                                NombreDeTesela(n / m.particion.teselasX, n % m.particion.teselasX) +
+                                ": " + e.what(),
+                            {}}});
             }
         }
     };

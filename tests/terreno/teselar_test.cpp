@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <numbers>
@@ -305,6 +306,42 @@ void ComprobarMallas(const Carpeta& carpeta, const ValorJson& indice, const Orac
     }
 }
 
+// The C index's entries, tile by tile, against the JSON's: file, size, huella, first point and
+// cells.
+void ComprobarIndiceEnC(const Carpeta& carpeta, const ValorJson& indice) {
+    const std::string c = carpeta.Leer("mundo/mundo.c").value_or("");
+    std::size_t linea = c.find("entradas[");
+    for (const ValorJson& t : indice["teselas"].lista) {
+        linea = c.find("\n    {", linea);
+        ASSERT_NE(linea, std::string::npos);
+        const std::size_t fin = c.find('}', linea);
+        // The values without C's quotes, the parentheses of a negative and the suffixes.
+        std::vector<std::string> campos;
+        std::istringstream lista(c.substr(linea + 6, fin - linea - 6));
+        for (std::string campo; std::getline(lista, campo, ',');) {
+            std::erase_if(campo, [](char ch) { return std::strchr(" \"()", ch) != nullptr; });
+            while (campos.size() > 0 && !campo.empty() && std::isalpha(uint8_t(campo.back())))
+                campo.pop_back();
+            campos.push_back(campo);
+        }
+        ASSERT_EQ(campos.size(), 9u);
+        const std::string archivo = campos[0];
+        auto numero = [&](std::size_t i) { return std::stod(campos[i]); };
+        const double bytes = numero(1), huella = numero(2), fijoX = numero(3), fijoZ = numero(4),
+                     x = numero(5), z = numero(6), cx = numero(7), cz = numero(8);
+        EXPECT_EQ(archivo, t["archivo"].texto);
+        EXPECT_EQ(bytes, t["bytes"].numero);
+        EXPECT_EQ(huella, t["huella"].numero);
+        EXPECT_EQ(fijoX, 0); // a float world's
+        EXPECT_EQ(fijoZ, 0);
+        EXPECT_EQ(float(x), float(t["origen"]["x"].numero));
+        EXPECT_EQ(float(z), float(t["origen"]["z"].numero));
+        EXPECT_EQ(cx, t["celdasX"].numero);
+        EXPECT_EQ(cz, t["celdasZ"].numero);
+        linea = fin;
+    }
+}
+
 } // namespace
 
 // Any source, cut: the tiles are the source's lattice cell for cell, with its heights, in tiles
@@ -334,6 +371,7 @@ TEST(Teselar, CadaTeselaEsSuParteDelMundo) {
         EXPECT_EQ(indice["teselasX"].numero, (o.celdasX + n - 1) / n);
         EXPECT_EQ(indice["teselasZ"].numero, (o.celdasZ + n - 1) / n);
         ComprobarArchivos(carpeta, indice);
+        ComprobarIndiceEnC(carpeta, indice);
         ComprobarMallas(carpeta, indice, o);
         for (const ValorJson& t : indice["teselas"].lista)
             ASSERT_NO_FATAL_FAILURE(ComprobarArchivoDeTesela(carpeta, t, o.lado));
