@@ -25,15 +25,15 @@ void SinXEnUnMundo(const std::optional<std::string>& textoX, const std::string& 
                            2);
 }
 
-int RevisarMundo(const OpcionesRevisar& o) {
+int RevisarMundo(const OpcionesRevisar& o, const std::string& carpeta) {
     SinXEnUnMundo(o.textoX, o.malla);
-    const RevisionDelMundo m = ::RevisarMundo(o.malla);
+    const RevisionDelMundo m = ::RevisarMundo(carpeta);
     std::fputs((o.json ? InformeDelMundoJson(m) : InformeDelMundo(m)).c_str(), stdout);
     return m.Correcta() ? 0 : 1;
 }
 
 int Revisar(const OpcionesRevisar& o) {
-    if (EsCarpeta(o.malla)) return RevisarMundo(o);
+    if (const std::optional<std::string> mundo = MundoDe(o.malla)) return RevisarMundo(o, *mundo);
     Revision r = ::Revisar(o.malla, o.textoX);
     std::string informe = o.json ? InformeJson(r) : InformeTexto(r);
     std::fputs(informe.c_str(), stdout);
@@ -43,9 +43,10 @@ int Revisar(const OpcionesRevisar& o) {
 int Vista(OpcionesVista o) {
     RechazarSalidaIgualAEntrada(o.salida, o.malla);
     if (std::string error = FormatoDeVista(o); !error.empty()) throw ErrorTerreno(error, 2);
-    if (EsCarpeta(o.malla)) SinXEnUnMundo(o.textoX, o.malla);
-    const bool correcta = EsCarpeta(o.malla) ? VistaDelMundo(o.malla, o.salida, o.svg)
-                                             : ::Vista(o.malla, o.salida, o.textoX, o.svg);
+    const std::optional<std::string> mundo = MundoDe(o.malla);
+    if (mundo) SinXEnUnMundo(o.textoX, o.malla);
+    const bool correcta = mundo ? VistaDelMundo(*mundo, o.salida, o.svg)
+                                : ::Vista(o.malla, o.salida, o.textoX, o.svg);
     std::printf("escrito: %s (%s)\n", o.salida.c_str(), correcta ? "correcto" : "INCORRECTO");
     return 0;
 }

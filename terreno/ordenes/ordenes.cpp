@@ -208,7 +208,8 @@ void VerboTeselar(CLI::App& app, OpcionesTeselar& o, std::optional<std::string>&
 void VerboRevisar(CLI::App& app, OpcionesRevisar& o) {
     CLI::App* v =
         Verbo(app, "revisar", "Dice qué celdas ordena mal ruvek en una malla de texto, y por qué");
-    v->add_option("MALLA", o.malla, "malla de texto de ruvek, o la carpeta de un mundo de teselas")
+    v->add_option("MALLA", o.malla,
+                  "malla de texto de ruvek, o un mundo de teselas: su carpeta o su índice .json")
         ->required();
     v->add_option("-x", o.textoX, "el mismo -x que se le daría a ruvek");
     v->add_flag("--json", o.json, "los hallazgos en JSON");
@@ -217,7 +218,8 @@ void VerboRevisar(CLI::App& app, OpcionesRevisar& o) {
 void VerboVista(CLI::App& app, OpcionesVista& o) {
     CLI::App* v = Verbo(
         app, "vista", "Dibuja la malla vista desde arriba, con el orden de ruvek y las celdas mal");
-    v->add_option("MALLA", o.malla, "malla de texto de ruvek, o la carpeta de un mundo de teselas")
+    v->add_option("MALLA", o.malla,
+                  "malla de texto de ruvek, o un mundo de teselas: su carpeta o su índice .json")
         ->required();
     v->add_option("-o,--salida", o.salida, "imagen que se escribe: PNG (.png) o SVG (.svg)")
         ->required();

@@ -235,9 +235,14 @@ bool RevisionDelMundo::Correcta() const {
                        [](const TeselaRevisada& t) { return t.revision.Correcta(); });
 }
 
-bool EsCarpeta(const std::string& ruta) {
+std::optional<std::string> MundoDe(const std::string& ruta) {
     std::error_code error;
-    return fs::is_directory(ruta, error);
+    if (fs::is_directory(ruta, error)) return ruta;
+    if (fs::path(ruta).extension() == ".json" && fs::is_regular_file(ruta, error)) {
+        const fs::path carpeta = fs::path(ruta).parent_path();
+        return carpeta.empty() ? "." : carpeta.string();
+    }
+    return std::nullopt;
 }
 
 RevisionDelMundo RevisarMundo(const std::string& carpeta) {

@@ -3,6 +3,7 @@
 // one picture of the whole world with its tiles' borders.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ struct RevisionDelMundo {
     bool Correcta() const;
 };
 
-// Whether ruta is a folder: what revisar and vista take as a world.
-bool EsCarpeta(const std::string& ruta);
+// The folder of the world ruta names, where revisar and vista take it as one: a folder, or its
+// index NOMBRE.json in it; none for anything else (a mesh).
+std::optional<std::string> MundoDe(const std::string& ruta);
 
 // Every tile of the folder (its f000c000.ply ...), on as many threads as the machine has. Throws
 // ErrorTerreno when the folder holds no tile.

@@ -471,7 +471,8 @@ std::vector<std::string> FuentesDelJuego(const Carpeta& carpeta, bool fija, bool
     std::vector<std::string> fuentes = {kRecorrido, "mundo/mundo.c"};
     if (enlazadas) {
         fuentes.push_back("mundo/mundo_tablas.c");
-        for (const ValorJson& t : LeerIndice(carpeta, "mundo/mundo.json")["teselas"].lista)
+        const ValorJson indice = LeerIndice(carpeta, "mundo/mundo.json");
+        for (const ValorJson& t : indice["teselas"].lista)
             fuentes.push_back("mundo/" + t["fuente"].texto);
     }
     for (const char* c : {"teselas.c", fija ? "teselas_fija.c" : "teselas_flotante.c",
@@ -547,11 +548,12 @@ TEST(Teselar, AlturasEnElJuego) {
                                      "-Wsign-conversion -c" +
                                          fuentes),
                   0);
-        if (Hay("clang"))
+        if (Hay("clang")) {
             EXPECT_EQ(EnCarpeta(carpeta, "clang -std=c89 -pedantic -Weverything -Werror "
                                          "-Wno-unknown-warning-option -Wno-unsafe-buffer-usage -c" +
                                              fuentes),
                       0);
+        }
     }
     const auto camino = Camino();
     for (const bool fija : {false, true}) {
@@ -831,7 +833,8 @@ TEST(Teselar, OtroMundoReemplazaAlAnterior) {
     EXPECT_EQ(junto, (std::vector<std::string>{"mapa.pgm", "mundo"})) << "a temporary folder left";
 }
 
-// revisar over the world: every tile right and the borders shared, in one verdict; a tile whose
+// revisar over the world, named by its folder or its index: every tile right and the borders
+// shared, in one verdict; a tile whose
 // border point moved, named with the border; vista's picture of the world with its tiles'
 // borders; -x refused, each tile has its own.
 TEST(Teselar, RevisarYVistaDelMundo) {
@@ -848,6 +851,9 @@ TEST(Teselar, RevisarYVistaDelMundo) {
     EXPECT_EQ(r.salida, "mundo: mundo, 2 x 2 teselas de hasta 8 x 8 celdas, 16 x 10 celdas de lado "
                         "10\nteselas: 4 de 4 correctas\nveredicto: CORRECTO: ruvek escribiría bien "
                         "las 4 teselas, y sus bordes tienen los mismos puntos a cada lado\n");
+    // Its index names the same world.
+    EXPECT_EQ(EjecutarDelProyecto(carpeta, kTerreno, {"revisar", "mundo/mundo.json"}).salida,
+              r.salida);
     r = EjecutarDelProyecto(carpeta, kTerreno, {"revisar", "mundo", "--json"});
     ValorJson json;
     std::string error;
