@@ -2,6 +2,7 @@
 // game sees them, and their heights for a console without floating point. One verb a run.
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "comun/error.h"
@@ -10,11 +11,29 @@
 #include "importar/importar.h"
 #include "ordenes/ordenes.h"
 #include "revisar/revision.h"
+#include "teselar/mundo.h"
+#include "teselar/teselar.h"
 #include "vista/vista.h"
 
 namespace {
 
+// A world of tiles: each tile takes the -x of its own cells.
+void SinXEnUnMundo(const std::optional<std::string>& textoX, const std::string& carpeta) {
+    if (textoX)
+        throw ErrorTerreno("-x no va con el mundo de teselas " + carpeta +
+                               ": cada tesela lleva el de sus celdas",
+                           2);
+}
+
+int RevisarMundo(const OpcionesRevisar& o, const std::string& carpeta) {
+    SinXEnUnMundo(o.textoX, o.malla);
+    const RevisionDelMundo m = ::RevisarMundo(carpeta);
+    std::fputs((o.json ? InformeDelMundoJson(m) : InformeDelMundo(m)).c_str(), stdout);
+    return m.Correcta() ? 0 : 1;
+}
+
 int Revisar(const OpcionesRevisar& o) {
+    if (const std::optional<std::string> mundo = MundoDe(o.malla)) return RevisarMundo(o, *mundo);
     Revision r = ::Revisar(o.malla, o.textoX);
     std::string informe = o.json ? InformeJson(r) : InformeTexto(r);
     std::fputs(informe.c_str(), stdout);
@@ -24,7 +43,10 @@ int Revisar(const OpcionesRevisar& o) {
 int Vista(OpcionesVista o) {
     RechazarSalidaIgualAEntrada(o.salida, o.malla);
     if (std::string error = FormatoDeVista(o); !error.empty()) throw ErrorTerreno(error, 2);
-    const bool correcta = ::Vista(o.malla, o.salida, o.textoX, o.svg);
+    const std::optional<std::string> mundo = MundoDe(o.malla);
+    if (mundo) SinXEnUnMundo(o.textoX, o.malla);
+    const bool correcta = mundo ? VistaDelMundo(*mundo, o.salida, o.svg)
+                                : ::Vista(o.malla, o.salida, o.textoX, o.svg);
     std::printf("escrito: %s (%s)\n", o.salida.c_str(), correcta ? "correcto" : "INCORRECTO");
     return 0;
 }
@@ -35,10 +57,11 @@ int EscribirFijo(const OpcionesFijo& o) {
     return 0;
 }
 
-// importar --json says its refusal on stdout as well, for the program that reads it.
-int ImportarConJson(const OpcionesImportar& o) {
+// importar --json and teselar --json say their refusal on stdout as well, for the program that
+// reads it.
+int ConJson(const std::function<void()>& verbo) {
     try {
-        Importar(o);
+        verbo();
         return 0;
     } catch (const ErrorTerreno& e) {
         std::fputs(RechazoJson(e.Problemas(), e.Estado()).c_str(), stdout);
@@ -51,7 +74,9 @@ int ImportarConJson(const OpcionesImportar& o) {
 
 int Verbo(const Ordenes& o) {
     if (o.verbo == "importar")
-        return o.importar.json ? ImportarConJson(o.importar) : (Importar(o.importar), 0);
+        return o.importar.json ? ConJson([&] { Importar(o.importar); }) : (Importar(o.importar), 0);
+    if (o.verbo == "teselar")
+        return o.teselar.json ? ConJson([&] { Teselar(o.teselar); }) : (Teselar(o.teselar), 0);
     if (o.verbo == "revisar") return Revisar(o.revisar);
     if (o.verbo == "vista") return Vista(o.vista);
     if (o.verbo == "fijo") return EscribirFijo(o.fijo);

@@ -16,6 +16,11 @@ install(FILES examples/consumidor/altura_suelo.h examples/consumidor/altura_suel
         DESTINATION "${RUVEK_DESTINO_CABECERAS}")
 install(FILES examples/consumidor/altura_suelo.c examples/consumidor/altura_suelo_fija.c
         DESTINATION "${RUVEK_DESTINO_CONSUMIDOR}")
+# The consumer of a world of tiles (ruvek-terreno teselar), beside the two it calls.
+install(FILES examples/consumidor/teselas.h DESTINATION "${RUVEK_DESTINO_CABECERAS}")
+install(FILES examples/consumidor/teselas.c examples/consumidor/teselas_flotante.c
+              examples/consumidor/teselas_fija.c
+        DESTINATION "${RUVEK_DESTINO_CONSUMIDOR}")
 
 configure_package_config_file(
   cmake/paquete/ruvekConfig.cmake.in "${PROJECT_BINARY_DIR}/paquete/ruvekConfig.cmake"

@@ -225,3 +225,7 @@ void SenalesDuranteLaLectura::Terminar() {
     hijoActivo = 0;
     pthread_sigmask(SIG_SETMASK, &antes, nullptr);
 }
+
+std::string MotivoDeArchivo(int error) {
+    return Motivo(error);
+}

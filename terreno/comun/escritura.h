@@ -40,3 +40,7 @@ class SenalesDuranteLaLectura {
     // The child and its process group killed, the child reaped.
     void Terminar();
 };
+
+// Why a file operation failed with the system's error, in the program's own words ("el disco está
+// lleno").
+std::string MotivoDeArchivo(int error);

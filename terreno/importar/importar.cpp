@@ -150,8 +150,29 @@ std::string Grados(double giro) {
     return Cifra(std::round(giro * 18000 / std::numbers::pi) / 100);
 }
 
-// raster: an elevation raster's points and faces, whose heights are their up axis.
-Origen DeModelo(const OpcionesImportar& o, bool raster) {
+// A raster's whole lattice past the tables, made in the reading child: at its full resolution
+// a cloud of its cells would take gigabytes. Its heights are its up axis, as every raster's.
+Origen DeRasterEntero(const OpcionesImportar& o) {
+    if (o.arriba && *o.arriba != "z" && *o.arriba != "+z")
+        throw ErrorTerreno(Problema{"--arriba " + *o.arriba +
+                                        ": las alturas de un ráster entero van hacia arriba, +Z",
+                                    {}});
+    OpcionesImportar entera = o;
+    entera.reticulaEntera = true;
+    Nube leida = Leer(entera);
+    Origen f;
+    f.formato = std::move(leida.descripcion);
+    f.reticula = std::move(leida.rejilla);
+    f.rechazo = std::move(leida.rechazo);
+    f.unidades = leida.unidades;
+    f.ejes = "Z arriba (las alturas del ráster): X queda X, Z pasa a Y, Y pasa a -Z (un giro)";
+    return f;
+}
+
+// raster: an elevation raster's points and faces, whose heights are their up axis. entera:
+// past the tables, for a lattice cut into several of them.
+Origen DeModelo(const OpcionesImportar& o, bool raster, bool entera) {
+    if (entera && raster) return DeRasterEntero(o);
     Origen f;
     f.raster = raster;
     const Nube leida = Leer(o);
@@ -200,7 +221,7 @@ Origen DeModelo(const OpcionesImportar& o, bool raster) {
         f.remuestreada = true;
         f.ajuste = Ajuste{};
         try {
-            f.reticula = Rasterizar(nube, o.celdas, o.rellenar, f.muestreo, o.capaSuperior);
+            f.reticula = Rasterizar(nube, o.celdas, o.rellenar, f.muestreo, o.capaSuperior, entera);
             if (!f.muestreo.rechazo.empty()) {
                 std::vector<Problema> rechazo = f.muestreo.rechazo;
                 // The corners of a turned lattice's ground are its holes.
@@ -590,10 +611,10 @@ void ComprobarQueSeLee(const std::string& ruta) {
     throw ErrorTerreno("no se puede abrir " + ruta + ": " + porque);
 }
 
-} // namespace
-
-void Importar(const OpcionesImportar& o) {
-    RechazarSalidaIgualAEntrada(o.salida, o.entrada);
+// Importar's steps up to the lattice as written. entera: the whole lattice past the tables, not
+// written, for teselar; its warnings go to *avisos.
+Reticula Importado(const OpcionesImportar& o, bool entera, std::vector<Problema>* avisos) {
+    if (!entera) RechazarSalidaIgualAEntrada(o.salida, o.entrada);
     std::error_code error;
     const std::filesystem::file_status estado = std::filesystem::status(o.entrada, error);
     // A name that cannot be looked up for another reason than its absence says that reason.
@@ -610,7 +631,7 @@ void Importar(const OpcionesImportar& o) {
     const bool imagen = clase == Clase::imagen || clase == Clase::raw;
     Origen f;
     try {
-        f = imagen ? DeImagen(o) : DeModelo(o, clase == Clase::raster);
+        f = imagen ? DeImagen(o) : DeModelo(o, clase == Clase::raster, entera);
     } catch (const DemasiadasCeldas& e) {
         Origen cabe;
         cabe.reticula = ReticulaLlana(e.Cabe());
@@ -622,7 +643,7 @@ void Importar(const OpcionesImportar& o) {
     std::vector<Problema> rechazo = f.rechazo;
     Reticula r = o.celdas ? Remuestrear(f.reticula, *o.celdas) : f.reticula;
 
-    const std::string exceso = ExcesoDeCapacidad(r);
+    const std::string exceso = entera ? "" : ExcesoDeCapacidad(r);
     if (!exceso.empty()) {
         const int caben = CeldasQueCaben(r);
         rechazo.push_back(ConElLadoDeLaQueCabe({exceso, {{"--celdas", std::to_string(caben), {}}}},
@@ -634,8 +655,9 @@ void Importar(const OpcionesImportar& o) {
                                ", pero todas las alturas del terreno son iguales",
                            {}});
     // (A lattice larger than the tables has its side advised with the one that fits.)
-    const Escrita escrita = exceso.empty() ? ComoSeEscribe(o, f, r, imagen)
-                                           : Escrita{Escalado(o, f, r, imagen), "", std::nullopt};
+    const Escrita escrita = exceso.empty() && !entera
+                                ? ComoSeEscribe(o, f, r, imagen)
+                                : Escrita{Escalado(o, f, r, imagen), "", std::nullopt};
     const Reticula& final = escrita.reticula;
     try {
         RechazarFueraDeFloat(final);
@@ -650,6 +672,11 @@ void Importar(const OpcionesImportar& o) {
         rechazo.push_back(ladoNuevo);
     }
     if (!rechazo.empty()) throw ErrorTerreno(rechazo);
+    if (entera) {
+        *avisos = f.avisos;
+        if (std::optional<Problema> relieve = AvisoDeRelieve(o, final)) avisos->push_back(*relieve);
+        return final;
+    }
     EscribirAtomico(o.salida, escrita.texto);
     if (!f.remuestreada) f.recorte = Recorte(f.reticula, r, final.ladoCelda / r.ladoCelda);
     // A lattice resampled with --celdas (an image's, a raster's) states what it lost, as a
@@ -665,6 +692,17 @@ void Importar(const OpcionesImportar& o) {
     std::optional<double> suelo;
     if (!imagen && o.altura) suelo = final.ladoCelda / r.ladoCelda;
     Resumen(o, f, final, AlturasEscaladas(o, f, r, imagen), suelo);
+    return final;
+}
+
+} // namespace
+
+void Importar(const OpcionesImportar& o) {
+    Importado(o, false, nullptr);
+}
+
+Reticula ImportarEntera(const OpcionesImportar& o, std::vector<Problema>* avisos) {
+    return Importado(o, true, avisos);
 }
 
 std::string RechazoJson(const std::vector<Problema>& problemas, int estado) {

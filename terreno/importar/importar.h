@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comun/error.h"
+#include "comun/reticula.h"
 
 struct OpcionesImportar {
     std::string entrada, salida;
@@ -15,6 +16,7 @@ struct OpcionesImportar {
     std::optional<double> ladoNuevo;   // the same scale given as the new cell side (--lado)
     std::optional<double> altura;      // images: the height of the brightest value
     std::optional<int> celdas;         // resample to at most N x N cells
+    bool reticulaEntera = false;       // a raster's whole lattice, past the tables (teselar)
     bool leerFuera = false;            // a model's other files read from outside its folder too
     std::optional<std::string> objeto; // a model: only the object of this name
     std::optional<std::pair<int, int>> tamano; // a raw heightmap's samples, across and down
@@ -43,6 +45,11 @@ constexpr double kAlturaImagen = 100.0;
 // Reads, checks and writes; prints the summary on stdout. Throws ErrorTerreno, with every
 // problem found apart.
 void Importar(const OpcionesImportar& opciones);
+
+// The whole lattice of the source as Importar reads, samples and scales it, but past the tables
+// (every cell of a raster, unless --celdas) and without writing it: for teselar, which cuts it
+// into tables. Throws ErrorTerreno as Importar does; *avisos gets the warnings.
+Reticula ImportarEntera(const OpcionesImportar& opciones, std::vector<Problema>* avisos);
 
 // The refusal of importar --json: "rechazado", or "error de uso" for the exit status 2 of a
 // bad command line, with its problems and their options.

@@ -58,7 +58,7 @@ Nube Raw(const Fuente& f) {
 
 Nube Raster(const Fuente& f) {
     const OpcionesImportar& o = f.opciones;
-    return LeerDem(o.entrada, o.rellenar, o.celdas, o.filtro == "cubico");
+    return LeerDem(o.entrada, o.rellenar, o.celdas, o.filtro == "cubico", o.reticulaEntera);
 }
 
 // 3DS is read here, not by the model library: see lectura_3ds.cpp. Each position once before

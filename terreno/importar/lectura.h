@@ -82,5 +82,8 @@ Reticula LeerRaw(const std::string& ruta, std::optional<std::pair<int, int>> tam
 // with rellenar takes the nearest data's height. A raster larger than four samples a cell of
 // the largest lattice it can give (celdas across, or what the tables hold) is read averaged
 // over squares of cells (or blended by a cubic kernel), so that memory follows the lattice.
-// The cloud's descripcion says what was read, for the summary.
-Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico);
+// The cloud's descripcion says what was read, for the summary. With comoReticula the cloud is
+// left empty and its rejilla gets the raster's lattice past the tables (every cell of it, unless
+// celdas), made in the reading child, in the tool's frame (ReticulaDelRaster).
+Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico,
+             bool comoReticula = false);

@@ -21,6 +21,7 @@
 #include "comun/nombres.h"
 #include "importar/lectura.h"
 #include "importar/nombre_gdal.h"
+#include "importar/rejilla_del_raster.h"
 
 namespace {
 
@@ -195,7 +196,8 @@ bool LeerPorFranjas(GDALRasterBandH banda, const std::vector<double>* texto, int
     return true;
 }
 
-Nube LeerRaster(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico) {
+Nube LeerRaster(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico,
+                bool comoReticula) {
     GDALAllRegister();
     CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
     CPLSetConfigOption("CPL_LOG", "/dev/null");
@@ -215,8 +217,11 @@ Nube LeerRaster(const std::string& ruta, bool rellenar, std::optional<int> celda
                            std::to_string(altoFuente) + " celdas: hacen falta al menos 2 x 2");
     // No lattice the tables hold needs more than a few samples a cell: a larger raster is read
     // averaged over squares of paso x paso cells, whole squares from its first row and column.
+    // A lattice past the tables without a number of cells takes every cell.
     const int limite = 4 * celdas.value_or(LadoDeLaMayorCuadrada()) + 1;
-    const int paso = std::max(1, (std::max(anchoFuente, altoFuente) + limite - 1) / limite);
+    const int paso = comoReticula && !celdas
+                         ? 1
+                         : std::max(1, (std::max(anchoFuente, altoFuente) + limite - 1) / limite);
     const int ancho = anchoFuente / paso, alto = altoFuente / paso;
     if (ancho < 2 || alto < 2)
         throw ErrorTerreno(Problema{"el ráster " + ruta + " es de " + std::to_string(anchoFuente) +
@@ -337,34 +342,50 @@ Nube LeerRaster(const std::string& ruta, bool rellenar, std::optional<int> celda
     apartamiento.media *= std::fabs(escala) * vertical;
 
     Nube nube;
-    nube.puntos.reserve(h.size());
-    for (int k = 0; k < alto; ++k)
-        for (int i = 0; i < ancho; ++i) {
-            const double v = h[std::size_t(k) * ancho + i];
-            // Source axes as a Z-up model's: east, north, up; from the raster's north-west
-            // corner, where a map's coordinates (hundreds of kilometres) would leave the floats
-            // of the written file no precision.
-            const double este = (geo[0] + (i + 0.5) * geo[1] - oeste) * mx;
-            const double norte = (geo[3] + (k + 0.5) * geo[5] - norteDelRaster) * mz;
-            nube.puntos.push_back({este, norte, (v * escala + desplazamiento) * vertical});
-        }
-    // Two faces a cell, wound counter-clockwise seen from above, split along the diagonal the
-    // grid order uses (north-west to south-east): the corners found by where they lie, not by
-    // the order the file stores them in.
-    const int haciaElNorte = geo[5] < 0 ? 0 : 1, haciaElOeste = geo[1] > 0 ? 0 : 1;
-    for (int k = 0; k + 1 < alto; ++k)
-        for (int i = 0; i + 1 < ancho; ++i) {
-            auto esquina = [&](bool norte, bool oeste_) {
-                const int fila = k + (norte ? haciaElNorte : 1 - haciaElNorte);
-                const int columna = i + (oeste_ ? haciaElOeste : 1 - haciaElOeste);
-                return uint32_t(std::size_t(fila) * ancho + columna);
-            };
-            const uint32_t no = esquina(true, true), ne = esquina(true, false),
-                           so = esquina(false, true), se = esquina(false, false);
-            nube.caras.push_back({no, so, se});
-            nube.caras.push_back({no, se, ne});
-        }
-    nube.origen = nube.puntos;
+    if (comoReticula) {
+        // The heights north row first, each row from the west, for the lattice made in place.
+        for (double& v : h) v = (v * escala + desplazamiento) * vertical;
+        if (geo[5] > 0) // the south row first
+            for (int k = 0; 2 * k + 1 < alto; ++k)
+                std::swap_ranges(h.begin() + long(std::size_t(k) * ancho),
+                                 h.begin() + long(std::size_t(k + 1) * ancho),
+                                 h.begin() + long(std::size_t(alto - 1 - k) * ancho));
+        if (geo[1] < 0) // each row from the east
+            for (int k = 0; k < alto; ++k)
+                std::reverse(h.begin() + long(std::size_t(k) * ancho),
+                             h.begin() + long(std::size_t(k + 1) * ancho));
+        nube.rejilla = ReticulaDelRaster(h, ancho, alto, std::fabs(geo[1]) * mx,
+                                         std::fabs(geo[5]) * mz, celdas);
+    } else {
+        nube.puntos.reserve(h.size());
+        for (int k = 0; k < alto; ++k)
+            for (int i = 0; i < ancho; ++i) {
+                const double v = h[std::size_t(k) * ancho + i];
+                // Source axes as a Z-up model's: east, north, up; from the raster's north-west
+                // corner, where a map's coordinates (hundreds of kilometres) would leave the floats
+                // of the written file no precision.
+                const double este = (geo[0] + (i + 0.5) * geo[1] - oeste) * mx;
+                const double norte = (geo[3] + (k + 0.5) * geo[5] - norteDelRaster) * mz;
+                nube.puntos.push_back({este, norte, (v * escala + desplazamiento) * vertical});
+            }
+        // Two faces a cell, wound counter-clockwise seen from above, split along the diagonal the
+        // grid order uses (north-west to south-east): the corners found by where they lie, not by
+        // the order the file stores them in.
+        const int haciaElNorte = geo[5] < 0 ? 0 : 1, haciaElOeste = geo[1] > 0 ? 0 : 1;
+        for (int k = 0; k + 1 < alto; ++k)
+            for (int i = 0; i + 1 < ancho; ++i) {
+                auto esquina = [&](bool norte, bool oeste_) {
+                    const int fila = k + (norte ? haciaElNorte : 1 - haciaElNorte);
+                    const int columna = i + (oeste_ ? haciaElOeste : 1 - haciaElOeste);
+                    return uint32_t(std::size_t(fila) * ancho + columna);
+                };
+                const uint32_t no = esquina(true, true), ne = esquina(true, false),
+                               so = esquina(false, true), se = esquina(false, false);
+                nube.caras.push_back({no, so, se});
+                nube.caras.push_back({no, se, ne});
+            }
+        nube.origen = nube.puntos;
+    }
     nube.rechazo = rechazo;
     nube.descripcion =
         std::string("ráster de GDAL (") + controlador + "), " + std::to_string(anchoFuente) +
@@ -396,8 +417,9 @@ Nube LeerRaster(const std::string& ruta, bool rellenar, std::optional<int> celda
 
 } // namespace
 
-Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico) {
+Nube LeerDem(const std::string& ruta, bool rellenar, std::optional<int> celdas, bool cubico,
+             bool comoReticula) {
     // GDAL takes some names for network or archive addresses, other formats or subdatasets,
     // and opens files beside the raster: only a plain file, with regular ones beside it.
-    return LeerRaster(NombreParaGdal(ruta), rellenar, celdas, cubico);
+    return LeerRaster(NombreParaGdal(ruta), rellenar, celdas, cubico, comoReticula);
 }

@@ -75,16 +75,17 @@ void Diferencias(const std::vector<Punto>& distintos, const Reticula& r, Muestre
 
 } // namespace
 
-int CeldasParaFuente(std::size_t vertices, double anchoX, double anchoZ) {
+int CeldasParaFuente(std::size_t vertices, double anchoX, double anchoZ, bool sinLimite) {
     const double mayor = std::max(anchoX, anchoZ), menor = std::min(anchoX, anchoZ);
     // Points about as far apart as the source's vertices.
     const double puntos = std::ceil(std::sqrt(double(vertices) * mayor / menor));
+    if (sinLimite) return int(std::max(puntos, 1.0));
     return QueCaben(int(std::clamp(puntos, 1.0, double(CapacidadesDelNucleo().vertices))), mayor,
                     menor);
 }
 
 Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, Muestreo& m,
-                    bool superior) {
+                    bool superior, bool sinLimite) {
     std::vector<bool> usado(nube.puntos.size(), false);
     for (const auto& cara : nube.caras)
         for (uint32_t v : cara) usado.at(v) = true;
@@ -101,7 +102,7 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
         throw ErrorTerreno("no hay superficie: las caras no cubren ningún suelo");
 
     // The lattice: n cells along the longer side, the other side's whole cells centred.
-    const int n = celdas.value_or(CeldasParaFuente(m.verticesFuente, anchoX, anchoZ));
+    const int n = celdas.value_or(CeldasParaFuente(m.verticesFuente, anchoX, anchoZ, sinLimite));
     const bool xMayor = anchoX >= anchoZ;
     const double mayor = xMayor ? anchoX : anchoZ, menor = xMayor ? anchoZ : anchoX;
     const long otro = Otro(n, mayor, menor);
@@ -117,7 +118,7 @@ Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, 
         return marco;
     };
     // Refused before anything is allocated for it: the lattice is for the tables.
-    if (!Cabe(n, otro)) {
+    if (!sinLimite && !Cabe(n, otro)) {
         const int cabe = QueCaben(n, mayor, menor);
         throw DemasiadasCeldas({"--celdas " + std::to_string(n) + " da una rejilla de " +
                                     std::to_string(xMayor ? n : otro) + " x " +

@@ -24,8 +24,8 @@ struct Muestreo {
 };
 
 // The cells along the longer side that keep a source of this many vertices' detail, within
-// the tables.
-int CeldasParaFuente(std::size_t vertices, double anchoX, double anchoZ);
+// the tables unless sinLimite.
+int CeldasParaFuente(std::size_t vertices, double anchoX, double anchoZ, bool sinLimite = false);
 
 // The refusal of a lattice the tables cannot take, with the frame of the largest that fits
 // (its cells along the longer side in the message), so that the side that lattice would need
@@ -48,7 +48,8 @@ class DemasiadasCeldas : public ErrorTerreno {
 // covers (a hole, or an outline that is not the lattice's) takes the height of the nearest
 // covered one, and unless rellenar m.rechazo names the first such point too: the import goes
 // on to find its other problems and refuses with all of them. Throws DemasiadasCeldas when n
-// cells are more than the tables take, ErrorTerreno when no face covers any ground. Faces
-// standing on edge cover no ground and are counted.
+// cells are more than the tables take (never with sinLimite, for a lattice cut into several
+// tables), ErrorTerreno when no face covers any ground. Faces standing on edge cover no ground
+// and are counted.
 Reticula Rasterizar(const Nube& nube, std::optional<int> celdas, bool rellenar, Muestreo& m,
-                    bool superior = false);
+                    bool superior = false, bool sinLimite = false);

@@ -13,6 +13,7 @@
 
 #include "comun/error.h"
 #include "comun/nombres.h"
+#include "teselar/corte.h"
 
 namespace {
 
@@ -103,12 +104,8 @@ CLI::App* Verbo(CLI::App& app, const std::string& nombre, const std::string& des
     return v;
 }
 
-void VerboImportar(CLI::App& app, OpcionesImportar& o, std::optional<std::string>& tamano) {
-    CLI::App* v = Verbo(app, "importar",
-                        "Convierte un terreno (OBJ, PLY, glTF, FBX, 3DS, Collada, o un mapa de "
-                        "alturas PNG/PGM) en una malla de texto que ruvek ordena bien");
-    v->add_option("ENTRADA", o.entrada, "archivo del terreno")->required();
-    v->add_option("-o,--salida", o.salida, "malla de texto que se escribe")->required();
+// How a source is read, for both verbs that import one.
+void OpcionesDeLectura(CLI::App* v, OpcionesImportar& o, std::optional<std::string>& tamano) {
     v->add_option("--arriba", o.arriba,
                   "eje vertical de la fuente, y o z, con su sentido (+y, -z...; hallado en los "
                   "datos si falta)")
@@ -149,6 +146,61 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o, std::optional<std::string
     v->add_flag("--deshacer-giro", o.deshacerGiro,
                 "una rejilla girada sobre el eje vertical: la gira de vuelta a los ejes (sin "
                 "ella se remuestrea donde está, como en la escena)");
+}
+
+void VerboImportar(CLI::App& app, OpcionesImportar& o, std::optional<std::string>& tamano) {
+    CLI::App* v = Verbo(app, "importar",
+                        "Convierte un terreno (OBJ, PLY, glTF, FBX, 3DS, Collada, o un mapa de "
+                        "alturas PNG/PGM) en una malla de texto que ruvek ordena bien");
+    v->add_option("ENTRADA", o.entrada, "archivo del terreno")->required();
+    v->add_option("-o,--salida", o.salida, "malla de texto que se escribe")->required();
+    OpcionesDeLectura(v, o, tamano);
+    v->add_flag("--json", o.json,
+                "el resumen, los avisos o el rechazo en un objeto JSON en la salida estándar");
+}
+
+CLI::Validator NombreDeMundo() {
+    return CLI::Validator(
+        [](std::string& t) -> std::string {
+            return NombreDeMundoValido(t) ? ""
+                                          : "debe ser un nombre de C en minúsculas, dígitos y _, "
+                                            "de hasta 32 (es " +
+                                                t + ")";
+        },
+        "");
+}
+
+void VerboTeselar(CLI::App& app, OpcionesTeselar& o, std::optional<std::string>& tamano) {
+    CLI::App* v = Verbo(app, "teselar",
+                        "Parte un terreno de cualquier tamaño en teselas que caben cada una en una "
+                        "tabla de ruvek y comparten sus bordes: sus mallas, tablas y archivos, y "
+                        "el índice del mundo");
+    v->add_option("FUENTE", o.importar.entrada, "archivo del terreno, como el de importar")
+        ->required();
+    v->add_option("-o,--salida", o.carpeta,
+                  "carpeta del mundo que se escribe: nueva, vacía o de otro mundo, que se "
+                  "reemplaza entera")
+        ->required();
+    OpcionesDeLectura(v, o.importar, tamano);
+    const std::string mayor = std::to_string(MayorTesela());
+    v->add_option("--celdas-por-tesela", o.celdasPorTesela,
+                  "celdas por lado de cada tesela, de 1 a " + mayor + " (" + mayor + " si falta)")
+        ->check(Entero(1, MayorTesela()));
+    CLI::Option* fijo =
+        v->add_flag("--fijo", o.fijo, "tablas enteras, las de fijo, en vez del aABCD de ruvek");
+    v->add_option("--fraccion", o.fraccion, "con --fijo: bits de fracción, de 0 a 14 (12 si falta)")
+        ->check(Entero(0, 14))
+        ->needs(fijo);
+    v->add_option("--unidad", o.unidad,
+                  "con --fijo: unidades del juego por unidad de la malla (1 si falta)")
+        ->check(Real(0, true, kMaximo))
+        ->needs(fijo);
+    v->add_option("--nombre", o.nombre,
+                  "nombre del índice (NOMBRE.h, .c, _tablas.c, .json) y prefijo de los nombres de "
+                  "C (mundo si falta)")
+        ->check(NombreDeMundo());
+    v->add_option("--ruvek", o.ruvek,
+                  "el programa ruvek (si falta, el de junto a este programa o el del PATH)");
     v->add_flag("--json", o.json,
                 "el resumen, los avisos o el rechazo en un objeto JSON en la salida estándar");
 }
@@ -156,7 +208,9 @@ void VerboImportar(CLI::App& app, OpcionesImportar& o, std::optional<std::string
 void VerboRevisar(CLI::App& app, OpcionesRevisar& o) {
     CLI::App* v =
         Verbo(app, "revisar", "Dice qué celdas ordena mal ruvek en una malla de texto, y por qué");
-    v->add_option("MALLA", o.malla, "malla de texto de ruvek")->required();
+    v->add_option("MALLA", o.malla,
+                  "malla de texto de ruvek, o un mundo de teselas: su carpeta o su índice .json")
+        ->required();
     v->add_option("-x", o.textoX, "el mismo -x que se le daría a ruvek");
     v->add_flag("--json", o.json, "los hallazgos en JSON");
 }
@@ -164,7 +218,9 @@ void VerboRevisar(CLI::App& app, OpcionesRevisar& o) {
 void VerboVista(CLI::App& app, OpcionesVista& o) {
     CLI::App* v = Verbo(
         app, "vista", "Dibuja la malla vista desde arriba, con el orden de ruvek y las celdas mal");
-    v->add_option("MALLA", o.malla, "malla de texto de ruvek")->required();
+    v->add_option("MALLA", o.malla,
+                  "malla de texto de ruvek, o un mundo de teselas: su carpeta o su índice .json")
+        ->required();
     v->add_option("-o,--salida", o.salida, "imagen que se escribe: PNG (.png) o SVG (.svg)")
         ->required();
     v->add_option("-x", o.textoX, "el mismo -x que se le daría a ruvek");
@@ -218,7 +274,7 @@ std::string OpcionDe(const std::string& texto) {
 std::string ErrorDeLinea(const CLI::ParseError& e) {
     const std::string tipo = e.get_name(), texto = e.what();
     if (tipo == "RequiredError" && texto.find("subcommand") != std::string::npos)
-        return "falta el verbo: importar, revisar, vista o fijo" + std::string(kAyuda);
+        return "falta el verbo: importar, teselar, revisar, vista o fijo" + std::string(kAyuda);
     if (tipo == "RequiredError") return "falta " + OpcionDe(texto) + kAyuda;
     if (tipo == "ExtrasError" || texto.rfind("The following argument", 0) == 0) {
         const std::size_t dos = texto.find(": ");
@@ -226,6 +282,8 @@ std::string ErrorDeLinea(const CLI::ParseError& e) {
                (dos == std::string::npos ? texto : texto.substr(dos + 2)) + kAyuda;
     }
     if (tipo == "ExcludesError") return "--escala y --lado no van juntas: la escala es la misma";
+    if (tipo == "RequiresError")
+        return OpcionDe(texto) + " va con " + texto.substr(texto.find_last_of(' ') + 1);
     if (tipo == "ArgumentMismatch") {
         if (texto.find("At Most") != std::string::npos)
             return OpcionDe(texto) + " se da más de una vez";
@@ -246,12 +304,13 @@ void Terminar(Ordenes& o, int estado, const std::string& error) {
     o.error = kPrefijo + UnaLinea(error) + "\n";
 }
 
-// The line asks for importar --json: its verb, the first word that is no option, is importar,
-// and --json comes after it, before any "--".
+// The line asks for importar --json or teselar --json: its verb, the first word that is no
+// option, is one of them, and --json comes after it, before any "--".
 bool PideJsonDeImportar(int argc, const char* const* argv) {
     int i = 1;
     while (i < argc && argv[i][0] == '-') ++i;
-    if (i >= argc || std::string(argv[i]) != "importar") return false;
+    if (i >= argc || (std::string(argv[i]) != "importar" && std::string(argv[i]) != "teselar"))
+        return false;
     for (++i; i < argc && std::string(argv[i]) != "--"; ++i)
         if (std::string(argv[i]) == "--json") return true;
     return false;
@@ -262,11 +321,13 @@ bool PideJsonDeImportar(int argc, const char* const* argv) {
 Ordenes LeerOrdenes(int argc, const char* const* argv) {
     Ordenes o;
     CLI::App app{
-        "Terrenos para RUVEK SURFACE 3D: importar, revisar y ver mallas, y sus alturas en enteros",
+        "Terrenos para RUVEK SURFACE 3D: importar, teselar, revisar y ver mallas, y sus alturas "
+        "en enteros",
         "ruvek-terreno"};
     EnEspanol(app);
     app.require_subcommand(1);
     VerboImportar(app, o.importar, o.tamano);
+    VerboTeselar(app, o.teselar, o.tamano);
     VerboRevisar(app, o.revisar);
     VerboVista(app, o.vista);
     VerboFijo(app, o.fijo);
@@ -286,12 +347,13 @@ Ordenes LeerOrdenes(int argc, const char* const* argv) {
         o.jsonDeImportar = PideJsonDeImportar(argc, argv);
         return o;
     }
-    for (const char* verbo : {"importar", "revisar", "vista", "fijo"})
+    for (const char* verbo : {"importar", "teselar", "revisar", "vista", "fijo"})
         if (app.got_subcommand(verbo)) o.verbo = verbo;
     if (o.tamano) {
         std::pair<int, int> tamano;
         LeerTamano(*o.tamano, &tamano); // the validator has checked it
         o.importar.tamano = tamano;
+        o.teselar.importar.tamano = tamano;
     }
     return o;
 }

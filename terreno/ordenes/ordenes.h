@@ -7,6 +7,7 @@
 
 #include "fijo/fijo.h"
 #include "importar/importar.h"
+#include "teselar/teselar.h"
 
 struct OpcionesRevisar {
     std::string malla;
@@ -21,9 +22,11 @@ struct OpcionesVista {
 };
 
 struct Ordenes {
-    std::string verbo; // "importar", "revisar", "vista" or "fijo"; empty when the line ends the run
+    // "importar", "teselar", "revisar", "vista" or "fijo"; empty when the line ends the run
+    std::string verbo;
     OpcionesImportar importar;
-    std::optional<std::string> tamano; // importar --tamano as given
+    std::optional<std::string> tamano; // importar's or teselar's --tamano as given
+    OpcionesTeselar teselar;
     OpcionesRevisar revisar;
     OpcionesVista vista;
     OpcionesFijo fijo;
@@ -31,8 +34,8 @@ struct Ordenes {
     // one line with the program's prefix), and the exit status.
     std::string salida, error;
     int estado = 0;
-    // A bad line of importar --json: its error is given as JSON on stdout too, mensaje without
-    // the program's prefix.
+    // A bad line of importar --json or teselar --json: its error is given as JSON on stdout too,
+    // mensaje without the program's prefix.
     bool jsonDeImportar = false;
     std::string mensaje;
 };

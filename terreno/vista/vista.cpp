@@ -232,9 +232,10 @@ void Partir(std::vector<LineaDeLeyenda>& lineas, const std::string& texto, doubl
     if (!linea.empty()) lineas.push_back({linea});
 }
 
-// The legend's lines of text, the causes wrapped within ancho pixels.
+// The legend's lines of text, the causes wrapped within ancho pixels; lineaPropia, where given,
+// in place of the line of ruvek's run.
 std::vector<LineaDeLeyenda> LineasDeLeyenda(const Revision& r, double ancho, double menor,
-                                            double mayor) {
+                                            double mayor, const std::string& lineaPropia) {
     std::vector<LineaDeLeyenda> lineas;
     lineas.push_back(
         {"ruvek-terreno vista: " + std::filesystem::path(r.archivo).filename().string()});
@@ -253,12 +254,15 @@ std::vector<LineaDeLeyenda> LineasDeLeyenda(const Revision& r, double ancho, dou
                ancho);
     }
     // -x only where ruvek is given one or needs one (the line below says which).
-    lineas.push_back({"ruvek: " +
-                      (r.filasDadas ? "-x " + std::to_string(r.filas)
-                                    : "lado estimado " + std::to_string(r.filas)) +
-                      ", " + std::to_string(r.celdasRecorridas) + " celdas, " +
-                      std::to_string(r.filasEscritas) + " filas en aABCD[" +
-                      std::to_string(r.filasDeclaradas) + "]"});
+    if (!lineaPropia.empty())
+        lineas.push_back({lineaPropia});
+    else
+        lineas.push_back({"ruvek: " +
+                          (r.filasDadas ? "-x " + std::to_string(r.filas)
+                                        : "lado estimado " + std::to_string(r.filas)) +
+                          ", " + std::to_string(r.celdasRecorridas) + " celdas, " +
+                          std::to_string(r.filasEscritas) + " filas en aABCD[" +
+                          std::to_string(r.filasDeclaradas) + "]"});
     if (r.Correcta()) {
         lineas.push_back({"veredicto: CORRECTO"});
         return lineas;
@@ -270,7 +274,7 @@ std::vector<LineaDeLeyenda> LineasDeLeyenda(const Revision& r, double ancho, dou
     lineas.push_back(
         {"veredicto: INCORRECTO, " + celdas + (r.ruvekDiriaOk ? " (ruvek diria creado Ok!)" : ""),
          kColorAviso});
-    if (r.hayMarco && r.filas != 2 * r.marco.celdasZ)
+    if (lineaPropia.empty() && r.hayMarco && r.filas != 2 * r.marco.celdasZ)
         lineas.push_back(
             {"ruvek necesita -x" + std::to_string(2 * r.marco.celdasZ) + " (2 x filas)",
              kColorAviso});
@@ -309,8 +313,8 @@ std::pair<double, double> RangoDeAlturas(const Revision& r) {
 }
 
 void Leyenda(Lienzo& lienzo, const Revision& r, const Tamano& t, double menor, double mayor,
-             bool numeros) {
-    const auto lineas = LineasDeLeyenda(r, t.ancho - 2 * t.margen, menor, mayor);
+             bool numeros, const std::string& lineaPropia) {
+    const auto lineas = LineasDeLeyenda(r, t.ancho - 2 * t.margen, menor, mayor, lineaPropia);
     double y = t.alto - AltoDeLeyenda(lineas.size()) + 10;
     const double x = t.margen;
     for (const LineaDeLeyenda& linea : lineas) {
@@ -335,7 +339,7 @@ void Leyenda(Lienzo& lienzo, const Revision& r, const Tamano& t, double menor, d
 // A pixel a cell at the least, and the picture 2048 pixels a side at the most.
 constexpr int kMayorLadoDibujado = 2048;
 
-Tamano TamanoDeVista(const Revision& r) {
+Tamano TamanoDeVista(const Revision& r, const std::string& lineaPropia) {
     Tamano t{560, 220 + kAltoLeyenda, 0, 44};
     if (!r.hayMarco) return t;
     const int n = std::max(r.marco.celdasX, r.marco.celdasZ);
@@ -346,13 +350,14 @@ Tamano TamanoDeVista(const Revision& r) {
     t.ancho = std::max(r.marco.celdasX * p + 2 * t.margen, 760);
     // The legend below the map takes the lines it needs, never cut.
     const auto [menor, mayor] = RangoDeAlturas(r);
-    t.alto = r.marco.celdasZ * p + 2 * t.margen +
-             AltoDeLeyenda(LineasDeLeyenda(r, t.ancho - 2 * t.margen, menor, mayor).size());
+    t.alto =
+        r.marco.celdasZ * p + 2 * t.margen +
+        AltoDeLeyenda(LineasDeLeyenda(r, t.ancho - 2 * t.margen, menor, mayor, lineaPropia).size());
     return t;
 }
 
-void DibujarVista(const Revision& r, Lienzo& lienzo) {
-    Tamano t = TamanoDeVista(r);
+void DibujarVista(const Revision& r, Lienzo& lienzo, const std::string& lineaPropia) {
+    Tamano t = TamanoDeVista(r, lineaPropia);
     const auto [menor, mayor] = RangoDeAlturas(r);
     bool numeros = false;
     if (r.hayMarco) {
@@ -366,7 +371,7 @@ void DibujarVista(const Revision& r, Lienzo& lienzo) {
         lienzo.Texto(t.margen, t.margen, "sin rejilla: revisar no halla celdas cuadradas", 2,
                      kColorAviso);
     }
-    Leyenda(lienzo, r, t, menor, mayor, numeros);
+    Leyenda(lienzo, r, t, menor, mayor, numeros, lineaPropia);
 }
 
 // A picture needs the cells of a lattice, at least a pixel each within the largest side.

@@ -788,7 +788,7 @@ TEST(Importar, EntradasRechazadas) {
         {"sin verbo",
          [](const Carpeta&) {},
          {},
-         "falta el verbo: importar, revisar, vista o fijo",
+         "falta el verbo: importar, teselar, revisar, vista o fijo",
          2},
         {"--lado nan",
          obj(ObjDe(base, {})),
