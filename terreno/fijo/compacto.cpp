@@ -32,7 +32,15 @@ constexpr int kBitsDeLaParte = 15, kBitsDelResto = 12;
 
 const char* const kPorTriangulos =
     ": la tabla compacta guarda una altura por punto de una rejilla y esta malla no lo es; la "
-    "tabla por triángulos (ruvek-terreno fijo sin --compacto) guarda cada triángulo con las suyas";
+    "tabla por triángulos (ruvek-terreno fijo sin --compacto) guarda mallas así donde ruvek las "
+    "ordena bien (ruvek-terreno revisar lo dice)";
+
+// A value and the limit of its magnitude, with the digits that tell the magnitude from the
+// limit: a negative value is not told from its limit by its sign alone.
+std::pair<std::string, std::string> MagnitudYLimite(double valor, double limite) {
+    const auto [magnitud, tope] = CifrasDistintas(std::fabs(valor), limite);
+    return {(valor < 0 ? "-" : "") + magnitud, tope};
+}
 
 [[noreturn]] void NoEsRejilla(const std::string& que) {
     throw ErrorTerreno(que + kPorTriangulos);
@@ -76,10 +84,10 @@ std::vector<bool> Diagonales(const std::vector<std::array<bool, 4>>& medias, con
         const int fila = int(c / std::size_t(m.celdasX)), columna = int(c % std::size_t(m.celdasX));
         if (propia && ajena)
             NoEsRejilla(LaCelda(fila, columna) + " tiene triángulos de sus dos diagonales");
-        throw ErrorTerreno("hay un hueco: a " + LaCelda(fila, columna) + ", de (" +
+        throw ErrorTerreno("hay un hueco: " + LaCelda(fila, columna) + ", de (" +
                            Cifra(m.X(columna)) + ", " + Cifra(m.Z(fila)) + ") a (" +
                            Cifra(m.X(columna + 1)) + ", " + Cifra(m.Z(fila + 1)) +
-                           "), le falta un triángulo");
+                           "), no tiene sus dos triángulos");
     }
     if (std::find(otra.begin(), otra.end(), true) == otra.end()) otra.clear();
     return otra;
@@ -134,7 +142,7 @@ bool Rejilla(const AlturasDeRejilla& r, double escala, Intento& t) {
         if (std::isnan(medida.first) || std::fabs(medida.first) > std::fabs(peor->first))
             peor = &medida;
     if (!(std::fabs(peor->first) <= kMaximo32)) {
-        const auto [valor, tope] = CifrasDistintas(peor->first / porUnidad, kDosALa31 / porUnidad);
+        const auto [valor, tope] = MagnitudYLimite(peor->first / porUnidad, kDosALa31 / porUnidad);
         t.fuera = "la rejilla llega a " + valor + " unidades del juego en " + peor->second;
         t.limite = PorDebajoDe(tope);
         return false;
@@ -152,8 +160,8 @@ bool Rejilla(const AlturasDeRejilla& r, double escala, Intento& t) {
         const double dx = v.x * escala - (origenX + i * lado);
         const double dz = v.z * escala - (origenZ - k * lado);
         if (!(std::fabs(dx) <= kToleranciaDeLaRejilla && std::fabs(dz) <= kToleranciaDeLaRejilla)) {
-            t.fuera = "el punto " + Coordenadas(v.x, v.y, v.z) + " " + ColumnaYFila(i, k) +
-                      " no cae en la rejilla de la tabla (origen y lado múltiplos de 2^-" +
+            t.fuera = "el punto " + ColumnaYFila(i, k) + ", " + Coordenadas(v.x, v.y, v.z) +
+                      ", no cae en la rejilla de la tabla (origen y lado múltiplos de 2^-" +
                       std::to_string(c.fraccion) + " unidades del juego)";
             t.rejillaFuera = true;
             return false;
@@ -250,7 +258,7 @@ bool Alturas(const AlturasDeRejilla& r, double escala, Intento& t) {
     if (!(std::fabs(*alta) < kDosALa31 - margen)) {
         const std::size_t p = std::size_t(alta - h.begin());
         const auto [valor, tope] =
-            CifrasDistintas(*alta / porUnidad, (kDosALa31 - margen) / porUnidad);
+            MagnitudYLimite(*alta / porUnidad, (kDosALa31 - margen) / porUnidad);
         t.fuera = "la altura del punto " + ColumnaYFila(int(p % columnas), int(p / columnas)) +
                   " es " + valor + " unidades del juego";
         t.limite = PorDebajoDe(tope);
@@ -393,16 +401,17 @@ std::string TextoDeTabla(const TablaCompacta& t, const std::string& cabecera,
          ", Z = " + Cifra(c.origenZ / porUnidad) + ", en unidades del juego\n";
     s += " * (" + Cifra(o.unidad) + " por unidad de la malla); cada valor, por 2^" +
          std::to_string(c.fraccion) + ".\n";
-    s += " * Alturas de " + std::to_string(c.bitsDeAltura) + " bits en pasos de 2^" +
-         std::to_string(c.escalon) + (t.diagonales.empty() ? "" : "; bits de las diagonales") +
-         ".\n";
+    s += " * Alturas: base + valor * 2^" + std::to_string(c.escalon) + ", valores de " +
+         std::to_string(c.bitsDeAltura) + " bits" +
+         (t.diagonales.empty() ? "" : "; bits de las celdas de la otra diagonal") + ".\n";
     s += " * Error de altura: hasta " + Cifra(CotaCompacta(c.escalon, c.fraccion)) +
          " unidades del juego, (1 + 2^" + std::to_string(c.escalon) + " + 2^" +
          std::to_string(c.escalon - 8) + ") / 2^" + std::to_string(c.fraccion + 1) + ".\n";
     s += " * Tabla: " + std::to_string(c.bytes) + " bytes. */\n";
     s += "#include \"" + NombreDeArchivo(cabecera) + "\"\n\n";
-    s += "typedef char TamanoDeAlturasCompactas[sizeof(struct AlturasCompactas) == "
-         "ALTURAS_COMPACTAS_BYTES ? 1 : -1];\n\n";
+    s += "/* Un compilador que dispusiera la tabla de otro modo se detiene aqui. */\n"
+         "typedef char TamanoDeAlturasCompactas\n"
+         "    [sizeof(struct AlturasCompactas) == ALTURAS_COMPACTAS_BYTES ? 1 : -1];\n\n";
     s += "/* magia, version, bytes, alturas, diagonales, bitsDeAltura, celdasX, celdasZ, origenX, "
          "origenZ,\n * lado, fraccion, base, escalon y los inversos de la celda, la parte y el "
          "resto. */\n";
@@ -469,9 +478,9 @@ AlturasDeRejilla RejillaDeLaMalla(const std::string& malla) {
             const std::size_t p = std::size_t(e[v].k) * columnas + std::size_t(e[v].i);
             const float y = t.esquinas[v][1];
             if (dada[p] && !(r.alturas[p] == y))
-                NoEsRejilla("dos alturas en el punto " + ColumnaYFila(e[v].i, e[v].k) +
-                            ", X = " + Cifra(m.X(e[v].i)) + ", Z = " + Cifra(m.Z(e[v].k)) + ": " +
-                            Cifra(r.alturas[p]) + " y " + Cifra(y));
+                NoEsRejilla("dos alturas, " + Cifra(r.alturas[p]) + " y " + Cifra(y) +
+                            ", en el punto " + ColumnaYFila(e[v].i, e[v].k) +
+                            " en X = " + Cifra(m.X(e[v].i)) + ", Z = " + Cifra(m.Z(e[v].k)));
             dada[p] = true;
             r.alturas[p] = y;
             r.vertices.push_back({p, t.esquinas[v][0], y, t.esquinas[v][2]});

@@ -362,4 +362,478 @@ TEST(Compacto, AlturasDentroDeLaCota) {
     }
 }
 
+// The compact table as the API gives it for a tile, in a file: tabla.bin.
+void EscribirBloque(const Carpeta& carpeta, const TerrenoDePrueba& t) {
+    const TablaCompacta tabla =
+        TablaCompactaDe(RejillaDeLaMalla(carpeta.Ruta() + "/m.ply"), t.fraccion, t.unidad);
+    carpeta.Escribir("tabla.bin", BloqueDeLaTabla(tabla));
+}
+
+// The table and the compact consumer built for the console's CPU and run under qemu find the
+// host's heights bit for bit, from the linked table and from its block read from a file; their
+// objects, at every optimisation and with or without an FPU, call no routine at all (the
+// reader's, which calls the C library, shows the check sees calls).
+TEST(Compacto, EnLaCpuDeLaConsola) {
+    if (const std::string falta = FaltaParaLaConsola(); !falta.empty()) GTEST_SKIP() << falta;
+    const std::string opciones = "-Wall -Wextra -Werror -I. -I'" + kConsumidor + "'";
+    const std::string consumidor = kConsumidor + "/altura_suelo_compacta.c";
+    std::mt19937 azar(7);
+    for (const TerrenoDePrueba& t : {kTerrenos[0], kTerrenos[4], kTerrenos[6], kTerrenos[7]}) {
+        SCOPED_TRACE(t.nombre);
+        Carpeta carpeta;
+        if (!GenerarTabla(carpeta, t)) continue;
+        EscribirBloque(carpeta, t);
+        const Triangulos s(carpeta.Leer("m.ply").value_or(""));
+        carpeta.Escribir("puntos.txt",
+                         TextoDePuntos(PuntosDeMuestra(s, std::ldexp(t.unidad, t.fraccion), azar)));
+        ASSERT_EQ(EnCarpeta(carpeta, "gcc -O2 -I. -I'" + kConsumidor + "' alturas.c '" +
+                                         consumidor + "' '" + kMuestreo +
+                                         "' -o anfitrion && ./anfitrion < puntos.txt > "
+                                         "anfitrion.txt"),
+                  0);
+        const std::string enAnfitrion = carpeta.Leer("anfitrion.txt").value_or("");
+        EXPECT_GT(enAnfitrion.size(), 0u);
+        for (const char* optimizacion : {"-O0", "-O2"}) {
+            SCOPED_TRACE(optimizacion);
+            const Resultado obra = CompilarParaLaConsola(carpeta,
+                                                         {{"alturas.c", consumidor, kMuestreo},
+                                                          ComaFlotante::conFpu,
+                                                          optimizacion,
+                                                          opciones},
+                                                         "consola");
+            ASSERT_EQ(obra.estado, 0) << obra.errores;
+            const Resultado corrida = EjecutarEnLaConsola(carpeta, "consola", "puntos.txt");
+            ASSERT_EQ(corrida.estado, 0) << corrida.errores;
+            EXPECT_TRUE(enAnfitrion == corrida.salida)
+                << "the console's heights differ from the host's";
+        }
+        const Resultado lector = CompilarParaLaConsola(
+            carpeta, {{consumidor, kLector}, ComaFlotante::conFpu, "-O2", opciones}, "lector");
+        ASSERT_EQ(lector.estado, 0) << lector.errores;
+        const Resultado leido = EjecutarEnLaConsola(carpeta, "lector", "puntos.txt");
+        ASSERT_EQ(leido.estado, 0) << leido.errores;
+        EXPECT_TRUE(enAnfitrion == leido.salida)
+            << "the console's heights from the block differ from the host's";
+    }
+
+    Carpeta carpeta;
+    if (!GenerarTabla(carpeta, kTerrenos[6])) return;
+    for (const ComaFlotante coma : {ComaFlotante::conFpu, ComaFlotante::sinFpu})
+        for (const std::string optimizacion : {"-O0", "-O1", "-O2", "-Os", "-O3"}) {
+            SCOPED_TRACE(std::string(coma == ComaFlotante::conFpu ? "-mfp32" : "-msoft-float") +
+                         " " + optimizacion);
+            const Resultado indefinidos = IndefinidosEnLaConsola(
+                carpeta, {{"alturas.c", consumidor}, coma, optimizacion, opciones});
+            ASSERT_EQ(indefinidos.estado, 0) << indefinidos.errores;
+            EXPECT_EQ(indefinidos.salida, "\nalturas.o:\n\naltura_suelo_compacta.o:\n");
+        }
+    const Resultado lector =
+        IndefinidosEnLaConsola(carpeta, {{kLector}, ComaFlotante::conFpu, "-O2", opciones});
+    ASSERT_EQ(lector.estado, 0) << lector.errores;
+    EXPECT_NE(lector.salida.find("fopen"), std::string::npos);
+}
+
+// A field of a block's header, little-endian, set to valor.
+void Campo(std::string& bloque, int campo, uint32_t valor) {
+    for (int b = 0; b < 4; ++b)
+        bloque[std::size_t(4 * campo + b)] = char((valor >> (8 * b)) & 0xff);
+}
+
+// The block the API gives a tile is the C table's bytes as the host lays them out, and read from
+// a file it finds the same heights; TablaCompactaValida refuses a block that is not whole or not
+// of this layout, and takes it back as it was.
+TEST(Compacto, LaTablaEnUnBloque) {
+    if (!Hay("gcc")) GTEST_SKIP() << "gcc is needed to build the table";
+    const std::string conConsumidor =
+        "gcc -I. -I'" + kConsumidor + "' '" + kConsumidor + "/altura_suelo_compacta.c' ";
+    std::mt19937 azar(11);
+    std::string conDiagonales;
+    for (const TerrenoDePrueba& t : {kTerrenos[0], kTerrenos[6], kTerrenos[7]}) {
+        SCOPED_TRACE(t.nombre);
+        Carpeta carpeta;
+        if (!GenerarTabla(carpeta, t)) continue;
+        EscribirBloque(carpeta, t);
+        carpeta.Escribir("volcado.c", "#include <stdio.h>\n#include \"alturas.h\"\n"
+                                      "int main(void) {\n    fwrite(&alturasCompactas, 1, "
+                                      "sizeof alturasCompactas, stdout);\n    return 0;\n}\n");
+        ASSERT_EQ(EnCarpeta(carpeta, conConsumidor + "alturas.c volcado.c -o volcado && "
+                                                     "./volcado > volcado.bin"),
+                  0);
+        const std::string bloque = carpeta.Leer("tabla.bin").value_or("");
+        EXPECT_EQ(carpeta.Leer("volcado.bin").value_or("-"), bloque);
+        const Triangulos s(carpeta.Leer("m.ply").value_or(""));
+        carpeta.Escribir("puntos.txt",
+                         TextoDePuntos(PuntosDeMuestra(s, std::ldexp(t.unidad, t.fraccion), azar)));
+        ASSERT_EQ(EnCarpeta(carpeta, conConsumidor + "alturas.c '" + kMuestreo +
+                                         "' -o muestreo && ./muestreo < puntos.txt > enlazada.txt"),
+                  0);
+        ASSERT_EQ(EnCarpeta(carpeta, conConsumidor + "'" + kLector +
+                                         "' -o lector && ./lector < puntos.txt > leida.txt"),
+                  0);
+        EXPECT_EQ(carpeta.Leer("leida.txt").value_or(""),
+                  carpeta.Leer("enlazada.txt").value_or("-"));
+        if (t.nombre == kTerrenos[6].nombre) conDiagonales = bloque;
+    }
+    ASSERT_FALSE(conDiagonales.empty());
+    const uint32_t bytes = uint32_t(conDiagonales.size());
+    const std::vector<std::pair<std::string, std::function<void(std::string&)>>> cambios = {
+        {"tal cual", [](std::string&) {}},
+        {"la magia en el otro orden de bytes",
+         [](std::string& b) { std::reverse(b.begin(), b.begin() + 4); }},
+        {"otra versión", [](std::string& b) { Campo(b, 1, 2); }},
+        {"un byte de menos", [](std::string& b) { b.pop_back(); }},
+        {"alturas fuera de su alineación", [](std::string& b) { Campo(b, 3, 94); }},
+        {"alturas más allá del bloque", [bytes](std::string& b) { Campo(b, 3, bytes - 4); }},
+        {"diagonales encima de las alturas", [](std::string& b) { Campo(b, 4, 92); }},
+        {"diagonales más allá del bloque", [bytes](std::string& b) { Campo(b, 4, bytes - 1); }},
+        {"alturas de 8 bits", [](std::string& b) { Campo(b, 5, 8); }},
+        {"ninguna celda", [](std::string& b) { Campo(b, 6, 0); }},
+        {"escalón de 15", [](std::string& b) { Campo(b, 13, 15); }},
+        {"inverso 0", [](std::string& b) { Campo(b, 15, 0); }},
+        {"borde X más allá de 32 bits", [](std::string& b) { Campo(b, 8, 0x7fffff00); }},
+    };
+    Carpeta carpeta;
+    ASSERT_EQ(EnCarpeta(carpeta, conConsumidor + "'" + kLector + "' -o lector"), 0);
+    for (const auto& [nombre, cambiar] : cambios) {
+        SCOPED_TRACE(nombre);
+        std::string bloque = conDiagonales;
+        cambiar(bloque);
+        carpeta.Escribir("tabla.bin", bloque);
+        const Resultado r = EjecutarPrograma(carpeta, "./lector", {}, "5 -5\n");
+        if (nombre == "tal cual") {
+            EXPECT_EQ(r.estado, 0);
+            EXPECT_NE(r.salida, "invalid\n");
+        } else {
+            EXPECT_EQ(r.estado, 1);
+            EXPECT_EQ(r.salida, "invalid\n");
+        }
+    }
+}
+
+// The layout, byte for byte, on a plane whose heights are its lattice's: y = x / 2 - z / 4 on
+// 2 x 1 cells of 10, the second split along the other diagonal; and where a point falls, the
+// height of the triangle the mesh has there.
+TEST(Compacto, LaTablaDeUnPlano) {
+    Rejilla plano;
+    plano.celdasX = 2;
+    plano.celdasZ = 1;
+    plano.lado = 10;
+    plano.altura = [](double x, double z) { return x / 2 - z / 4; };
+    plano.otraDiagonal = {{0, 1}};
+    Carpeta carpeta;
+    carpeta.Escribir("m.ply", MallaRejilla(plano));
+    const Resultado r =
+        EjecutarDelProyecto(carpeta, kTerreno, {"fijo", "m.ply", "-o", "alturas.c", "--compacto"});
+    ASSERT_EQ(r.estado, 0) << r.errores;
+    EXPECT_EQ(r.salida, "escrito: alturas.c y alturas.h: 2 x 1 celdas de lado 10, 6 alturas de 16 "
+                        "bits en pasos de 2^-12 unidades del juego, 108 bytes (27 por triángulo; "
+                        "la tabla por triángulos: 32), error de altura hasta 0.000244617462 "
+                        "unidades del juego\n");
+    const std::string tabla = carpeta.Leer("alturas.c").value_or("");
+    const std::string cuerpo =
+        "#include \"alturas.h\"\n\n"
+        "/* Un compilador que dispusiera la tabla de otro modo se detiene aqui. */\n"
+        "typedef char TamanoDeAlturasCompactas\n"
+        "    [sizeof(struct AlturasCompactas) == ALTURAS_COMPACTAS_BYTES ? 1 : -1];\n\n"
+        "/* magia, version, bytes, alturas, diagonales, bitsDeAltura, celdasX, celdasZ, origenX, "
+        "origenZ,\n * lado, fraccion, base, escalon y los inversos de la celda, la parte y el "
+        "resto. */\n"
+        "const struct AlturasCompactas alturasCompactas = {\n"
+        "    {MAGIA_COMPACTA, VERSION_COMPACTA, 108, 92, 104, 16, 2, 1, 0, 0, 40960, 12,\n"
+        "     0, 0, 1, 52428, 30, 0, 52428, 16, 1, 52428, 18},\n"
+        "    {0, 20480, 40960, 10240, 30720, 51200},\n"
+        "    {2}\n"
+        "};\n";
+    ASSERT_GE(tabla.size(), cuerpo.size());
+    EXPECT_EQ(tabla.substr(tabla.size() - cuerpo.size()), cuerpo);
+    EXPECT_EQ(tabla.rfind("/* Alturas del suelo en enteros, una por punto de la rejilla", 0), 0u);
+    EXPECT_NE(tabla.find(" * Alturas: base + valor * 2^0, valores de 16 bits; bits de las celdas "
+                         "de la otra diagonal.\n"),
+              std::string::npos);
+    EXPECT_EQ(carpeta.Leer("alturas.h").value_or(""),
+              "/* La tabla compacta de alturas que escribe ruvek-terreno fijo --compacto, en un "
+              "bloque: su\n * cabecera, sus alturas y, si alguna celda va por la otra diagonal, "
+              "sus bits. */\n"
+              "#ifndef ALTURAS_COMPACTAS_ALTURAS_H\n#define ALTURAS_COMPACTAS_ALTURAS_H\n\n"
+              "#include \"altura_suelo_compacta.h\"\n\n"
+              "#define ALTURAS_COMPACTAS_PUNTOS 6\n#define ALTURAS_COMPACTAS_CELDAS_X 2\n"
+              "#define ALTURAS_COMPACTAS_CELDAS_Z 1\n#define ALTURAS_COMPACTAS_LADO 40960\n"
+              "#define ALTURAS_COMPACTAS_ORIGEN_X 0\n#define ALTURAS_COMPACTAS_ORIGEN_Z 0\n"
+              "#define ALTURAS_COMPACTAS_FRACCION 12\n#define ALTURAS_COMPACTAS_BYTES 108\n\n"
+              "#ifdef __cplusplus\nextern \"C\" {\n#endif\n"
+              "struct AlturasCompactas {\n    CabeceraCompacta cabecera;\n"
+              "    unsigned short alturas[ALTURAS_COMPACTAS_PUNTOS];\n"
+              "    unsigned char diagonales[1];\n};\n"
+              "extern const struct AlturasCompactas alturasCompactas;\n"
+              "#ifdef __cplusplus\n}\n#endif\n\n#endif\n");
+    if (!Hay("gcc")) return;
+    ASSERT_EQ(EnCarpeta(carpeta, "gcc -I. -I'" + kConsumidor + "' alturas.c '" + kConsumidor +
+                                     "/altura_suelo_compacta.c' '" + kMuestreo + "' -o muestreo"),
+              0);
+    // In the second cell, split from (10, 0) to (20, -10): toward (20, 0) its triangle is
+    // (10, 0), (20, 0), (20, -10), whose plane is the plane's; and at its corners, the lattice.
+    carpeta.Escribir("puntos.txt", "61440 -20480\n81920 -40960\n40960 0\n40960 -40960\n"
+                                   "49152 -32768\n");
+    ASSERT_EQ(EnCarpeta(carpeta, "./muestreo < puntos.txt > alturas.txt"), 0);
+    EXPECT_EQ(carpeta.Leer("alturas.txt").value_or(""), "35840\n51200\n20480\n30720\n32768\n");
+}
+
+struct Rechazo {
+    std::string nombre;
+    std::function<void(const Carpeta&)> preparar; // writes m.ply
+    std::vector<std::string> argumentos;          // after "fijo --compacto m.ply -o alturas.c"
+    std::string mensaje;
+    int estado;
+    // What the message proposes, which then works: options to add, or "sin --compacto", the
+    // per-triangle table.
+    std::vector<std::string> propuesta;
+};
+
+std::function<void(const Carpeta&)> Malla(const Rejilla& r) {
+    return [r](const Carpeta& c) { c.Escribir("m.ply", MallaRejilla(r)); };
+}
+
+std::function<void(const Carpeta&)> Texto(const std::string& malla) {
+    return [malla](const Carpeta& c) { c.Escribir("m.ply", malla); };
+}
+
+Rejilla Plano(int celdas, double lado, double ox, std::function<double(double, double)> altura) {
+    Rejilla r;
+    r.celdasX = r.celdasZ = celdas;
+    r.lado = lado;
+    r.origenX = ox;
+    r.altura = std::move(altura);
+    return r;
+}
+
+// A mesh text of 2 x 1 cells of 10, flat at 0, with extra vertices and the polygons given.
+std::string DosCeldas(const std::string& masVertices, const std::vector<std::string>& poligonos) {
+    const int extra = int(std::count(masVertices.begin(), masVertices.end(), '\n'));
+    std::string texto = "ply surface\n# Numbers of vertices, normals, polygons\n" +
+                        std::to_string(6 + extra) + " 1 " + std::to_string(poligonos.size()) +
+                        "\n# Vertices\n0 0 0\n10 0 0\n20 0 0\n0 0 -10\n10 0 -10\n20 0 -10\n" +
+                        masVertices + "# Normals\n0 1 0\n# Polygons\n";
+    for (const std::string& p : poligonos) texto += "3 " + p + " 0 0\n";
+    return texto;
+}
+
+// Every refusal is one line with the program's prefix, writes nothing and leaves an existing
+// table as it was; what a refusal proposes works.
+TEST(Compacto, Rechazos) {
+    const auto llano = [](double, double) { return 0.0; };
+    const std::vector<std::string> propias = {"0 1 3", "1 4 3", "1 2 4", "2 5 4"};
+    // The second cell on a vertex of its own at (10, 0), one unit higher: a cliff.
+    const std::string acantilado = DosCeldas("10 1 0\n", {"0 1 3", "1 4 3", "6 2 4", "2 5 4"});
+    // A fifth triangle across both cells.
+    std::vector<std::string> conUnaDeMas = propias;
+    conUnaDeMas.push_back("0 2 3");
+    // The first cell's half toward (x0, z0) and, over it, a half of the other diagonal.
+    const std::string cruzada = DosCeldas("", {"0 1 3", "0 4 1", "1 2 4", "2 5 4"});
+    std::vector<std::string> repetida = propias;
+    repetida.push_back("3 1 0");
+    Rejilla conHueco = Plano(3, 10, 0, llano);
+    conHueco.huecos = {{1, 1}};
+    // Rises of 400 units between neighbours: 65535 steps of 2^3 units of 2^-12, the coarsest
+    // step that keeps the bound of cells of 10 within the per-triangle table's, reach 128.
+    const Rejilla empinada = Plano(3, 10, 0, [](double x, double) { return 40 * x; });
+    const Rejilla pared = Plano(3, 10, 0, [](double x, double) { return 100000 * x; });
+    const Rejilla alta = Plano(3, 10, 0, [](double, double) { return 600000.0; });
+    const Rejilla lejana = Plano(3, 10, 600000, llano);
+    // A side of 300000 units: its width fits 32 bits, the side itself not 30.
+    const Rejilla ancha = Plano(1, 300000, 0, llano);
+    // From -400000 to 400000: each height within 32 bits, the relief not.
+    Rejilla honda = Plano(4, 100000, 0, [](double x, double) { return 2 * x - 400000; });
+    honda.celdasZ = 1;
+    const Rejilla fina = Plano(3, 10.1, 0, [](double x, double) { return x; });
+    const std::string porTriangulos =
+        ": la tabla compacta guarda una altura por punto de una rejilla y esta malla no lo es; la "
+        "tabla por triángulos (ruvek-terreno fijo sin --compacto) guarda mallas así donde ruvek "
+        "las ordena bien (ruvek-terreno revisar lo dice)\n";
+    const std::vector<Rechazo> casos = {
+        {"dos alturas en un punto",
+         Texto(acantilado),
+         {},
+         "ruvek-terreno: dos alturas, 0 y 1, en el punto (columna 1, fila 0) en X = 10, Z = 0" +
+             porTriangulos,
+         1,
+         {"sin --compacto"}},
+        {"un triángulo que no es media celda",
+         Texto(DosCeldas("", conUnaDeMas)),
+         {},
+         "ruvek-terreno: el triángulo de los vértices 0, 2 y 3 no es media celda de la rejilla" +
+             porTriangulos,
+         1,
+         {"sin --compacto"}},
+        {"una celda de las dos diagonales",
+         Texto(cruzada),
+         {},
+         "ruvek-terreno: la celda de la fila 0, columna 0 tiene triángulos de sus dos diagonales" +
+             porTriangulos,
+         1,
+         {}},
+        {"dos triángulos en una mitad",
+         Texto(DosCeldas("", repetida)),
+         {},
+         "ruvek-terreno: la celda de la fila 0, columna 0 tiene dos triángulos en la misma mitad" +
+             porTriangulos,
+         1,
+         {"sin --compacto"}},
+        {"un hueco",
+         Malla(conHueco),
+         {},
+         "ruvek-terreno: hay un hueco: la celda de la fila 1, columna 1, de (10, -10) a (20, "
+         "-20), no tiene sus dos triángulos\n",
+         1,
+         {}},
+        {"subida entre vecinos fuera de la tabla",
+         Malla(empinada),
+         {},
+         "ruvek-terreno: la subida entre los puntos (columna 0, fila 0) y (columna 1, fila 0) es "
+         "400 unidades del juego y con --fraccion 12 ha de quedar por debajo de 127.998047 en "
+         "valor absoluto (65535 pasos de 2^3 unidades de la tabla, el mayor paso que deja el "
+         "error dentro del de la tabla por triángulos): --unidad 0.03125 o --fraccion 10 la "
+         "admiten\n",
+         1,
+         {"--fraccion", "10"}},
+        {"subida que nada admite",
+         Malla(pared),
+         {},
+         "ni --unidad ni --fraccion la admiten\n",
+         1,
+         {}},
+        {"altura fuera de 32 bits",
+         Malla(alta),
+         {},
+         "ruvek-terreno: la altura del punto (columna 0, fila 0) es 600000 unidades del juego y "
+         "con --fraccion 12 ha de quedar por debajo de 524288 en valor absoluto: --unidad 0.5 o "
+         "--fraccion 11 la admiten\n",
+         1,
+         {"--unidad", "0.5"}},
+        {"coordenada fuera de 32 bits",
+         Malla(lejana),
+         {},
+         "ruvek-terreno: la rejilla llega a 600030 unidades del juego en su borde X lejano y con "
+         "--fraccion 12 ha de quedar por debajo de 524288 en valor absoluto: --unidad 0.5 o "
+         "--fraccion 11 la admiten\n",
+         1,
+         {"--fraccion", "11"}},
+        {"lado de 30 bits o más",
+         Malla(ancha),
+         {},
+         "ruvek-terreno: el lado de celda es 300000 unidades del juego y con --fraccion 12 ha de "
+         "quedar por debajo de 262144: --unidad 0.5 o --fraccion 11 la admiten\n",
+         1,
+         {"--unidad", "0.5"}},
+        {"relieve fuera de 32 bits",
+         Malla(honda),
+         {},
+         "ruvek-terreno: el relieve, de la altura menor a la mayor, es 800000 unidades del juego "
+         "y con --fraccion 12 ha de quedar por debajo de 524284: --unidad 0.5 o --fraccion 11 la "
+         "admiten\n",
+         1,
+         {"--fraccion", "11"}},
+        {"rejilla fuera de la de la tabla",
+         Malla(fina),
+         {},
+         "ruvek-terreno: el punto (columna 1, fila 0), (10.1000004, 10.1000004, 0), no cae en la "
+         "rejilla de la tabla (origen y lado múltiplos de 2^-12 unidades del juego): una malla de "
+         "lado de celda entero (ruvek-terreno importar --lado) cae en ella\n",
+         1,
+         {}},
+        {"con -x",
+         Malla(alta),
+         {"-x6"},
+         "ruvek-terreno: -x no va con --compacto: la tabla compacta no sigue el recorrido de "
+         "ruvek\n",
+         2,
+         {}},
+        {"salida que es la entrada",
+         Malla(alta),
+         {"#salida", "m.ply.c", "#entrada", "m.ply.c"},
+         "ruvek-terreno: la salida m.ply.c es el propio archivo de entrada\n",
+         1,
+         {}},
+        {"entrada que no existe",
+         [](const Carpeta&) {},
+         {},
+         "ruvek-terreno: no se puede abrir m.ply como lo abre ruvek\n",
+         1,
+         {}},
+    };
+    for (const Rechazo& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Carpeta carpeta;
+        c.preparar(carpeta);
+        std::string entrada = "m.ply", salida = "alturas.c";
+        std::vector<std::string> opciones;
+        for (std::size_t i = 0; i < c.argumentos.size(); ++i) {
+            if (c.argumentos[i] == "#salida")
+                salida = c.argumentos[++i];
+            else if (c.argumentos[i] == "#entrada")
+                entrada = c.argumentos[++i];
+            else
+                opciones.push_back(c.argumentos[i]);
+        }
+        if (entrada != "m.ply") carpeta.Escribir(entrada, carpeta.Leer("m.ply").value_or(""));
+        carpeta.Escribir("alturas.c", "anterior\n");
+        const std::vector<std::string> antes = carpeta.Archivos();
+        std::vector<std::string> argumentos = {"fijo", "--compacto", entrada, "-o", salida};
+        argumentos.insert(argumentos.end(), opciones.begin(), opciones.end());
+        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+        EXPECT_EQ(r.estado, c.estado);
+        EXPECT_EQ(r.errores.rfind("ruvek-terreno: ", 0), 0u) << r.errores;
+        EXPECT_EQ(std::count(r.errores.begin(), r.errores.end(), '\n'), 1) << r.errores;
+        EXPECT_GE(r.errores.size(), c.mensaje.size());
+        EXPECT_EQ(r.errores.substr(r.errores.size() - std::min(r.errores.size(), c.mensaje.size())),
+                  c.mensaje);
+        EXPECT_EQ(r.salida, "");
+        EXPECT_EQ(carpeta.Archivos(), antes);
+        EXPECT_EQ(carpeta.Leer("alturas.c").value_or(""), "anterior\n");
+        if (c.propuesta.empty()) continue;
+        if (c.propuesta[0] == "sin --compacto")
+            argumentos.erase(argumentos.begin() + 1);
+        else
+            argumentos.insert(argumentos.end(), c.propuesta.begin(), c.propuesta.end());
+        r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
+        EXPECT_EQ(r.estado, 0) << r.errores;
+        EXPECT_NE(carpeta.Leer("alturas.c").value_or(""), "anterior\n");
+    }
+}
+
+// The limits the refusals state are the ones checked: a rise between neighbours, a height and a
+// cell side just below the one said are kept, the first one at it refused.
+TEST(Compacto, LosLimitesDichosSonLosQueSeMiran) {
+    struct Caso {
+        double subida, altura, lado;
+        bool cabe;
+        std::string limite;
+    };
+    // 65535 steps of 2^3 units of 2^-12 are 127.998046875 units; 2^31 - 2 units of 2^-12 are
+    // 524287.99951171875, where a float's steps are of 1/32; 2^30 units are 262144.
+    const Caso casos[] = {
+        {127.99804, 0, 10, true, ""},
+        {127.998046875, 0, 10, false, "por debajo de 127.998046875 "},
+        {0, 524287.96875, 10, true, ""},
+        {0, 524288, 10, false, "por debajo de 524287.9995 "},
+        {0, -524287.96875, 10, true, ""},
+        {0, -524288, 10, false, "por debajo de 524287.9995 "},
+        {0, 0, 262143.984375, true, ""},
+        {0, 0, 262144, false, "por debajo de 262144:"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.subida) + " " + std::to_string(c.altura) + " " +
+                     std::to_string(c.lado));
+        Carpeta carpeta;
+        Rejilla r =
+            Plano(1, c.lado, 0, [c](double x, double) { return c.altura + c.subida * x / c.lado; });
+        carpeta.Escribir("m.ply", MallaRejilla(r));
+        const Resultado compacto = EjecutarDelProyecto(
+            carpeta, kTerreno, {"fijo", "--compacto", "m.ply", "-o", "alturas.c"});
+        EXPECT_EQ(compacto.estado, c.cabe ? 0 : 1) << compacto.errores;
+        if (!c.cabe) {
+            EXPECT_NE(compacto.errores.find(c.limite), std::string::npos) << compacto.errores;
+        }
+    }
+}
+
 } // namespace
