@@ -186,7 +186,7 @@ void VerboFijo(CLI::App& app, OpcionesFijo& o) {
         ->check(Real(0, true, kMaximo));
     v->add_option("-x", o.textoX, "el mismo -x que se le daría a ruvek");
     v->add_flag("--compacto", o.compacto,
-                "la tabla compacta: una altura por punto de la rejilla, unos 1.1 bytes por "
+                "la tabla compacta: una altura por punto de la rejilla, cerca de un byte por "
                 "triángulo (sin -x)");
 }
 
