@@ -14,17 +14,6 @@ static const unsigned char* Bloque(const CabeceraCompacta* tabla) {
     return (const unsigned char*)(const void*)tabla;
 }
 
-/* A shift count and a reciprocal as the query uses them: shifts of 0 to 31 bits, a 16-bit
- * multiplier. */
-static int EsDesplazamiento(EnteroCompacto n) {
-    return n >= 0 && n <= 31;
-}
-
-static int EsReciproco(EnteroCompacto recorte, EnteroCompacto inverso, EnteroCompacto potencia) {
-    return EsDesplazamiento(recorte) && EsDesplazamiento(potencia) && inverso >= 1 &&
-           inverso <= 65535;
-}
-
 /* celdas * lado, or 0 where it reaches 2^31: the product in two halves of lado, since the whole
  * may not fit in 32 bits. */
 static unsigned long Ancho(unsigned long celdas, unsigned long lado) {
@@ -35,33 +24,107 @@ static unsigned long Ancho(unsigned long celdas, unsigned long lado) {
     return ancho <= 2147483647UL ? ancho : 0;
 }
 
-int TablaCompactaValida(const CabeceraCompacta* tabla, unsigned long bytes) {
-    unsigned long celdasX, celdasZ, lado, ancho, alto, puntos, total, finAlturas;
-    if (bytes < CABECERA_COMPACTA_BYTES) return 0;
-    if (tabla->magia != MAGIA_COMPACTA || tabla->version != VERSION_COMPACTA) return 0;
-    if (tabla->bytes < CABECERA_COMPACTA_BYTES || (unsigned long)tabla->bytes > bytes) return 0;
+/* a * b as alto * 2^16 + bajo, bajo below 2^16, for a at most 2^16 and b below 2^30: the halves
+ * of b times a each fit 32 bits. */
+static void Producto(unsigned long a, unsigned long b, unsigned long* alto, unsigned long* bajo) {
+    const unsigned long medio = a * (b & 65535UL);
+    *alto = a * (b >> 16) + (medio >> 16);
+    *bajo = medio & 65535UL;
+}
+
+/* Whether alto * 2^16 + bajo (alto below 2^31) is at most 2^n. */
+static int HastaLaPotencia(unsigned long alto, unsigned long bajo, unsigned n) {
+    if (n < 16) return alto == 0 && bajo <= (1UL << n);
+    if (n - 16 >= 31) return 1;
+    return alto < (1UL << (n - 16)) || (alto == (1UL << (n - 16)) && bajo == 0);
+}
+
+/* Whether the three fields are the reciprocal ruvek-terreno writes for n * 2^escala / divisor, n
+ * from 0 to maximo: recorte the smallest shift that brings maximo below 2^16, inverso
+ * = floor(2^(potencia + recorte + escala) / divisor) below 2^16 and potencia the largest, up to 31,
+ * that keeps it so. Those make the estimates never exceed the quotient and fall short of it by
+ * the little the query's steps and products allow for. */
+static int EsElReciproco(unsigned long maximo, unsigned long divisor, unsigned escala,
+                         EnteroCompacto recorte, EnteroCompacto inverso, EnteroCompacto potencia) {
+    unsigned long alto, bajo;
+    unsigned n;
+    if (recorte < 0 || recorte > 16 || potencia < 0 || potencia > 31 || inverso < 1 ||
+        inverso > 65535)
+        return 0;
+    if ((maximo >> recorte) >= 65536UL || (recorte > 0 && (maximo >> (recorte - 1)) < 65536UL))
+        return 0;
+    n = (unsigned)(potencia + recorte) + escala;
+    Producto((unsigned long)inverso, divisor, &alto, &bajo);
+    if (!HastaLaPotencia(alto, bajo, n)) return 0; /* inverso * divisor <= 2^n */
+    Producto((unsigned long)inverso + 1, divisor, &alto, &bajo);
+    if (HastaLaPotencia(alto, bajo, n)) return 0; /* (inverso + 1) * divisor > 2^n */
+    /* One more bit of potencia would give 2^(n + 1) / divisor >= 2^16: divisor <= 2^(n - 15). */
+    return potencia == 31 || (n >= 15 && (n - 15 >= 31 || divisor <= (1UL << (n - 15))));
+}
+
+/* The stored value of a lattice point. */
+static unsigned long Valor(const CabeceraCompacta* tabla, unsigned long punto) {
+    const unsigned char* alturas = Bloque(tabla) + tabla->alturas;
+    if (tabla->bitsDeAltura == 16) return ((const unsigned short*)(const void*)alturas)[punto];
+    return (unsigned long)((const EnteroCompacto*)(const void*)alturas)[punto];
+}
+
+/* Whether two stored values are more than 65535 apart. */
+static int Separados(unsigned long a, unsigned long b) {
+    return (a > b ? a - b : b - a) > 65535UL;
+}
+
+/* Every height within 32 bits with a step to spare for what the query adds (base + valor *
+ * 2^escalon from -2^31 + 2^escalon to 2^31 - 1 - 2^escalon), and neighbouring values at most
+ * 65535 apart, so that the query's products stay within 32 bits. */
+static int AlturasEnRango(const CabeceraCompacta* tabla) {
+    const unsigned long columnas = (unsigned long)tabla->celdasX + 1;
+    const unsigned long filas = (unsigned long)tabla->celdasZ + 1;
+    const long paso = 1L << tabla->escalon, base = (long)tabla->base;
+    unsigned long techo, i, k, n = 0;
+    if (base < -2147483647L - 1L + paso || base > 2147483647L - paso) return 0;
+    /* The largest valor * 2^escalon: 2^31 - 1 - paso - base, below 2^32. */
+    techo = base >= 0 ? (unsigned long)(2147483647L - paso - base)
+                      : (unsigned long)(2147483647L - paso) + (unsigned long)(-base);
+    for (k = 0; k < filas; ++k)
+        for (i = 0; i < columnas; ++i, ++n) {
+            const unsigned long v = Valor(tabla, n);
+            if (v > (2147483647UL >> tabla->escalon) || (v << tabla->escalon) > techo) return 0;
+            if (i + 1 < columnas && Separados(v, Valor(tabla, n + 1))) return 0;
+            if (k + 1 < filas && Separados(v, Valor(tabla, n + columnas))) return 0;
+        }
+    return 1;
+}
+
+/* The grid within 32 bits: its origin, far edges and widths; and its three reciprocals. */
+static int RejillaValida(const CabeceraCompacta* tabla) {
+    const unsigned long lado = (unsigned long)tabla->lado;
+    unsigned long ancho, alto;
     if (tabla->celdasX < 1 || tabla->celdasX > 16383 || tabla->celdasZ < 1 ||
         tabla->celdasZ > 16383 || tabla->lado < 1 || tabla->lado >= 1073741824L)
         return 0;
-    if (tabla->fraccion < 0 || tabla->fraccion > 14 || tabla->escalon < 0 || tabla->escalon > 14)
-        return 0;
-    if (tabla->bitsDeAltura != 16 && tabla->bitsDeAltura != 32) return 0;
-    if (!EsReciproco(tabla->recorte, tabla->inverso, tabla->potencia) ||
-        !EsReciproco(tabla->recorteParte, tabla->inversoParte, tabla->potenciaParte) ||
-        !EsReciproco(tabla->recorteResto, tabla->inversoResto, tabla->potenciaResto))
-        return 0;
-    celdasX = (unsigned long)tabla->celdasX;
-    celdasZ = (unsigned long)tabla->celdasZ;
-    lado = (unsigned long)tabla->lado;
-    ancho = Ancho(celdasX, lado);
-    alto = Ancho(celdasZ, lado);
-    /* The far edges within 32 bits: origenX + ancho and origenZ - alto. */
+    ancho = Ancho((unsigned long)tabla->celdasX, lado);
+    alto = Ancho((unsigned long)tabla->celdasZ, lado);
     if (ancho == 0 || alto == 0 || (long)tabla->origenX > 2147483647L - (long)ancho ||
         (long)tabla->origenZ < (long)alto - 2147483647L - 1L)
         return 0;
-    /* Every part inside the block: at most 16384^2 points of 4 bytes, below 2^31. */
-    total = (unsigned long)tabla->bytes;
-    puntos = (celdasX + 1) * (celdasZ + 1);
+    return EsElReciproco(ancho > alto ? ancho : alto, lado, 0, tabla->recorte, tabla->inverso,
+                         tabla->potencia) &&
+           EsElReciproco(lado, lado, 15, tabla->recorteParte, tabla->inversoParte,
+                         tabla->potenciaParte) &&
+           EsElReciproco(3 * lado - 1, lado, 12, tabla->recorteResto, tabla->inversoResto,
+                         tabla->potenciaResto);
+}
+
+/* The heights and the cells' bits inside the block, the heights aligned: at most 16384^2 points
+ * of 4 bytes, below 2^31. */
+static int PartesDentro(const CabeceraCompacta* tabla) {
+    const unsigned long total = (unsigned long)tabla->bytes;
+    const unsigned long celdasX = (unsigned long)tabla->celdasX;
+    const unsigned long celdasZ = (unsigned long)tabla->celdasZ;
+    const unsigned long puntos = (celdasX + 1) * (celdasZ + 1);
+    unsigned long finAlturas;
+    if (tabla->bitsDeAltura != 16 && tabla->bitsDeAltura != 32) return 0;
     if (tabla->alturas < CABECERA_COMPACTA_BYTES || (tabla->alturas & 3) != 0 ||
         (unsigned long)tabla->alturas > total)
         return 0;
@@ -70,6 +133,15 @@ int TablaCompactaValida(const CabeceraCompacta* tabla, unsigned long bytes) {
     if (tabla->diagonales == 0) return 1;
     return tabla->diagonales > 0 && (unsigned long)tabla->diagonales >= finAlturas &&
            (unsigned long)tabla->diagonales + ((celdasX * celdasZ + 7) >> 3) <= total;
+}
+
+int TablaCompactaValida(const CabeceraCompacta* tabla, unsigned long bytes) {
+    if (bytes < CABECERA_COMPACTA_BYTES) return 0;
+    if (tabla->magia != MAGIA_COMPACTA || tabla->version != VERSION_COMPACTA) return 0;
+    if (tabla->bytes < CABECERA_COMPACTA_BYTES || (unsigned long)tabla->bytes > bytes) return 0;
+    if (tabla->fraccion < 0 || tabla->fraccion > 14 || tabla->escalon < 0 || tabla->escalon > 14)
+        return 0;
+    return RejillaValida(tabla) && PartesDentro(tabla) && AlturasEnRango(tabla);
 }
 
 /* The cell of a distance along one axis, never negative and at most celdas * lado (the caller

@@ -85,8 +85,12 @@ typedef struct {
     EnteroCompacto recorteResto, inversoResto, potenciaResto;
 } CabeceraCompacta;
 
-/* Returns 1 when the block of that many bytes is a compact table of this version whose parts
- * lie within it and whose grid and steps are in the ranges above; 0 otherwise. */
+/* Returns 1 when the block of that many bytes is a compact table of this version that the query
+ * reads safely, 0 otherwise: its magic and version; its size within those bytes; its heights
+ * and bits inside it, the heights aligned; its grid, step and heights in the ranges above; and its
+ * reciprocals the very ones ruvek-terreno computes, so that no estimate exceeds its quotient.
+ * A block it accepts is queried with no read outside it and no overflow. It reads every height
+ * once, so a game calls it when it loads a table, not at each query. */
 int TablaCompactaValida(const CabeceraCompacta* tabla, unsigned long bytes);
 
 /* Writes the height under (x, z) to *altura and returns 1; returns 0 when the point lies outside

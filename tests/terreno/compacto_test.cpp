@@ -433,21 +433,31 @@ TEST(Compacto, EnLaCpuDeLaConsola) {
     EXPECT_NE(lector.salida.find("fopen"), std::string::npos);
 }
 
-// A field of a block's header, little-endian, set to valor.
-void Campo(std::string& bloque, int campo, uint32_t valor) {
-    for (int b = 0; b < 4; ++b)
-        bloque[std::size_t(4 * campo + b)] = char((valor >> (8 * b)) & 0xff);
+// A field of 4 bytes of a block, little-endian: the header's field n, or a 32-bit height.
+uint32_t Campo(const std::string& bloque, std::size_t n) {
+    uint32_t valor = 0;
+    for (int b = 3; b >= 0; --b) valor = valor << 8 | uint8_t(bloque[4 * n + std::size_t(b)]);
+    return valor;
+}
+
+void Poner(std::string& bloque, std::size_t n, uint32_t valor) {
+    for (int b = 0; b < 4; ++b) bloque[4 * n + std::size_t(b)] = char((valor >> (8 * b)) & 0xff);
+}
+
+void Sumar(std::string& bloque, std::size_t n, int32_t cuanto) {
+    Poner(bloque, n, Campo(bloque, n) + uint32_t(cuanto));
 }
 
 // The block the API gives a tile is the C table's bytes as the host lays them out, and read from
-// a file it finds the same heights; TablaCompactaValida refuses a block that is not whole or not
-// of this layout, and takes it back as it was.
+// a file it finds the same heights; TablaCompactaValida takes it as it was, 16 and 32 bits, and
+// refuses it cut short, of another layout, or with a field or a height the query could not read
+// safely, a block altered for each kind of its checks.
 TEST(Compacto, LaTablaEnUnBloque) {
     if (!Hay("gcc")) GTEST_SKIP() << "gcc is needed to build the table";
     const std::string conConsumidor =
         "gcc -I. -I'" + kConsumidor + "' '" + kConsumidor + "/altura_suelo_compacta.c' ";
     std::mt19937 azar(11);
-    std::string conDiagonales;
+    std::map<std::string, std::string> bloques;
     for (const TerrenoDePrueba& t : {kTerrenos[0], kTerrenos[6], kTerrenos[7]}) {
         SCOPED_TRACE(t.nombre);
         Carpeta carpeta;
@@ -472,35 +482,59 @@ TEST(Compacto, LaTablaEnUnBloque) {
                   0);
         EXPECT_EQ(carpeta.Leer("leida.txt").value_or(""),
                   carpeta.Leer("enlazada.txt").value_or("-"));
-        if (t.nombre == kTerrenos[6].nombre) conDiagonales = bloque;
+        bloques[t.nombre] = bloque;
     }
-    ASSERT_FALSE(conDiagonales.empty());
-    const uint32_t bytes = uint32_t(conDiagonales.size());
-    const std::vector<std::pair<std::string, std::function<void(std::string&)>>> cambios = {
-        {"tal cual", [](std::string&) {}},
-        {"la magia en el otro orden de bytes",
+    // The header's fields by number: 1 version, 2 bytes, 3 alturas, 4 diagonales, 5
+    // bitsDeAltura, 6 celdasX, 8 origenX, 12 base, 13 escalon, 14 to 22 the reciprocals; a
+    // 32-bit height n is field 23 + n.
+    const std::string& de16 = bloques[kTerrenos[6].nombre];
+    const std::string& de32 = bloques[kTerrenos[7].nombre];
+    ASSERT_FALSE(de16.empty() || de32.empty());
+    const uint32_t bytes = uint32_t(de16.size());
+    struct Cambio {
+        std::string nombre;
+        const std::string& bloque;
+        std::function<void(std::string&)> cambiar;
+    };
+    const std::vector<Cambio> cambios = {
+        {"tal cual", de16, [](std::string&) {}},
+        {"tal cual, de 32 bits", de32, [](std::string&) {}},
+        {"la magia en el otro orden de bytes", de16,
          [](std::string& b) { std::reverse(b.begin(), b.begin() + 4); }},
-        {"otra versión", [](std::string& b) { Campo(b, 1, 2); }},
-        {"un byte de menos", [](std::string& b) { b.pop_back(); }},
-        {"alturas fuera de su alineación", [](std::string& b) { Campo(b, 3, 94); }},
-        {"alturas más allá del bloque", [bytes](std::string& b) { Campo(b, 3, bytes - 4); }},
-        {"diagonales encima de las alturas", [](std::string& b) { Campo(b, 4, 92); }},
-        {"diagonales más allá del bloque", [bytes](std::string& b) { Campo(b, 4, bytes - 1); }},
-        {"alturas de 8 bits", [](std::string& b) { Campo(b, 5, 8); }},
-        {"ninguna celda", [](std::string& b) { Campo(b, 6, 0); }},
-        {"escalón de 15", [](std::string& b) { Campo(b, 13, 15); }},
-        {"inverso 0", [](std::string& b) { Campo(b, 15, 0); }},
-        {"borde X más allá de 32 bits", [](std::string& b) { Campo(b, 8, 0x7fffff00); }},
+        {"otra versión", de16, [](std::string& b) { Poner(b, 1, 2); }},
+        {"un byte de menos", de16, [](std::string& b) { b.pop_back(); }},
+        {"alturas fuera de su alineación", de16, [](std::string& b) { Poner(b, 3, 94); }},
+        {"alturas más allá del bloque", de16, [bytes](std::string& b) { Poner(b, 3, bytes - 4); }},
+        {"diagonales encima de las alturas", de16, [](std::string& b) { Poner(b, 4, 92); }},
+        {"diagonales más allá del bloque", de16,
+         [bytes](std::string& b) { Poner(b, 4, bytes - 1); }},
+        {"alturas de 8 bits", de16, [](std::string& b) { Poner(b, 5, 8); }},
+        {"ninguna celda", de16, [](std::string& b) { Poner(b, 6, 0); }},
+        {"borde X más allá de 32 bits", de16, [](std::string& b) { Poner(b, 8, 0x7fffff00); }},
+        {"escalón de 15", de16, [](std::string& b) { Poner(b, 13, 15); }},
+        {"inverso de la celda uno de más", de16, [](std::string& b) { Sumar(b, 15, 1); }},
+        {"inverso de la celda uno de menos", de16, [](std::string& b) { Sumar(b, 15, -1); }},
+        {"parte con un recorte de más", de16,
+         [](std::string& b) { Sumar(b, 17, 1), Sumar(b, 19, -1); }},
+        {"resto con una potencia de menos y su inverso", de16,
+         [](std::string& b) { Sumar(b, 22, -1), Poner(b, 21, Campo(b, 21) / 2); }},
+        {"una base que saca de 32 bits la altura mayor", de16,
+         [](std::string& b) { Poner(b, 12, 0x7fff0000); }},
+        {"un valor de 32 bits negativo", de32,
+         [](std::string& b) { Poner(b, 23 + 5, 0x80000000); }},
+        {"dos vecinos de 32 bits a 65536 pasos", de32,
+         [](std::string& b) { Poner(b, 23 + 1, Campo(b, 23 + 2) + 65536); }},
     };
     Carpeta carpeta;
     ASSERT_EQ(EnCarpeta(carpeta, conConsumidor + "'" + kLector + "' -o lector"), 0);
-    for (const auto& [nombre, cambiar] : cambios) {
+    for (const Cambio& c : cambios) {
+        const std::string& nombre = c.nombre;
         SCOPED_TRACE(nombre);
-        std::string bloque = conDiagonales;
-        cambiar(bloque);
+        std::string bloque = c.bloque;
+        c.cambiar(bloque);
         carpeta.Escribir("tabla.bin", bloque);
         const Resultado r = EjecutarPrograma(carpeta, "./lector", {}, "5 -5\n");
-        if (nombre == "tal cual") {
+        if (nombre.rfind("tal cual", 0) == 0) {
             EXPECT_EQ(r.estado, 0);
             EXPECT_NE(r.salida, "invalid\n");
         } else {
