@@ -22,6 +22,7 @@ int main(void) {
     fclose(archivo);
     if (!TablaCompactaValida((const CabeceraCompacta*)(void*)bloque, bytes)) {
         printf("invalid\n");
+        free(bloque);
         return 1;
     }
     while (scanf("%ld %ld", &x, &z) == 2) {
