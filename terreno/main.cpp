@@ -7,6 +7,7 @@
 
 #include "comun/error.h"
 #include "comun/escritura.h"
+#include "fijo/compacto.h"
 #include "fijo/fijo.h"
 #include "importar/importar.h"
 #include "ordenes/ordenes.h"
@@ -53,7 +54,7 @@ int Vista(OpcionesVista o) {
 
 int EscribirFijo(const OpcionesFijo& o) {
     if (std::string error = SalidaDeFijo(o); !error.empty()) throw ErrorTerreno(error, 2);
-    std::fputs(::Fijo(o).c_str(), stdout);
+    std::fputs((o.compacto ? Compacto(o) : ::Fijo(o)).c_str(), stdout);
     return 0;
 }
 

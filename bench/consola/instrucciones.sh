@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Instructions executed per ground-height query on MIPS I (the console's R3000 class), for the
-# float consumer built with -msoft-float and for the integer one, and the code size of each.
+# float consumer built with -msoft-float, for the integer one and for the compact one, and the
+# code size of each.
 # Counted under qemu-mipsel in single-step mode, where every executed instruction (a branch's
 # delay slot too) is one line of its exec log: the lines from the consumer's entry until control
 # is back in main, over 2000 queries at points spread over the largest grid the tables hold.
@@ -28,6 +29,7 @@ cd "$work"
 "$build/generar_malla" 158 158 relieve 25 > suelo.ply
 "$build/ruvek" -isuelo.ply -osuelo.c > /dev/null
 "$build/terreno/ruvek-terreno" fijo suelo.ply -o alturas.c > /dev/null
+"$build/terreno/ruvek-terreno" fijo --compacto suelo.ply -o compacta.c > /dev/null
 
 # A console has no stack protector's runtime, which Ubuntu's cross compiler turns on by default.
 consola="mipsel-linux-gnu-gcc -march=r3000 -mno-abicalls -fno-pic -G0 -fno-stack-protector -O2"
@@ -44,12 +46,15 @@ done
 $consola -msoft-float -c "$consumidor/altura_suelo.c" -o flotante.o
 $consola -mfp32 -c "$consumidor/altura_suelo.c" -o flotante_fpu.o
 $consola -mfp32 -c "$consumidor/altura_suelo_fija.c" -o fija.o
+$consola -mfp32 -c "$consumidor/altura_suelo_compacta.c" -o compacta.o
 # The C library is the hard-float one: the linker's note on mixing the two is expected, and
 # nothing of the library handles a float here.
 $consola -msoft-float -static "$raiz/bench/consola/consultas.c" suelo.c flotante.o "${rutinas[@]}" \
   -o flotante 2> /dev/null
 $consola -mfp32 -static "$raiz/bench/consola/consultas.c" suelo.c flotante_fpu.o -o flotante_fpu
 $consola -mfp32 -DFIJA -static "$raiz/bench/consola/consultas.c" alturas.c fija.o -o fija
+$consola -mfp32 -DCOMPACTA -static "$raiz/bench/consola/consultas.c" compacta.c compacta.o \
+  -o compacta
 
 # One instruction a translated block, so that the exec log has a line for each: QEMU 8.1 named
 # the option -one-insn-per-tb, and QEMU 9 took the old -singlestep away.
@@ -75,12 +80,16 @@ texto() { mipsel-linux-gnu-size -A "$@" | awk '$1 == ".text" { s += $2 } END { p
 read -r nf tf pf < <(contar flotante AlturaSuelo)
 read -r nh th ph < <(contar flotante_fpu AlturaSuelo)
 read -r ni ti pi < <(contar fija AlturaSueloFija)
+read -r nc tc pc < <(contar compacta AlturaSueloCompacta)
 hallf=$(qemu-mipsel ./flotante) hallh=$(qemu-mipsel ./flotante_fpu) halli=$(qemu-mipsel ./fija)
+hallc=$(qemu-mipsel ./compacta)
 printf 'consumer      queries  instructions  per query  code bytes (own + routines)  found, checksum\n'
 printf 'float, soft   %7d  %12d  %9s  %d + %d  %s\n' "$nf" "$tf" "$pf" "$(texto flotante.o)" "$(texto "${rutinas[@]}")" "$hallf"
 printf 'float, FPU    %7d  %12d  %9s  %d + 0  %s\n' "$nh" "$th" "$ph" "$(texto flotante_fpu.o)" "$hallh"
 printf 'integer       %7d  %12d  %9s  %d + 0  %s\n' "$ni" "$ti" "$pi" "$(texto fija.o)" "$halli"
+printf 'compact       %7d  %12d  %9s  %d + 0  %s\n' "$nc" "$tc" "$pc" "$(texto compacta.o)" "$hallc"
 awk -v f="$pf" -v i="$pi" 'BEGIN { printf "soft float against integer: %.1f times the instructions\n", f / i }'
+awk -v c="$pc" -v i="$pi" 'BEGIN { printf "compact against integer: %.2f times the instructions\n", c / i }'
 # The tables as the linker placed them, in bytes.
 tamano() {
   mipsel-linux-gnu-nm -S "$1" | awk -v s="$2" '$4 == s { n = 0; h = tolower($2)
@@ -89,3 +98,6 @@ tamano() {
 }
 printf 'table at capacity: aAlturasFijas %d bytes (and rejillaFija %d), aABCD %d bytes\n' \
   "$(tamano fija aAlturasFijas)" "$(tamano fija rejillaFija)" "$(tamano flotante aABCD)"
+# 158 x 158 cells, two triangles each.
+awk -v b="$(tamano compacta alturasCompactas)" 'BEGIN {
+  printf "compact table at capacity: alturasCompactas %d bytes, %.3f a triangle\n", b, b / 49928 }'

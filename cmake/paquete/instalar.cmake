@@ -4,7 +4,7 @@
 # its own compiler, often a console's cross compiler, for which a library of this host's would be
 # of no use; so they are architecture-independent data. Their headers go to include/ruvek, the
 # folder a C build puts on its include path: fijo's header includes "altura_suelo_fija.h" by
-# that name. The CMake package holds functions and paths alone, so it goes to share/ruvek/cmake,
+# that name (and the compact table's "altura_suelo_compacta.h"). The CMake package holds functions and paths alone, so it goes to share/ruvek/cmake,
 # one of the folders find_package searches under a prefix, whatever the host's library folder.
 include(CMakePackageConfigHelpers)
 
@@ -13,8 +13,10 @@ set(RUVEK_DESTINO_CONSUMIDOR "${CMAKE_INSTALL_DATADIR}/ruvek/consumidor")
 set(RUVEK_DESTINO_CMAKE "${CMAKE_INSTALL_DATADIR}/ruvek/cmake")
 
 install(FILES examples/consumidor/altura_suelo.h examples/consumidor/altura_suelo_fija.h
+              examples/consumidor/altura_suelo_compacta.h
         DESTINATION "${RUVEK_DESTINO_CABECERAS}")
 install(FILES examples/consumidor/altura_suelo.c examples/consumidor/altura_suelo_fija.c
+              examples/consumidor/altura_suelo_compacta.c
         DESTINATION "${RUVEK_DESTINO_CONSUMIDOR}")
 # The consumer of a world of tiles (ruvek-terreno teselar), beside the two it calls.
 install(FILES examples/consumidor/teselas.h DESTINATION "${RUVEK_DESTINO_CABECERAS}")
@@ -53,7 +55,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\
 ruvek reads a height-field mesh in its own text format and writes a C source file with the
 plane coefficients of every triangle, aABCD, in the order of the grid. ruvek-terreno imports
 models, heightmaps and elevation rasters into that format, checks a mesh as ruvek orders it,
-draws it and writes an integer fixed-point table for a console without floating point.
+draws it and writes an integer fixed-point table for a console without floating point, per
+triangle or, compact, per lattice point.
 Also: the C consumers of both tables, a CMake package (find_package(ruvek), ruvek_terreno())
 and the Blender add-on's zip.")
 # What the build steps and the add-on run on, for whoever uses them; the programs need neither.

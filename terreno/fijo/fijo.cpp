@@ -4,7 +4,6 @@
 #include "fijo/fijo.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "comun/malla_de_ruvek.h"
 #include "comun/nombres.h"
 #include "comun/reticula.h"
+#include "fijo/compartido.h"
 
 namespace {
 
@@ -61,19 +61,6 @@ MallaCargada CargarParaElArray(const OpcionesFijo& o) {
     if (const std::optional<ParadaDeRuvek> parada = PorQueSeDetiene(carga))
         throw ErrorTerreno(parada->mensaje);
     return carga;
-}
-
-Marco MarcoDe(const std::vector<TrianguloCargado>& triangulos) {
-    std::vector<double> xs, zs;
-    for (const TrianguloCargado& t : triangulos)
-        for (const auto& esquina : t.esquinas) xs.push_back(esquina[0]), zs.push_back(esquina[2]);
-    if (xs.empty()) throw ErrorTerreno("la malla no tiene triángulos");
-    try {
-        return HallarMarco(xs, zs);
-    } catch (const ErrorTerreno& e) {
-        throw ErrorTerreno(
-            std::string("los triángulos no forman una rejilla de celdas cuadradas: ") + e.what());
-    }
 }
 
 // The walk's row n with its own triangle, the corners in the order the table keeps; anything
@@ -138,36 +125,15 @@ struct Tabla {
     bool rejillaFuera = false; // the lattice misses the table's grid
 };
 
-// Two numbers that differ, with the fewest digits from nine that keep their texts apart: a value
-// refused and its limit never read as the same number.
-std::pair<std::string, std::string> CifrasDistintas(double valor, double limite) {
-    char a[40], b[40];
-    for (int digitos = 9; digitos <= 17; ++digitos) {
-        std::snprintf(a, sizeof a, "%.*g", digitos, valor == 0 ? 0.0 : valor);
-        std::snprintf(b, sizeof b, "%.*g", digitos, limite);
-        if (std::string(a) != b) break;
-    }
-    return {a, b};
-}
-
-// The words of a limit on the magnitude of a value, strictly below it.
-std::string PorDebajoDe(const std::string& limite) {
-    return "ha de quedar por debajo de " + limite + " en valor absoluto";
-}
-
 // The reciprocal that stands for the division by the side: with recorte the smallest shift
 // that brings the longest distance below 2^16, and potencia the largest that keeps inverso
 // below 2^16, the estimate falls short of the quotient by at most 3 (see the consumer).
 void Inverso(RejillaFija& r) {
-    const uint64_t extension = uint64_t(std::max(r.celdasX, r.celdasZ)) * uint64_t(r.lado);
-    int recorte = 0;
-    while ((extension >> recorte) >= 65536) ++recorte;
-    int potencia = 31;
-    while (potencia > 0 && (uint64_t(1) << (potencia + recorte)) / uint64_t(r.lado) >= 65536)
-        --potencia;
-    r.recorte = recorte;
-    r.potencia = potencia;
-    r.inverso = EnteroFijo((uint64_t(1) << (potencia + recorte)) / uint64_t(r.lado));
+    const Reciproco inverso = ReciprocoDe(
+        uint64_t(std::max(r.celdasX, r.celdasZ)) * uint64_t(r.lado), uint64_t(r.lado), 0);
+    r.recorte = inverso.recorte;
+    r.inverso = inverso.inverso;
+    r.potencia = inverso.potencia;
 }
 
 // The grid in units of 2^-fraccion (escala of them a mesh unit): origin and side rounded, the
@@ -319,26 +285,9 @@ std::string UnidadQueCabe(const Malla& m, const OpcionesFijo& o) {
                             : propuesta + " la admiten"));
 }
 
-std::string Nombre(const std::string& ruta) {
-    const std::size_t barra = ruta.find_last_of('/');
-    return barra == std::string::npos ? ruta : ruta.substr(barra + 1);
-}
-
-// The header's include guard: its file name in capitals, every other character '_'.
-std::string Guarda(const std::string& cabecera) {
-    std::string guarda = "ALTURAS_FIJAS_";
-    for (unsigned char c : Nombre(cabecera))
-        guarda += std::isalnum(c) && c < 0x80 ? char(std::toupper(c)) : '_';
-    return guarda;
-}
-
-std::string Negativo(long long v) {
-    return v < 0 ? "(" + std::to_string(v) + ")" : std::to_string(v);
-}
-
 std::string TextoDeCabecera(const Tabla& t, const std::string& cabecera) {
     const RejillaFija& r = t.rejilla;
-    const std::string guarda = Guarda(cabecera);
+    const std::string guarda = GuardaDeCabecera("ALTURAS_FIJAS_", cabecera);
     std::string h =
         "/* La tabla de alturas en enteros que escribe ruvek-terreno fijo, y su rejilla. */\n";
     h += "#ifndef " + guarda + "\n#define " + guarda + "\n\n#include \"altura_suelo_fija.h\"\n\n";
@@ -351,7 +300,7 @@ std::string TextoDeCabecera(const Tabla& t, const std::string& cabecera) {
         {"ORIGEN_Z", r.origenZ},
         {"FRACCION", r.fraccion}};
     for (const auto& [nombre, valor] : constantes)
-        h += std::string("#define ALTURAS_FIJAS_") + nombre + " " + Negativo(valor) + "\n";
+        h += std::string("#define ALTURAS_FIJAS_") + nombre + " " + ValorDeMacro(valor) + "\n";
     h += "\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n"
          "extern const TrianguloFijo aAlturasFijas[ALTURAS_FIJAS_TRIANGULOS];\n"
          "extern const RejillaFija rejillaFija;\n"
@@ -376,7 +325,7 @@ std::string TextoDeTabla(const Tabla& t, const std::string& cabecera, const Opci
          " unidades del juego, (1 + lado / 2) / 2^" + std::to_string(r.fraccion) + ".\n";
     c += " * Tabla: " + std::to_string(t.entradas.size()) + " triangulos de 8 bytes, " +
          std::to_string(8 * t.entradas.size()) + " bytes. */\n";
-    c += "#include \"" + Nombre(cabecera) + "\"\n\n";
+    c += "#include \"" + NombreDeArchivo(cabecera) + "\"\n\n";
     c += "const RejillaFija rejillaFija = {";
     const long long campos[] = {r.origenX, r.origenZ,  r.lado,    r.celdasX, r.celdasZ, r.fraccion,
                                 r.mascara, r.redondeo, r.recorte, r.inverso, r.potencia};
@@ -406,7 +355,7 @@ double CotaDeError(double ladoCelda, int fraccion) {
 
 std::string CabeceraDe(const std::string& salida) {
     if (ExtensionEnMinusculas(salida) != ".c") return "";
-    for (unsigned char c : Nombre(salida))
+    for (unsigned char c : NombreDeArchivo(salida))
         if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') return "";
     std::string cabecera = salida;
     cabecera.back() = cabecera.back() == 'C' ? 'H' : 'h';

@@ -10,6 +10,7 @@ struct OpcionesFijo {
     std::optional<std::string> textoX; // the -x given to ruvek
     int fraccion = 12;                 // fraction bits of every value
     double unidad = 1;                 // world units per mesh unit
+    bool compacto = false;             // the compact table, one height per lattice point
 };
 
 // The header's name beside the C source's: "ALTURAS.c" gives "ALTURAS.h". Empty when the

@@ -241,6 +241,9 @@ void VerboFijo(CLI::App& app, OpcionesFijo& o) {
     v->add_option("--unidad", o.unidad, "unidades del juego por unidad de la malla (1 si falta)")
         ->check(Real(0, true, kMaximo));
     v->add_option("-x", o.textoX, "el mismo -x que se le daría a ruvek");
+    v->add_flag("--compacto", o.compacto,
+                "la tabla compacta: una altura por punto de la rejilla, cerca de un byte por "
+                "triángulo (sin -x)");
 }
 
 // CLI11's words in the help, in ours.

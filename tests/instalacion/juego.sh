@@ -28,7 +28,7 @@ bien() { pruebas=$((pruebas + 1)); }
 
 cmake --install "$build" --prefix "$prefijo" > /dev/null || { echo "FAIL: the install"; exit 1; }
 # The consumers as they are in the sources, where a C build finds them.
-for f in altura_suelo altura_suelo_fija; do
+for f in altura_suelo altura_suelo_fija altura_suelo_compacta; do
   if cmp -s "$fuente/examples/consumidor/$f.h" "$prefijo/include/ruvek/$f.h" &&
     cmp -s "$fuente/examples/consumidor/$f.c" "$prefijo/share/ruvek/consumidor/$f.c"; then bien; else
     fallo "the install's $f.h (include/ruvek) or $f.c (share/ruvek/consumidor) is not the source's"

@@ -49,8 +49,9 @@ diff "$tmp/instalados" "$tmp/empaquetados" > "$tmp/diferencia" ||
   { fallo "the package's files are not the install's (< install, > package):"; cat "$tmp/diferencia"; }
 for f in bin/ruvek bin/ruvek-terreno share/man/man1/ruvek.1 share/man/man1/ruvek-terreno.1 \
   share/ruvek-terreno/ruvek_terreno.zip include/ruvek/altura_suelo.h \
-  include/ruvek/altura_suelo_fija.h share/ruvek/consumidor/altura_suelo.c \
-  share/ruvek/consumidor/altura_suelo_fija.c share/ruvek/cmake/ruvekConfig.cmake \
+  include/ruvek/altura_suelo_fija.h include/ruvek/altura_suelo_compacta.h \
+  share/ruvek/consumidor/altura_suelo.c share/ruvek/consumidor/altura_suelo_fija.c \
+  share/ruvek/consumidor/altura_suelo_compacta.c share/ruvek/cmake/ruvekConfig.cmake \
   share/ruvek/cmake/ruvekConfigVersion.cmake share/ruvek/cmake/ruvek_terreno.cmake \
   share/ruvek/cmake/ruvek_paso.cmake; do
   grep -qxF "./usr/$f" "$tmp/empaquetados" || fallo "no /usr/$f in the package"

@@ -1,0 +1,539 @@
+// The compact table: the mesh's triangles gathered into a lattice of heights, each stored from a
+// base in 16 bits (32 where the relief needs them) in the finest step the range allows, every
+// value held against its limit, written as C for the consumer or as a block of bytes.
+#include "fijo/compacto.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "comun/error.h"
+#include "comun/escritura.h"
+#include "comun/malla_de_ruvek.h"
+#include "comun/reticula.h"
+#include "fijo/compartido.h"
+
+namespace {
+
+constexpr double kDosALa31 = 2147483648.0;
+constexpr double kMaximo32 = 2147483647.0;
+// Neighbouring points less than this many exact steps apart, so that their rounded values differ
+// by at most 65535, which the consumer's products of a rise by a share of the side hold.
+constexpr double kPasosDeUnaPierna = 65535;
+constexpr int kEscalonMaximo = 14;
+// A vertex may lie this far from the table's grid, in units of 2^-fraccion, as in fijo.
+constexpr double kToleranciaDeLaRejilla = 1.0 / 16;
+// The consumer's shares of the side: the coarse one in units of 2^-15 of it, what it leaves in
+// units of 2^-12 of that.
+constexpr int kBitsDeLaParte = 15, kBitsDelResto = 12;
+
+const char* const kPorTriangulos =
+    ": la tabla compacta guarda una altura por punto de una rejilla y esta malla no lo es; la "
+    "tabla por triángulos (ruvek-terreno fijo sin --compacto) guarda mallas así donde ruvek las "
+    "ordena bien (ruvek-terreno revisar lo dice)";
+
+// A value and the limit of its magnitude, with the digits that tell the magnitude from the
+// limit: a negative value is not told from its limit by its sign alone.
+std::pair<std::string, std::string> MagnitudYLimite(double valor, double limite) {
+    const auto [magnitud, tope] = CifrasDistintas(std::fabs(valor), limite);
+    return {(valor < 0 ? "-" : "") + magnitud, tope};
+}
+
+[[noreturn]] void NoEsRejilla(const std::string& que) {
+    throw ErrorTerreno(que + kPorTriangulos);
+}
+
+std::string DeVertices(const TrianguloCargado& t) {
+    return "el triángulo de los vértices " + std::to_string(t.indices[0]) + ", " +
+           std::to_string(t.indices[1]) + " y " + std::to_string(t.indices[2]);
+}
+
+std::string ColumnaYFila(int columna, int fila) {
+    return "(columna " + std::to_string(columna) + ", fila " + std::to_string(fila) + ")";
+}
+
+std::string LaCelda(int fila, int columna) {
+    return "la celda de la fila " + std::to_string(fila) + ", columna " + std::to_string(columna);
+}
+
+// The four triangles a cell can hold: the halves of the grid order's diagonal, toward (x0, z0)
+// and toward (x0 + l, z0 - l), and those of the other one, toward (x0 + l, z0) and toward
+// (x0, z0 - l).
+enum Media { kPrimera, kSegunda, kHaciaX, kHaciaZ };
+
+Media MediaDe(const Esquina (&e)[3], Mitad mitad, const Esquina& celda) {
+    if (mitad == Mitad::primera) return kPrimera;
+    if (mitad == Mitad::segunda) return kSegunda;
+    const bool haciaX = std::find(e, e + 3, Esquina{celda.i + 1, celda.k}) != e + 3;
+    return haciaX ? kHaciaX : kHaciaZ;
+}
+
+// Which diagonal each cell of the halves found takes; a cell without both halves of one is
+// refused: with a triangle missing, a hole, or with triangles of both.
+std::vector<bool> Diagonales(const std::vector<std::array<bool, 4>>& medias, const Marco& m) {
+    std::vector<bool> otra(medias.size(), false);
+    for (std::size_t c = 0; c < medias.size(); ++c) {
+        const std::array<bool, 4>& h = medias[c];
+        const bool propia = h[kPrimera] || h[kSegunda], ajena = h[kHaciaX] || h[kHaciaZ];
+        otra[c] = ajena;
+        if (h[kPrimera] && h[kSegunda] && !ajena) continue;
+        if (h[kHaciaX] && h[kHaciaZ] && !propia) continue;
+        const int fila = int(c / std::size_t(m.celdasX)), columna = int(c % std::size_t(m.celdasX));
+        if (propia && ajena)
+            NoEsRejilla(LaCelda(fila, columna) + " tiene triángulos de sus dos diagonales");
+        throw ErrorTerreno("hay un hueco: " + LaCelda(fila, columna) + ", de (" +
+                           Cifra(m.X(columna)) + ", " + Cifra(m.Z(fila)) + ") a (" +
+                           Cifra(m.X(columna + 1)) + ", " + Cifra(m.Z(fila + 1)) +
+                           "), no tiene sus dos triángulos");
+    }
+    if (std::find(otra.begin(), otra.end(), true) == otra.end()) otra.clear();
+    return otra;
+}
+
+// The table at one choice of fraction bits and units, or the first value that does not fit.
+struct Intento {
+    TablaCompacta tabla;
+    std::string fuera;         // why the table cannot be, or empty
+    std::string limite;        // the limit of the value out of its type, as the refusal says it
+    bool rejillaFuera = false; // the lattice misses the table's grid
+};
+
+// The points whose places must fall on the table's grid: the mesh's vertices, or the frame's
+// corners where the lattice comes without them.
+std::vector<AlturasDeRejilla::Vertice> PuntosQueMirar(const AlturasDeRejilla& r) {
+    if (!r.vertices.empty()) return r.vertices;
+    const std::size_t columnas = std::size_t(r.celdasX) + 1;
+    std::vector<AlturasDeRejilla::Vertice> esquinas;
+    for (int k : {0, r.celdasZ})
+        for (int i : {0, r.celdasX}) {
+            const std::size_t p = std::size_t(k) * columnas + std::size_t(i);
+            esquinas.push_back({p, float(r.origenX + i * r.ladoDeCelda), float(r.alturas[p]),
+                                float(r.origenZ - k * r.ladoDeCelda)});
+        }
+    return esquinas;
+}
+
+// The grid in units of 2^-fraccion (escala of them a mesh unit): origin and side rounded, the
+// far corners within 32 bits, the side below 2^30, and every point on it.
+bool Rejilla(const AlturasDeRejilla& r, double escala, Intento& t) {
+    CabeceraCompacta& c = t.tabla.cabecera;
+    const double origenX = std::nearbyint(r.origenX * escala);
+    const double origenZ = std::nearbyint(r.origenZ * escala);
+    const double lado = std::nearbyint(r.ladoDeCelda * escala);
+    const double anchoX = lado * r.celdasX, anchoZ = lado * r.celdasZ;
+    const double porUnidad = std::ldexp(1.0, c.fraccion);
+    if (!(lado >= 1)) {
+        t.fuera = "el lado de celda es menor que 2^-" + std::to_string(c.fraccion) +
+                  " unidades del juego";
+        t.rejillaFuera = true;
+        return false;
+    }
+    const std::pair<double, const char*> medidas[] = {{origenX, "su origen X"},
+                                                      {origenZ, "su origen Z"},
+                                                      {origenX + anchoX, "su borde X lejano"},
+                                                      {origenZ - anchoZ, "su borde Z lejano"},
+                                                      {anchoX, "su ancho en X"},
+                                                      {anchoZ, "su ancho en Z"}};
+    const auto* peor = &medidas[0]; // the farthest, or one that is not a number
+    for (const auto& medida : medidas)
+        if (std::isnan(medida.first) || std::fabs(medida.first) > std::fabs(peor->first))
+            peor = &medida;
+    if (!(std::fabs(peor->first) <= kMaximo32)) {
+        const auto [valor, tope] = MagnitudYLimite(peor->first / porUnidad, kDosALa31 / porUnidad);
+        t.fuera = "la rejilla llega a " + valor + " unidades del juego en " + peor->second;
+        t.limite = PorDebajoDe(tope);
+        return false;
+    }
+    // The consumer's remainders of a share of the side stay below 3 sides, within 32 bits.
+    if (!(lado < kDosALa31 / 2)) {
+        const auto [valor, tope] = CifrasDistintas(lado / porUnidad, kDosALa31 / 2 / porUnidad);
+        t.fuera = "el lado de celda es " + valor + " unidades del juego";
+        t.limite = "ha de quedar por debajo de " + tope;
+        return false;
+    }
+    const std::size_t columnas = std::size_t(r.celdasX) + 1;
+    for (const AlturasDeRejilla::Vertice& v : PuntosQueMirar(r)) {
+        const int i = int(v.punto % columnas), k = int(v.punto / columnas);
+        const double dx = v.x * escala - (origenX + i * lado);
+        const double dz = v.z * escala - (origenZ - k * lado);
+        if (!(std::fabs(dx) <= kToleranciaDeLaRejilla && std::fabs(dz) <= kToleranciaDeLaRejilla)) {
+            t.fuera = "el punto " + ColumnaYFila(i, k) + ", " + Coordenadas(v.x, v.y, v.z) +
+                      ", no cae en la rejilla de la tabla (origen y lado múltiplos de 2^-" +
+                      std::to_string(c.fraccion) + " unidades del juego)";
+            t.rejillaFuera = true;
+            return false;
+        }
+    }
+    c.origenX = EnteroCompacto(origenX);
+    c.origenZ = EnteroCompacto(origenZ);
+    c.lado = EnteroCompacto(lado);
+    c.celdasX = r.celdasX;
+    c.celdasZ = r.celdasZ;
+    const uint64_t l = uint64_t(lado);
+    const Reciproco celda = ReciprocoDe(uint64_t(std::max(r.celdasX, r.celdasZ)) * l, l, 0);
+    const Reciproco parte = ReciprocoDe(l, l, kBitsDeLaParte);
+    const Reciproco resto = ReciprocoDe(3 * l - 1, l, kBitsDelResto);
+    c.recorte = celda.recorte, c.inverso = celda.inverso, c.potencia = celda.potencia;
+    c.recorteParte = parte.recorte, c.inversoParte = parte.inverso;
+    c.potenciaParte = parte.potencia;
+    c.recorteResto = resto.recorte, c.inversoResto = resto.inverso;
+    c.potenciaResto = resto.potencia;
+    return true;
+}
+
+// The largest step whose bound stays within the per-triangle table's for cells of lado world
+// units: 2^escalon (1 + 2^-8) <= 1 + lado.
+int EscalonMaximo(double lado) {
+    int escalon = 0;
+    while (escalon < kEscalonMaximo && std::ldexp(1 + 1.0 / 256, escalon + 1) <= 1 + lado)
+        ++escalon;
+    return escalon;
+}
+
+// The largest rise between neighbouring points along X or Z, and the two points.
+struct Subida {
+    double valor = 0;
+    std::size_t desde = 0, hasta = 0;
+};
+
+Subida MayorSubida(const std::vector<double>& h, int celdasX, int celdasZ) {
+    const std::size_t columnas = std::size_t(celdasX) + 1;
+    Subida mayor;
+    for (std::size_t p = 0; p < h.size(); ++p) {
+        const std::size_t i = p % columnas, k = p / columnas;
+        for (const std::size_t q :
+             {i < std::size_t(celdasX) ? p + 1 : p, k < std::size_t(celdasZ) ? p + columnas : p}) {
+            const double d = std::fabs(h[q] - h[p]);
+            if (d > mayor.valor) mayor = {d, p, q};
+        }
+    }
+    return mayor;
+}
+
+// The stored values in steps of 2^escalon from base: whether 16 bits hold them all.
+bool EnDieciseisBits(const std::vector<double>& h, double base, int escalon) {
+    for (double altura : h)
+        if (!(std::nearbyint((altura - base) / std::ldexp(1.0, escalon)) <= 65535)) return false;
+    return true;
+}
+
+// The heights stored: the step (the finest that holds the legs' rises, and the relief in 16 bits
+// where a step within the bound does), each height's magnitude and the relief within 32 bits.
+bool Alturas(const AlturasDeRejilla& r, double escala, Intento& t) {
+    CabeceraCompacta& c = t.tabla.cabecera;
+    const std::size_t columnas = std::size_t(r.celdasX) + 1;
+    const double porUnidad = std::ldexp(1.0, c.fraccion);
+    std::vector<double> h;
+    for (double altura : r.alturas) h.push_back(altura * escala);
+    const int escalonMaximo = EscalonMaximo(c.lado / porUnidad);
+    const Subida subida = MayorSubida(h, r.celdasX, r.celdasZ);
+    int escalon = 0;
+    while (escalon <= escalonMaximo && !(subida.valor < std::ldexp(kPasosDeUnaPierna, escalon)))
+        ++escalon;
+    if (escalon > escalonMaximo) {
+        const auto [valor, tope] = CifrasDistintas(
+            subida.valor / porUnidad, std::ldexp(kPasosDeUnaPierna, escalonMaximo) / porUnidad);
+        t.fuera = "la subida entre los puntos " +
+                  ColumnaYFila(int(subida.desde % columnas), int(subida.desde / columnas)) + " y " +
+                  ColumnaYFila(int(subida.hasta % columnas), int(subida.hasta / columnas)) +
+                  " es " + valor + " unidades del juego";
+        t.limite = PorDebajoDe(tope) + " (65535 pasos de 2^" + std::to_string(escalonMaximo) +
+                   " unidades de la tabla, el mayor paso que deja el error dentro del de la "
+                   "tabla por triángulos)";
+        return false;
+    }
+    const auto [menor, mayor] = std::minmax_element(h.begin(), h.end());
+    const double base = std::nearbyint(*menor);
+    int bits = 32;
+    for (int e = escalon; e <= escalonMaximo && bits == 32; ++e)
+        if (EnDieciseisBits(h, base, e)) bits = 16, escalon = e;
+    // Every height, and what the consumer adds to it, within 32 bits; the worst one said.
+    const double margen = std::ldexp(2.0, escalon);
+    const auto alta = std::max_element(h.begin(), h.end(), [](double a, double b) {
+        return std::isnan(b) || (!std::isnan(a) && std::fabs(a) < std::fabs(b));
+    });
+    if (!(std::fabs(*alta) < kDosALa31 - margen)) {
+        const std::size_t p = std::size_t(alta - h.begin());
+        const auto [valor, tope] =
+            MagnitudYLimite(*alta / porUnidad, (kDosALa31 - margen) / porUnidad);
+        t.fuera = "la altura del punto " + ColumnaYFila(int(p % columnas), int(p / columnas)) +
+                  " es " + valor + " unidades del juego";
+        t.limite = PorDebajoDe(tope);
+        return false;
+    }
+    const double paso = std::ldexp(1.0, escalon);
+    if (!(*mayor - *menor < kDosALa31 - paso)) {
+        const auto [valor, tope] =
+            CifrasDistintas((*mayor - *menor) / porUnidad, (kDosALa31 - paso) / porUnidad);
+        t.fuera = "el relieve, de la altura menor a la mayor, es " + valor + " unidades del juego";
+        t.limite = "ha de quedar por debajo de " + tope;
+        return false;
+    }
+    c.base = EnteroCompacto(base);
+    c.escalon = escalon;
+    c.bitsDeAltura = bits;
+    for (double altura : h)
+        t.tabla.valores.push_back(uint32_t(std::nearbyint((altura - base) / paso)));
+    return true;
+}
+
+// Where the parts go in the block: the heights after the header, the cells' bits after them,
+// the whole a multiple of 4 bytes, as the C structure of the table pads it.
+void Disponer(const AlturasDeRejilla& r, TablaCompacta& t) {
+    CabeceraCompacta& c = t.cabecera;
+    c.magia = MAGIA_COMPACTA;
+    c.version = VERSION_COMPACTA;
+    c.alturas = CABECERA_COMPACTA_BYTES;
+    std::size_t fin = CABECERA_COMPACTA_BYTES + t.valores.size() * std::size_t(c.bitsDeAltura / 8);
+    c.diagonales = 0;
+    if (!r.otraDiagonal.empty()) {
+        c.diagonales = EnteroCompacto(fin);
+        t.diagonales.assign((r.otraDiagonal.size() + 7) / 8, 0);
+        for (std::size_t n = 0; n < r.otraDiagonal.size(); ++n)
+            if (r.otraDiagonal[n]) t.diagonales[n / 8] |= uint8_t(1u << (n % 8));
+        fin += t.diagonales.size();
+    }
+    c.bytes = EnteroCompacto((fin + 3) / 4 * 4);
+}
+
+Intento Construir(const AlturasDeRejilla& r, int fraccion, double unidad) {
+    Intento t;
+    const double escala = std::ldexp(unidad, fraccion);
+    t.tabla.cabecera.fraccion = fraccion;
+    if (Rejilla(r, escala, t) && Alturas(r, escala, t)) Disponer(r, t.tabla);
+    return t;
+}
+
+// The --fraccion below the one given, and the --unidad of a power of two below the one given,
+// with which the whole table fits; empty where none does.
+std::string FraccionQueCabe(const AlturasDeRejilla& r, int fraccion, double unidad) {
+    for (int f = fraccion - 1; f >= 0; --f)
+        if (Construir(r, f, unidad).fuera.empty()) return "--fraccion " + std::to_string(f);
+    return "";
+}
+
+std::string UnidadQueCabe(const AlturasDeRejilla& r, int fraccion, double unidad) {
+    for (int p = 1; p <= 40; ++p) {
+        // The value as printed, so that the one proposed is the one that was tried.
+        const std::string texto = Cifra(std::ldexp(unidad, -p));
+        if (Construir(r, fraccion, std::strtod(texto.c_str(), nullptr)).fuera.empty())
+            return "--unidad " + texto;
+    }
+    return "";
+}
+
+[[noreturn]] void Rechazar(const AlturasDeRejilla& r, int fraccion, double unidad,
+                           const Intento& t) {
+    if (t.rejillaFuera)
+        throw ErrorTerreno(t.fuera + ": una malla de lado de celda entero (ruvek-terreno importar "
+                                     "--lado) cae en ella");
+    const std::string cambiaUnidad = UnidadQueCabe(r, fraccion, unidad);
+    const std::string cambiaFraccion = FraccionQueCabe(r, fraccion, unidad);
+    std::string propuesta = cambiaUnidad;
+    if (!cambiaUnidad.empty() && !cambiaFraccion.empty()) propuesta += " o ";
+    propuesta += cambiaFraccion;
+    throw ErrorTerreno(
+        t.fuera + " y con --fraccion " + std::to_string(fraccion) + " " + t.limite + ": " +
+        (propuesta.empty()                                ? "ni --unidad ni --fraccion la admiten"
+         : cambiaUnidad.empty() || cambiaFraccion.empty() ? propuesta + " la admite"
+                                                          : propuesta + " la admiten"));
+}
+
+// Values of a C initializer, so many a line, each line indented as the table's parts are.
+std::string Lista(const std::vector<std::string>& valores, std::size_t porLinea) {
+    std::string texto = "    {";
+    for (std::size_t n = 0; n < valores.size(); ++n) {
+        if (n > 0) texto += n % porLinea == 0 ? ",\n     " : ", ";
+        texto += valores[n];
+    }
+    return texto + "}";
+}
+
+template <typename Entero> std::vector<std::string> Textos(const std::vector<Entero>& valores) {
+    std::vector<std::string> textos;
+    for (const Entero v : valores) textos.push_back(std::to_string(v));
+    return textos;
+}
+
+std::string TextoDeCabecera(const TablaCompacta& t, const std::string& cabecera) {
+    const CabeceraCompacta& c = t.cabecera;
+    const std::string guarda = GuardaDeCabecera("ALTURAS_COMPACTAS_", cabecera);
+    std::string h = "/* La tabla compacta de alturas que escribe ruvek-terreno fijo --compacto, en "
+                    "un bloque: su\n * cabecera, sus alturas y, si alguna celda va por la otra "
+                    "diagonal, sus bits. */\n";
+    h += "#ifndef " + guarda + "\n#define " + guarda +
+         "\n\n#include \"altura_suelo_compacta.h\"\n\n";
+    const std::pair<const char*, long long> constantes[] = {{"PUNTOS", (long long)t.valores.size()},
+                                                            {"CELDAS_X", c.celdasX},
+                                                            {"CELDAS_Z", c.celdasZ},
+                                                            {"LADO", c.lado},
+                                                            {"ORIGEN_X", c.origenX},
+                                                            {"ORIGEN_Z", c.origenZ},
+                                                            {"FRACCION", c.fraccion},
+                                                            {"BYTES", c.bytes}};
+    for (const auto& [nombre, valor] : constantes)
+        h += std::string("#define ALTURAS_COMPACTAS_") + nombre + " " + ValorDeMacro(valor) + "\n";
+    h += "\n#ifdef __cplusplus\nextern \"C\" {\n#endif\nstruct AlturasCompactas {\n"
+         "    CabeceraCompacta cabecera;\n";
+    h += c.bitsDeAltura == 16 ? "    unsigned short" : "    EnteroCompacto";
+    h += " alturas[ALTURAS_COMPACTAS_PUNTOS];\n";
+    if (!t.diagonales.empty())
+        h += "    unsigned char diagonales[" + std::to_string(t.diagonales.size()) + "];\n";
+    h += "};\nextern const struct AlturasCompactas alturasCompactas;\n"
+         "#ifdef __cplusplus\n}\n#endif\n\n#endif\n";
+    return h;
+}
+
+std::string TextoDeTabla(const TablaCompacta& t, const std::string& cabecera,
+                         const OpcionesFijo& o) {
+    const CabeceraCompacta& c = t.cabecera;
+    const double porUnidad = std::ldexp(1.0, c.fraccion), lado = c.lado / porUnidad;
+    std::string s = "/* Alturas del suelo en enteros, una por punto de la rejilla, para "
+                    "AlturaSueloCompacta\n"
+                    " * (altura_suelo_compacta.h), escritas por ruvek-terreno fijo --compacto: "
+                    "fila a fila desde la Z\n"
+                    " * mayor y en cada fila desde la X menor, base + valor * 2^escalon.\n";
+    s += " * Rejilla: " + std::to_string(c.celdasX) + " x " + std::to_string(c.celdasZ) +
+         " celdas de lado " + Cifra(lado) + ", origen X = " + Cifra(c.origenX / porUnidad) +
+         ", Z = " + Cifra(c.origenZ / porUnidad) + ", en unidades del juego\n";
+    s += " * (" + Cifra(o.unidad) + " por unidad de la malla); cada valor, por 2^" +
+         std::to_string(c.fraccion) + ".\n";
+    s += " * Alturas: base + valor * 2^" + std::to_string(c.escalon) + ", valores de " +
+         std::to_string(c.bitsDeAltura) + " bits" +
+         (t.diagonales.empty() ? "" : "; bits de las celdas de la otra diagonal") + ".\n";
+    s += " * Error de altura: hasta " + Cifra(CotaCompacta(c.escalon, c.fraccion)) +
+         " unidades del juego, (1 + 2^" + std::to_string(c.escalon) + " + 2^" +
+         std::to_string(c.escalon - 8) + ") / 2^" + std::to_string(c.fraccion + 1) + ".\n";
+    s += " * Tabla: " + std::to_string(c.bytes) + " bytes. */\n";
+    s += "#include \"" + NombreDeArchivo(cabecera) + "\"\n\n";
+    s += "/* Un compilador que dispusiera la tabla de otro modo se detiene aqui. */\n"
+         "typedef char TamanoDeAlturasCompactas\n"
+         "    [sizeof(struct AlturasCompactas) == ALTURAS_COMPACTAS_BYTES ? 1 : -1];\n\n";
+    s += "/* magia, version, bytes, alturas, diagonales, bitsDeAltura, celdasX, celdasZ, origenX, "
+         "origenZ,\n * lado, fraccion, base, escalon y los inversos de la celda, la parte y el "
+         "resto. */\n";
+    s += "const struct AlturasCompactas alturasCompactas = {\n";
+    const std::vector<EnteroCompacto> campos = {
+        c.bytes,        c.alturas,      c.diagonales,    c.bitsDeAltura, c.celdasX,
+        c.celdasZ,      c.origenX,      c.origenZ,       c.lado,         c.fraccion,
+        c.base,         c.escalon,      c.recorte,       c.inverso,      c.potencia,
+        c.recorteParte, c.inversoParte, c.potenciaParte, c.recorteResto, c.inversoResto,
+        c.potenciaResto};
+    std::vector<std::string> textos = {"MAGIA_COMPACTA", "VERSION_COMPACTA"};
+    for (const std::string& campo : Textos(campos)) textos.push_back(campo);
+    s += Lista(textos, 12) + ",\n" + Lista(Textos(t.valores), 12);
+    if (!t.diagonales.empty()) s += ",\n" + Lista(Textos(t.diagonales), 16);
+    s += "\n};\n";
+    return s;
+}
+
+// A value's bytes, the lowest first.
+void Bytes(std::string& bloque, uint32_t valor, int cuantos) {
+    for (int b = 0; b < cuantos; ++b) bloque += char((valor >> (8 * b)) & 0xff);
+}
+
+} // namespace
+
+double CotaCompacta(int escalon, int fraccion) {
+    return (1 + std::ldexp(1.0, escalon) + std::ldexp(1.0, escalon - 8)) /
+           std::ldexp(1.0, fraccion + 1);
+}
+
+AlturasDeRejilla RejillaDeLaMalla(const std::string& malla) {
+    const MallaCargada carga = CargarComoRuvek(malla, std::nullopt);
+    if (!carga.Cargada()) throw ErrorTerreno(PorQueSeDetiene(carga)->mensaje);
+    const Marco m = MarcoDe(carga.triangulos);
+    AlturasDeRejilla r;
+    r.celdasX = m.celdasX;
+    r.celdasZ = m.celdasZ;
+    r.origenX = m.origenX;
+    r.origenZ = m.origenZ;
+    r.ladoDeCelda = m.ladoCelda;
+    const std::size_t columnas = std::size_t(m.celdasX) + 1;
+    r.alturas.assign(columnas * (std::size_t(m.celdasZ) + 1),
+                     std::numeric_limits<double>::quiet_NaN());
+    std::vector<bool> dada(r.alturas.size(), false);
+    std::vector<std::array<bool, 4>> medias(std::size_t(m.celdasX) * std::size_t(m.celdasZ));
+    for (const TrianguloCargado& t : carga.triangulos) {
+        Esquina e[3];
+        for (int v = 0; v < 3; ++v)
+            if (!m.PuntoDe(t.esquinas[v][0], t.esquinas[v][2], &e[v].i, &e[v].k))
+                NoEsRejilla("el vértice " +
+                            Coordenadas(t.esquinas[v][0], t.esquinas[v][1], t.esquinas[v][2]) +
+                            " de " + DeVertices(t) + " está fuera de la rejilla de celdas de " +
+                            Cifra(r.ladoDeCelda));
+        Esquina celda{};
+        const Mitad mitad = MitadDe(e, &celda);
+        if (mitad == Mitad::ninguna)
+            NoEsRejilla(DeVertices(t) + " no es media celda de la rejilla");
+        bool& media = medias[std::size_t(celda.k) * std::size_t(m.celdasX) + std::size_t(celda.i)]
+                            [MediaDe(e, mitad, celda)];
+        if (media)
+            NoEsRejilla(LaCelda(celda.k, celda.i) + " tiene dos triángulos en la misma mitad");
+        media = true;
+        for (int v = 0; v < 3; ++v) {
+            const std::size_t p = std::size_t(e[v].k) * columnas + std::size_t(e[v].i);
+            const float y = t.esquinas[v][1];
+            if (dada[p] && !(r.alturas[p] == y))
+                NoEsRejilla("dos alturas, " + Cifra(r.alturas[p]) + " y " + Cifra(y) +
+                            ", en el punto " + ColumnaYFila(e[v].i, e[v].k) +
+                            " en X = " + Cifra(m.X(e[v].i)) + ", Z = " + Cifra(m.Z(e[v].k)));
+            dada[p] = true;
+            r.alturas[p] = y;
+            r.vertices.push_back({p, t.esquinas[v][0], y, t.esquinas[v][2]});
+        }
+    }
+    r.otraDiagonal = Diagonales(medias, m);
+    return r;
+}
+
+TablaCompacta TablaCompactaDe(const AlturasDeRejilla& rejilla, int fraccion, double unidad) {
+    const Intento t = Construir(rejilla, fraccion, unidad);
+    if (!t.fuera.empty()) Rechazar(rejilla, fraccion, unidad, t);
+    return t.tabla;
+}
+
+std::string BloqueDeLaTabla(const TablaCompacta& tabla) {
+    const CabeceraCompacta& c = tabla.cabecera;
+    std::string bloque;
+    for (EnteroCompacto campo :
+         {c.magia,        c.version,      c.bytes,        c.alturas,      c.diagonales,
+          c.bitsDeAltura, c.celdasX,      c.celdasZ,      c.origenX,      c.origenZ,
+          c.lado,         c.fraccion,     c.base,         c.escalon,      c.recorte,
+          c.inverso,      c.potencia,     c.recorteParte, c.inversoParte, c.potenciaParte,
+          c.recorteResto, c.inversoResto, c.potenciaResto})
+        Bytes(bloque, uint32_t(campo), 4);
+    for (uint32_t v : tabla.valores) Bytes(bloque, v, c.bitsDeAltura / 8);
+    for (uint8_t b : tabla.diagonales) bloque += char(b);
+    bloque.resize(std::size_t(c.bytes), '\0');
+    return bloque;
+}
+
+std::string Compacto(const OpcionesFijo& o) {
+    if (o.textoX)
+        throw ErrorTerreno("-x no va con --compacto: la tabla compacta no sigue el recorrido de "
+                           "ruvek",
+                           2);
+    const std::string cabecera = CabeceraDe(o.salida);
+    RechazarSalidaIgualAEntrada(o.salida, o.malla);
+    RechazarSalidaIgualAEntrada(cabecera, o.malla);
+    const TablaCompacta tabla = TablaCompactaDe(RejillaDeLaMalla(o.malla), o.fraccion, o.unidad);
+    EscribirAtomico(cabecera, TextoDeCabecera(tabla, cabecera));
+    EscribirAtomico(o.salida, TextoDeTabla(tabla, cabecera, o));
+    const CabeceraCompacta& c = tabla.cabecera;
+    const double lado = c.lado / std::ldexp(1.0, o.fraccion);
+    const std::size_t triangulos = 2 * std::size_t(c.celdasX) * std::size_t(c.celdasZ);
+    char porTriangulo[16];
+    std::snprintf(porTriangulo, sizeof porTriangulo, "%.3g", double(c.bytes) / double(triangulos));
+    return "escrito: " + o.salida + " y " + cabecera + ": " + std::to_string(c.celdasX) + " x " +
+           std::to_string(c.celdasZ) + " celdas de lado " + Cifra(lado) + ", " +
+           std::to_string(tabla.valores.size()) + " alturas de " + std::to_string(c.bitsDeAltura) +
+           " bits en pasos de 2^" + std::to_string(c.escalon - o.fraccion) +
+           " unidades del juego, " + std::to_string(c.bytes) + " bytes (" + porTriangulo +
+           " por triángulo; la tabla por triángulos: " + std::to_string(8 * triangulos) +
+           "), error de altura hasta " + Cifra(CotaCompacta(c.escalon, o.fraccion)) +
+           " unidades del juego\n";
+}
