@@ -24,6 +24,7 @@
 #include "comun/ejecutar.h"
 #include "fijo/compacto.h"
 #include "malla_rejilla.h"
+#include "rechazos_fijo.h"
 
 namespace {
 
@@ -104,20 +105,6 @@ struct TerrenoDePrueba {
     int fraccion;
     double unidad;
 };
-
-Rejilla Generada(const std::string& terreno, int cx, int cz, double lado, double ox, double oz,
-                 unsigned barajar, std::set<std::pair<int, int>> otraDiagonal = {}) {
-    Rejilla r;
-    r.celdasX = cx;
-    r.celdasZ = cz;
-    r.lado = lado;
-    r.origenX = ox;
-    r.origenZ = oz;
-    r.altura = Terreno(terreno);
-    r.barajar = barajar;
-    r.otraDiagonal = std::move(otraDiagonal);
-    return r;
-}
 
 std::function<void(const Carpeta&)> DeRejilla(Rejilla r) {
     return [r](const Carpeta& c) { c.Escribir("m.ply", MallaRejilla(r)); };
@@ -612,21 +599,6 @@ TEST(Compacto, LaTablaDeUnPlano) {
     EXPECT_EQ(carpeta.Leer("alturas.txt").value_or(""), "35840\n51200\n20480\n30720\n32768\n");
 }
 
-struct Rechazo {
-    std::string nombre;
-    std::function<void(const Carpeta&)> preparar; // writes m.ply
-    std::vector<std::string> argumentos;          // after "fijo --compacto m.ply -o alturas.c"
-    std::string mensaje;
-    int estado;
-    // What the message proposes, which then works: options to add, or "sin --compacto", the
-    // per-triangle table.
-    std::vector<std::string> propuesta;
-};
-
-std::function<void(const Carpeta&)> Malla(const Rejilla& r) {
-    return [r](const Carpeta& c) { c.Escribir("m.ply", MallaRejilla(r)); };
-}
-
 std::function<void(const Carpeta&)> Texto(const std::string& malla) {
     return [malla](const Carpeta& c) { c.Escribir("m.ply", malla); };
 }
@@ -794,44 +766,7 @@ TEST(Compacto, Rechazos) {
          1,
          {}},
     };
-    for (const Rechazo& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        Carpeta carpeta;
-        c.preparar(carpeta);
-        std::string entrada = "m.ply", salida = "alturas.c";
-        std::vector<std::string> opciones;
-        for (std::size_t i = 0; i < c.argumentos.size(); ++i) {
-            if (c.argumentos[i] == "#salida")
-                salida = c.argumentos[++i];
-            else if (c.argumentos[i] == "#entrada")
-                entrada = c.argumentos[++i];
-            else
-                opciones.push_back(c.argumentos[i]);
-        }
-        if (entrada != "m.ply") carpeta.Escribir(entrada, carpeta.Leer("m.ply").value_or(""));
-        carpeta.Escribir("alturas.c", "anterior\n");
-        const std::vector<std::string> antes = carpeta.Archivos();
-        std::vector<std::string> argumentos = {"fijo", "--compacto", entrada, "-o", salida};
-        argumentos.insert(argumentos.end(), opciones.begin(), opciones.end());
-        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
-        EXPECT_EQ(r.estado, c.estado);
-        EXPECT_EQ(r.errores.rfind("ruvek-terreno: ", 0), 0u) << r.errores;
-        EXPECT_EQ(std::count(r.errores.begin(), r.errores.end(), '\n'), 1) << r.errores;
-        EXPECT_GE(r.errores.size(), c.mensaje.size());
-        EXPECT_EQ(r.errores.substr(r.errores.size() - std::min(r.errores.size(), c.mensaje.size())),
-                  c.mensaje);
-        EXPECT_EQ(r.salida, "");
-        EXPECT_EQ(carpeta.Archivos(), antes);
-        EXPECT_EQ(carpeta.Leer("alturas.c").value_or(""), "anterior\n");
-        if (c.propuesta.empty()) continue;
-        if (c.propuesta[0] == "sin --compacto")
-            argumentos.erase(argumentos.begin() + 1);
-        else
-            argumentos.insert(argumentos.end(), c.propuesta.begin(), c.propuesta.end());
-        r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
-        EXPECT_EQ(r.estado, 0) << r.errores;
-        EXPECT_NE(carpeta.Leer("alturas.c").value_or(""), "anterior\n");
-    }
+    for (const Rechazo& c : casos) ComprobarRechazo(c, {"--compacto"});
 }
 
 // The limits the refusals state are the ones checked: a rise between neighbours, a height and a

@@ -21,6 +21,7 @@
 #include "fijo/fijo.h"
 #include "fuentes.h"
 #include "malla_rejilla.h"
+#include "rechazos_fijo.h"
 
 namespace {
 
@@ -84,14 +85,6 @@ struct TerrenoDePrueba {
     int fraccion;
     double unidad;
 };
-
-Rejilla Generada(const std::string& nombre, int cx, int cz, double lado, double ox, double oz,
-                 unsigned barajar) {
-    Rejilla r = RejillaEn(cx, cz, lado, ox, oz);
-    r.altura = Terreno(nombre);
-    r.barajar = barajar;
-    return r;
-}
 
 std::function<std::string(const Carpeta&)> DeRejilla(Rejilla r) {
     return [r](const Carpeta& c) {
@@ -402,19 +395,6 @@ TEST(Fijo, EnLaCpuDeLaConsola) {
     EXPECT_NE(flotante.salida.find("__divsf3"), std::string::npos);
 }
 
-struct Rechazo {
-    std::string nombre;
-    std::function<void(const Carpeta&)> preparar; // writes m.ply
-    std::vector<std::string> argumentos;          // after "fijo m.ply -o alturas.c"
-    std::string mensaje;
-    int estado;
-    std::vector<std::string> propuesta; // the options the message proposes, which then work
-};
-
-std::function<void(const Carpeta&)> Malla(const Rejilla& r) {
-    return [r](const Carpeta& c) { c.Escribir("m.ply", MallaRejilla(r)); };
-}
-
 Rejilla Plano(double lado, double ox, double oz, std::function<double(double, double)> altura) {
     Rejilla r = RejillaEn(3, 3, lado, ox, oz);
     r.altura = std::move(altura);
@@ -555,48 +535,7 @@ TEST(Fijo, Rechazos) {
          1,
          {}},
     };
-    for (const Rechazo& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        Carpeta carpeta;
-        c.preparar(carpeta);
-        std::string entrada = "m.ply", salida = "alturas.c";
-        std::vector<std::string> opciones;
-        bool conSalida = true;
-        for (std::size_t i = 0; i < c.argumentos.size(); ++i) {
-            if (c.argumentos[i] == "#sin-o")
-                conSalida = false;
-            else if (c.argumentos[i] == "#salida")
-                salida = c.argumentos[++i];
-            else if (c.argumentos[i] == "#entrada")
-                entrada = c.argumentos[++i];
-            else
-                opciones.push_back(c.argumentos[i]);
-        }
-        if (entrada != "m.ply" && carpeta.Leer("m.ply")) {
-            carpeta.Escribir(entrada, carpeta.Leer("m.ply").value_or(""));
-        }
-        // An earlier table stays as it was.
-        carpeta.Escribir("alturas.c", "anterior\n");
-        const std::vector<std::string> antes = carpeta.Archivos();
-        std::vector<std::string> argumentos = {"fijo", entrada};
-        if (conSalida) argumentos.insert(argumentos.end(), {"-o", salida});
-        argumentos.insert(argumentos.end(), opciones.begin(), opciones.end());
-        Resultado r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
-        EXPECT_EQ(r.estado, c.estado);
-        EXPECT_EQ(r.errores.rfind("ruvek-terreno: ", 0), 0u) << r.errores;
-        EXPECT_EQ(std::count(r.errores.begin(), r.errores.end(), '\n'), 1) << r.errores;
-        EXPECT_GE(r.errores.size(), c.mensaje.size());
-        EXPECT_EQ(r.errores.substr(r.errores.size() - std::min(r.errores.size(), c.mensaje.size())),
-                  c.mensaje);
-        EXPECT_EQ(r.salida, "");
-        EXPECT_EQ(carpeta.Archivos(), antes);
-        EXPECT_EQ(carpeta.Leer("alturas.c").value_or(""), "anterior\n");
-        if (c.propuesta.empty()) continue;
-        argumentos.insert(argumentos.end(), c.propuesta.begin(), c.propuesta.end());
-        r = EjecutarDelProyecto(carpeta, kTerreno, argumentos);
-        EXPECT_EQ(r.estado, 0) << r.errores;
-        EXPECT_NE(carpeta.Leer("alturas.c").value_or(""), "anterior\n");
-    }
+    for (const Rechazo& c : casos) ComprobarRechazo(c, {});
 }
 
 // The limits the refusals state are the ones checked: a slope just below the one said is kept,
