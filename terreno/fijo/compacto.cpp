@@ -35,13 +35,6 @@ const char* const kPorTriangulos =
     "tabla por triángulos (ruvek-terreno fijo sin --compacto) guarda mallas así donde ruvek las "
     "ordena bien (ruvek-terreno revisar lo dice)";
 
-// A value and the limit of its magnitude, with the digits that tell the magnitude from the
-// limit: a negative value is not told from its limit by its sign alone.
-std::pair<std::string, std::string> MagnitudYLimite(double valor, double limite) {
-    const auto [magnitud, tope] = CifrasDistintas(std::fabs(valor), limite);
-    return {(valor < 0 ? "-" : "") + magnitud, tope};
-}
-
 [[noreturn]] void NoEsRejilla(const std::string& que) {
     throw ErrorTerreno(que + kPorTriangulos);
 }
@@ -123,7 +116,6 @@ bool Rejilla(const AlturasDeRejilla& r, double escala, Intento& t) {
     const double origenX = std::nearbyint(r.origenX * escala);
     const double origenZ = std::nearbyint(r.origenZ * escala);
     const double lado = std::nearbyint(r.ladoDeCelda * escala);
-    const double anchoX = lado * r.celdasX, anchoZ = lado * r.celdasZ;
     const double porUnidad = std::ldexp(1.0, c.fraccion);
     if (!(lado >= 1)) {
         t.fuera = "el lado de celda es menor que 2^-" + std::to_string(c.fraccion) +
@@ -131,20 +123,10 @@ bool Rejilla(const AlturasDeRejilla& r, double escala, Intento& t) {
         t.rejillaFuera = true;
         return false;
     }
-    const std::pair<double, const char*> medidas[] = {{origenX, "su origen X"},
-                                                      {origenZ, "su origen Z"},
-                                                      {origenX + anchoX, "su borde X lejano"},
-                                                      {origenZ - anchoZ, "su borde Z lejano"},
-                                                      {anchoX, "su ancho en X"},
-                                                      {anchoZ, "su ancho en Z"}};
-    const auto* peor = &medidas[0]; // the farthest, or one that is not a number
-    for (const auto& medida : medidas)
-        if (std::isnan(medida.first) || std::fabs(medida.first) > std::fabs(peor->first))
-            peor = &medida;
-    if (!(std::fabs(peor->first) <= kMaximo32)) {
-        const auto [valor, tope] = MagnitudYLimite(peor->first / porUnidad, kDosALa31 / porUnidad);
-        t.fuera = "la rejilla llega a " + valor + " unidades del juego en " + peor->second;
-        t.limite = PorDebajoDe(tope);
+    if (const auto fuera =
+            RejillaFueraDe32Bits(origenX, origenZ, lado, r.celdasX, r.celdasZ, porUnidad)) {
+        t.fuera = fuera->fuera;
+        t.limite = fuera->limite;
         return false;
     }
     // The consumer's remainders of a share of the side stay below 3 sides, within 32 bits.
@@ -258,7 +240,7 @@ bool Alturas(const AlturasDeRejilla& r, double escala, Intento& t) {
     if (!(std::fabs(*alta) < kDosALa31 - margen)) {
         const std::size_t p = std::size_t(alta - h.begin());
         const auto [valor, tope] =
-            MagnitudYLimite(*alta / porUnidad, (kDosALa31 - margen) / porUnidad);
+            CifrasDistintas(*alta / porUnidad, (kDosALa31 - margen) / porUnidad);
         t.fuera = "la altura del punto " + ColumnaYFila(int(p % columnas), int(p / columnas)) +
                   " es " + valor + " unidades del juego";
         t.limite = PorDebajoDe(tope);

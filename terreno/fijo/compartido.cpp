@@ -2,6 +2,8 @@
 // the output's names.
 #include "fijo/compartido.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -33,11 +35,33 @@ Reciproco ReciprocoDe(uint64_t maximo, uint64_t divisor, int escala) {
 std::pair<std::string, std::string> CifrasDistintas(double valor, double limite) {
     char a[40], b[40];
     for (int digitos = 9; digitos <= 17; ++digitos) {
-        std::snprintf(a, sizeof a, "%.*g", digitos, valor == 0 ? 0.0 : valor);
+        std::snprintf(a, sizeof a, "%.*g", digitos, valor == 0 ? 0.0 : std::fabs(valor));
         std::snprintf(b, sizeof b, "%.*g", digitos, limite);
         if (std::string(a) != b) break;
     }
-    return {a, b};
+    return {(valor < 0 ? "-" : "") + std::string(a), b};
+}
+
+std::optional<FueraDeLaRejilla> RejillaFueraDe32Bits(double origenX, double origenZ, double lado,
+                                                     int celdasX, int celdasZ, double porUnidad) {
+    const double anchoX = lado * celdasX, anchoZ = lado * celdasZ;
+    // What the consumer holds or works out in 32 bits: the corners and the distances across.
+    const std::pair<double, const char*> medidas[] = {{origenX, "su origen X"},
+                                                      {origenZ, "su origen Z"},
+                                                      {origenX + anchoX, "su borde X lejano"},
+                                                      {origenZ - anchoZ, "su borde Z lejano"},
+                                                      {anchoX, "su ancho en X"},
+                                                      {anchoZ, "su ancho en Z"}};
+    const auto* peor = &medidas[0]; // the farthest, or one that is not a number
+    for (const auto& medida : medidas)
+        if (std::isnan(medida.first) || std::fabs(medida.first) > std::fabs(peor->first))
+            peor = &medida;
+    if (std::fabs(peor->first) <= 2147483647.0) return std::nullopt;
+    // Whole units of 2^-fraccion up to 2^31 - 1: below 2^31 of them.
+    const auto [valor, tope] = CifrasDistintas(peor->first / porUnidad, 2147483648.0 / porUnidad);
+    return FueraDeLaRejilla{"la rejilla llega a " + valor + " unidades del juego en " +
+                                peor->second,
+                            PorDebajoDe(tope)};
 }
 
 std::string PorDebajoDe(const std::string& limite) {

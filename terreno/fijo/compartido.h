@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,12 +25,22 @@ struct Reciproco {
 };
 Reciproco ReciprocoDe(uint64_t maximo, uint64_t divisor, int escala);
 
-// Two numbers that differ, with the fewest digits from nine that keep their texts apart: a
-// value refused and its limit never read as the same number.
+// A value and the limit of its magnitude, with the fewest digits from nine that tell the
+// magnitude from the limit: a value refused and its limit never read as the same number, a
+// negative one not told apart by its sign alone.
 std::pair<std::string, std::string> CifrasDistintas(double valor, double limite);
 
 // The words of a limit on the magnitude of a value, strictly below it.
 std::string PorDebajoDe(const std::string& limite);
+
+// Where a grid of celdasX x celdasZ cells of lado from (origenX, origenZ), all in units of
+// 2^-fraccion, goes past the 32 bits the consumers hold: its farthest corner or width, which it is
+// and its limit, as a refusal says them (porUnidad: 2^fraccion); none when all fit.
+struct FueraDeLaRejilla {
+    std::string fuera, limite;
+};
+std::optional<FueraDeLaRejilla> RejillaFueraDe32Bits(double origenX, double origenZ, double lado,
+                                                     int celdasX, int celdasZ, double porUnidad);
 
 // The file name of a path, without its folders.
 std::string NombreDeArchivo(const std::string& ruta);

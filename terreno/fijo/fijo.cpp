@@ -142,7 +142,6 @@ bool Rejilla(const Malla& m, double escala, Tabla& t) {
     const double origenX = std::nearbyint(m.marco.origenX * escala);
     const double origenZ = std::nearbyint(m.marco.origenZ * escala);
     const double ladoCelda = std::nearbyint(m.marco.ladoCelda * escala);
-    const double anchoX = ladoCelda * m.marco.celdasX, anchoZ = ladoCelda * m.marco.celdasZ;
     const double porUnidad = std::ldexp(1.0, t.rejilla.fraccion);
     if (!(ladoCelda >= 1)) {
         t.fuera = "el lado de celda es menor que 2^-" + std::to_string(t.rejilla.fraccion) +
@@ -150,23 +149,10 @@ bool Rejilla(const Malla& m, double escala, Tabla& t) {
         t.rejillaFuera = true;
         return false;
     }
-    // What the consumer holds or works out in 32 bits: the corners and the distances across.
-    const std::pair<double, const char*> medidas[] = {{origenX, "su origen X"},
-                                                      {origenZ, "su origen Z"},
-                                                      {origenX + anchoX, "su borde X lejano"},
-                                                      {origenZ - anchoZ, "su borde Z lejano"},
-                                                      {anchoX, "su ancho en X"},
-                                                      {anchoZ, "su ancho en Z"}};
-    const auto* peor = &medidas[0]; // the farthest, or one that is not a number
-    for (const auto& medida : medidas)
-        if (std::isnan(medida.first) || std::fabs(medida.first) > std::fabs(peor->first))
-            peor = &medida;
-    if (!(std::fabs(peor->first) <= kMaximo32)) {
-        // Whole units of 2^-fraccion up to 2^31 - 1: below 2^31 of them.
-        const auto [valor, tope] =
-            CifrasDistintas(peor->first / porUnidad, 2147483648.0 / porUnidad);
-        t.fuera = "la rejilla llega a " + valor + " unidades del juego en " + peor->second;
-        t.limite = PorDebajoDe(tope);
+    if (const auto fuera = RejillaFueraDe32Bits(origenX, origenZ, ladoCelda, m.marco.celdasX,
+                                                m.marco.celdasZ, porUnidad)) {
+        t.fuera = fuera->fuera;
+        t.limite = fuera->limite;
         return false;
     }
     for (std::size_t n = 0; n < m.filas.size(); ++n) {

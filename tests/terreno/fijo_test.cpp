@@ -18,6 +18,7 @@
 
 #include "comun/consola_mips.h"
 #include "comun/ejecutar.h"
+#include "fijo/compartido.h"
 #include "fijo/fijo.h"
 #include "fuentes.h"
 #include "malla_rejilla.h"
@@ -562,6 +563,24 @@ TEST(Fijo, LosLimitesDichosSonLosQueSeMiran) {
                       std::string::npos)
                 << fijo.errores;
         }
+    }
+}
+
+// A refused value and its limit read apart by their digits, a negative value by its magnitude's
+// (its sign alone would tell "-524288" from "524288").
+TEST(Fijo, UnValorYSuLimiteSeLeenDistintos) {
+    struct Caso {
+        double valor, limite;
+        std::string textoValor, textoLimite;
+    };
+    const Caso casos[] = {{524288.0001, 524288, "524288.0001", "524288"},
+                          {-524288.0001, 524288, "-524288.0001", "524288"},
+                          {-600030, 524287.999755859375, "-600030", "524288"},
+                          {7.9998779296875, 7.99987792, "7.99987793", "7.99987792"}};
+    for (const Caso& c : casos) {
+        const auto [valor, limite] = CifrasDistintas(c.valor, c.limite);
+        EXPECT_EQ(valor, c.textoValor);
+        EXPECT_EQ(limite, c.textoLimite);
     }
 }
 
