@@ -74,7 +74,9 @@ static int Comprobar(const MundoTeselas* mundo, int numero, const unsigned char*
     if (c[1] != TESELA_VERSION) return TESELA_OTRA_VERSION;
     if (c[2] != (unsigned long)indice->clase) return TESELA_OTRA_CLASE;
     if (c[3] != TESELA_BYTES_CABECERA || c[4] != (unsigned long)bytesRejilla ||
-        c[5] != (unsigned long)(bytesPorCelda * entrada->celdasX * entrada->celdasZ) ||
+        (bytesPorCelda > 0 &&
+         c[5] != (unsigned long)(bytesPorCelda * entrada->celdasX * entrada->celdasZ)) ||
+        c[4] > (unsigned long)leidos || c[5] > (unsigned long)leidos ||
         (long)(c[3] + c[4] + c[5]) != leidos)
         return TESELA_OTRO_TAMANO;
     if (c[7] != (unsigned long)(numero % indice->teselasX) ||
@@ -105,7 +107,7 @@ static int Hueco(MundoTeselas* mundo, int numero, int* tenida) {
 }
 
 int TeselaCargada(MundoTeselas* mundo, int numero, long bytesRejilla, long bytesPorCelda,
-                  void** rejilla, void** tabla) {
+                  TablaValida valida, void** rejilla, void** tabla) {
     int tenida, h = Hueco(mundo, numero, &tenida);
     unsigned char* datos = mundo->memoria + (long)h * mundo->bytesPorHueco;
     mundo->huecos[h].uso = ++mundo->reloj;
@@ -117,6 +119,10 @@ int TeselaCargada(MundoTeselas* mundo, int numero, long bytesRejilla, long bytes
                              mundo->bytesPorHueco);
         ++mundo->cargas;
         mundo->error = Comprobar(mundo, numero, datos, leidos, bytesRejilla, bytesPorCelda);
+        if (mundo->error == TESELA_BIEN && valida &&
+            !valida(mundo, numero, datos + TESELA_BYTES_CABECERA + bytesRejilla,
+                    leidos - TESELA_BYTES_CABECERA - bytesRejilla))
+            mundo->error = TESELA_OTRA_TABLA;
         if (mundo->error != TESELA_BIEN) {
             mundo->huecos[h].uso = 0;
             return 0;

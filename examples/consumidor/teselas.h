@@ -1,7 +1,8 @@
 /* Height of the ground over a terrain cut into tiles by ruvek-terreno teselar: the tile a point
  * falls in, that tile's table (linked into the game, or read from its disc when first asked for,
  * at most as many at once as the game gives room for) and its height from the tile's consumer,
- * AlturaSuelo (altura_suelo.h) or AlturaSueloFija (altura_suelo_fija.h).
+ * AlturaSuelo (altura_suelo.h) in a float world or AlturaSueloCompacta (altura_suelo_compacta.h)
+ * in an integer one.
  *
  * The world: a lattice of square cells of side lado, its first point at (origenX, origenZ),
  * columns toward +X and rows toward -Z, cut into tiles of celdasPorTesela cells a side (the last
@@ -16,22 +17,24 @@
  *
  *   word 0  magia: the bytes 'R' 'V' 'K' 'T'        word 7  columna of the tile
  *   word 1  version: 1                               word 8  fila of the tile
- *   word 2  clase: TESELA_FLOTANTE or TESELA_FIJA    word 9  puntoX: the world lattice column
+ *   word 2  clase: TESELA_... (below)                word 9  puntoX: the world lattice column
  *   word 3  bytes of the header: 52                  word 10 puntoZ: and row of its first point
  *   word 4  bytes of the grid                        word 11 celdasX of the tile
  *   word 5  bytes of the table                       word 12 celdasZ of the tile
  *   word 6  huella: HuellaDeTesela of grid and table
  *
  * The grid and the table are the kind's own: for TESELA_FLOTANTE a RejillaSuelo and the rows of
- * aABCD as a C compiler reads ruvek's file; for TESELA_FIJA a RejillaFija and the entries of
- * aAlturasFijas. The layer that finds and holds tiles reads only the header: it checks every
- * word against the index before a tile is used, and the huella of the bytes that follow.
+ * aABCD as a C compiler reads ruvek's file; for TESELA_COMPACTA no grid (0 bytes) and the compact
+ * table's block, its own header first, its origin at (0, 0). The layer that finds and holds tiles
+ * checks every word of the file's header against the index before a tile is used, then the
+ * huella of the bytes that follow, then (TESELA_COMPACTA) the table with TablaCompactaValida and
+ * its grid against the index's.
  */
 #ifndef TESELAS_H
 #define TESELAS_H
 
 #include "altura_suelo.h"
-#include "altura_suelo_fija.h"
+#include "altura_suelo_compacta.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -42,7 +45,7 @@ extern "C" {
 
 /* The kinds of table a tile holds. */
 #define TESELA_FLOTANTE 1 /* aABCD, for AlturaSuelo */
-#define TESELA_FIJA 2     /* aAlturasFijas, for AlturaSueloFija */
+#define TESELA_COMPACTA 3 /* the compact integer table, for AlturaSueloCompacta */
 
 /* Why a tile could not be had (MundoTeselas.error), or TESELA_BIEN. */
 #define TESELA_BIEN 0
@@ -55,6 +58,7 @@ extern "C" {
 #define TESELA_OTRO_LUGAR 7   /* another tile's file: its row, column, first point or cells */
 #define TESELA_OTRA_HUELLA 8  /* its bytes are not those the index was made with: stale, damaged */
 #define TESELA_SIN_SITIO 9    /* the slots are smaller than the world's largest tile */
+#define TESELA_OTRA_TABLA 10  /* its table fails its kind's own check, or has another grid */
 
 /* A tile of the index: its file's name on the game's disc, its size and its huella, where it
  * stands in the world (its first point) and its cells. */
@@ -75,7 +79,7 @@ typedef struct {
      * integer world; 0 in a float one. */
     long origenXFijo, origenZFijo, ladoFijo;
     long mayorTesela;             /* bytes of the largest tile's file: what a slot needs */
-    int clase;                    /* TESELA_FLOTANTE or TESELA_FIJA */
+    int clase;                    /* TESELA_FLOTANTE or TESELA_COMPACTA */
     int teselasX, teselasZ;       /* tiles across X and along -Z */
     int celdasPorTesela;          /* cells a side of every tile but the last of a row or column */
     int celdasX, celdasZ;         /* the world's cells */
@@ -89,9 +93,8 @@ typedef struct {
     float (*tabla)[4];
 } TeselaFlotante;
 typedef struct {
-    const RejillaFija* rejilla;
-    const TrianguloFijo* tabla;
-} TeselaFija;
+    const CabeceraCompacta* tabla;
+} TeselaCompacta;
 
 /* The game's read of a tile's file from its disc: the file archivo into destino, at most
  * capacidad bytes. Returns the bytes read (the file's size), or -1 when it cannot read it. */
@@ -133,16 +136,21 @@ int MundoACargar(MundoTeselas* mundo, const IndiceTeselas* indice, HuecoTesela* 
  * the tile's consumer finds none. Float worlds only (TESELA_FLOTANTE); in teselas_flotante.c. */
 int AlturaMundo(MundoTeselas* mundo, float x, float z, float* altura);
 
-/* The same in units of 2^fraccion, for an integer world (TESELA_FIJA): no float, no routine of
- * any library, one division by the tiles' width. In teselas_fija.c. */
+/* The same in units of 2^fraccion, for an integer world (TESELA_COMPACTA): no float, no routine
+ * of any library, one division by the tiles' width. In teselas_fija.c. */
 int AlturaMundoFija(MundoTeselas* mundo, long x, long z, long* altura);
+
+/* A kind's own check of a tile's table just read, of that many bytes: 1 when the kind's
+ * consumer may query it as tile numero of the world. */
+typedef int (*TablaValida)(const MundoTeselas* mundo, int numero, const void* tabla, long bytes);
 
 /* What both of those share, for a consumer of another kind of table: tile numero read into a
  * slot when it is not held there, its header checked against the index, its grid's size against
- * bytesRejilla and its table's against bytesPorCelda bytes a cell. Returns 1 with *rejilla and
+ * bytesRejilla and its table's against bytesPorCelda bytes a cell (0: any size, for valida to
+ * judge), then its huella, then valida (when not 0) on its table. Returns 1 with *rejilla and
  * *tabla pointing into the slot; 0 with mundo->error. */
 int TeselaCargada(MundoTeselas* mundo, int numero, long bytesRejilla, long bytesPorCelda,
-                  void** rejilla, void** tabla);
+                  TablaValida valida, void** rejilla, void** tabla);
 
 /* The huella of a file's grid and table, n bytes (a multiple of 4): each 32-bit little-endian
  * word added to the sum so far turned left by one bit, modulo 2^32. */

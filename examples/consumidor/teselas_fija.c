@@ -1,6 +1,6 @@
 /* The height over an integer world of tiles: the tile from the point in 32-bit integers (one
  * division by the tiles' width, a hardware one on MIPS), the point in that tile's frame, and
- * AlturaSueloFija on the tile's table, linked in or read into a slot. */
+ * AlturaSueloCompacta on the tile's compact table, linked in or read into a slot. */
 #include "teselas.h"
 
 /* The tile along one axis of a point at distancia units of 2^-fraccion from the world's first
@@ -20,10 +20,20 @@ static int Tesela(long desde, long hasta, const IndiceTeselas* indice, int celda
     return (int)t;
 }
 
+/* A compact table just read is tile numero's: one the query reads safely, of the tile's cells
+ * and the world's side and fraction bits, its first point at (0, 0). */
+static int CompactaDeLaTesela(const MundoTeselas* mundo, int numero, const void* tabla,
+                              long bytes) {
+    const CabeceraCompacta* c = (const CabeceraCompacta*)tabla;
+    const EntradaTesela* entrada = &mundo->indice->teselas[numero];
+    return TablaCompactaValida(c, (unsigned long)bytes) && c->celdasX == entrada->celdasX &&
+           c->celdasZ == entrada->celdasZ && c->origenX == 0 && c->origenZ == 0 &&
+           (long)c->lado == mundo->indice->ladoFijo && c->fraccion == mundo->indice->fraccion;
+}
+
 int AlturaMundoFija(MundoTeselas* mundo, long x, long z, long* altura) {
     const IndiceTeselas* indice = mundo->indice;
-    const RejillaFija* rejilla;
-    const TrianguloFijo* tabla;
+    const CabeceraCompacta* tabla;
     long u, v;
     int columna, fila, numero;
     columna = Tesela(indice->origenXFijo, x, indice, indice->celdasX, indice->teselasX, &u);
@@ -34,18 +44,13 @@ int AlturaMundoFija(MundoTeselas* mundo, long x, long z, long* altura) {
     }
     numero = fila * indice->teselasX + columna;
     if (mundo->enlazadas) {
-        const TeselaFija* tesela = (const TeselaFija*)mundo->enlazadas + numero;
-        rejilla = tesela->rejilla;
-        tabla = tesela->tabla;
+        tabla = ((const TeselaCompacta*)mundo->enlazadas)[numero].tabla;
     } else {
-        void *enHueco, *entradas;
-        if (!TeselaCargada(mundo, numero, (long)sizeof(RejillaFija),
-                           2L * (long)sizeof(TrianguloFijo), &enHueco, &entradas))
-            return 0;
-        rejilla = (const RejillaFija*)enHueco;
-        tabla = (const TrianguloFijo*)entradas;
+        void *sinRejilla, *bloque;
+        if (!TeselaCargada(mundo, numero, 0, 0, CompactaDeLaTesela, &sinRejilla, &bloque)) return 0;
+        tabla = (const CabeceraCompacta*)bloque;
     }
     mundo->error = TESELA_BIEN;
     /* The tile's frame: its first point at (0, 0), its rows toward -Z. */
-    return AlturaSueloFija(tabla, rejilla, u, -v, altura);
+    return AlturaSueloCompacta(tabla, u, -v, altura);
 }

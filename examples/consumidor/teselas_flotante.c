@@ -51,7 +51,7 @@ int AlturaMundo(MundoTeselas* mundo, float x, float z, float* altura) {
     } else {
         void *enHueco, *filas;
         if (!TeselaCargada(mundo, numero, (long)sizeof(RejillaSuelo), 2L * 4 * (long)sizeof(float),
-                           &enHueco, &filas))
+                           0, &enHueco, &filas))
             return 0;
         rejilla = (const RejillaSuelo*)enHueco;
         tabla = (float(*)[4])filas;

@@ -174,11 +174,15 @@ void EscribirAtomico(const std::string& ruta, const std::string& texto) {
     }
 }
 
-void RechazarSalidaIgualAEntrada(const std::string& salida, const std::string& entrada) {
+bool MismoArchivo(const std::string& a, const std::string& b) {
     std::error_code error;
-    if (std::filesystem::equivalent(entrada, salida, error) ||
-        std::filesystem::weakly_canonical(entrada, error) ==
-            std::filesystem::weakly_canonical(salida, error))
+    return std::filesystem::equivalent(a, b, error) ||
+           std::filesystem::weakly_canonical(a, error) ==
+               std::filesystem::weakly_canonical(b, error);
+}
+
+void RechazarSalidaIgualAEntrada(const std::string& salida, const std::string& entrada) {
+    if (MismoArchivo(salida, entrada))
         throw ErrorTerreno("la salida " + salida + " es el propio archivo de entrada");
 }
 

@@ -14,6 +14,9 @@
 // Throws ErrorTerreno.
 void EscribirAtomico(const std::string& ruta, const std::string& texto);
 
+// Whether the two paths name the same file, however written, a link too.
+bool MismoArchivo(const std::string& a, const std::string& b);
+
 // Throws ErrorTerreno when salida names the file entrada (however written, a link too):
 // writing there would destroy what is being read.
 void RechazarSalidaIgualAEntrada(const std::string& salida, const std::string& entrada);

@@ -340,6 +340,19 @@ template <typename Entero> std::vector<std::string> Textos(const std::vector<Ent
     return textos;
 }
 
+// The constants the header defines, each ALTURAS_COMPACTAS_ and its name.
+std::vector<std::pair<const char*, long long>> Constantes(const TablaCompacta& t) {
+    const CabeceraCompacta& c = t.cabecera;
+    return {{"PUNTOS", (long long)t.valores.size()},
+            {"CELDAS_X", c.celdasX},
+            {"CELDAS_Z", c.celdasZ},
+            {"LADO", c.lado},
+            {"ORIGEN_X", c.origenX},
+            {"ORIGEN_Z", c.origenZ},
+            {"FRACCION", c.fraccion},
+            {"BYTES", c.bytes}};
+}
+
 std::string TextoDeCabecera(const TablaCompacta& t, const std::string& cabecera) {
     const CabeceraCompacta& c = t.cabecera;
     const std::string guarda = GuardaDeCabecera("ALTURAS_COMPACTAS_", cabecera);
@@ -348,15 +361,7 @@ std::string TextoDeCabecera(const TablaCompacta& t, const std::string& cabecera)
                     "diagonal, sus bits. */\n";
     h += "#ifndef " + guarda + "\n#define " + guarda +
          "\n\n#include \"altura_suelo_compacta.h\"\n\n";
-    const std::pair<const char*, long long> constantes[] = {{"PUNTOS", (long long)t.valores.size()},
-                                                            {"CELDAS_X", c.celdasX},
-                                                            {"CELDAS_Z", c.celdasZ},
-                                                            {"LADO", c.lado},
-                                                            {"ORIGEN_X", c.origenX},
-                                                            {"ORIGEN_Z", c.origenZ},
-                                                            {"FRACCION", c.fraccion},
-                                                            {"BYTES", c.bytes}};
-    for (const auto& [nombre, valor] : constantes)
+    for (const auto& [nombre, valor] : Constantes(t))
         h += std::string("#define ALTURAS_COMPACTAS_") + nombre + " " + ValorDeMacro(valor) + "\n";
     h += "\n#ifdef __cplusplus\nextern \"C\" {\n#endif\nstruct AlturasCompactas {\n"
          "    CabeceraCompacta cabecera;\n";
@@ -418,6 +423,13 @@ void Bytes(std::string& bloque, uint32_t valor, int cuantos) {
 }
 
 } // namespace
+
+std::vector<std::string> MacrosDeLaCabecera() {
+    std::vector<std::string> macros;
+    for (const auto& [nombre, valor] : Constantes(TablaCompacta{}))
+        macros.push_back(std::string("ALTURAS_COMPACTAS_") + nombre);
+    return macros;
+}
 
 double CotaCompacta(int escalon, int fraccion) {
     return (1 + std::ldexp(1.0, escalon) + std::ldexp(1.0, escalon - 8)) /
@@ -502,15 +514,24 @@ std::string Compacto(const OpcionesFijo& o) {
     const std::string cabecera = CabeceraDe(o.salida);
     RechazarSalidaIgualAEntrada(o.salida, o.malla);
     RechazarSalidaIgualAEntrada(cabecera, o.malla);
+    if (o.bloque) {
+        RechazarSalidaIgualAEntrada(*o.bloque, o.malla);
+        for (const std::string& otra : {o.salida, cabecera})
+            if (MismoArchivo(*o.bloque, otra))
+                throw ErrorTerreno("--bloque " + *o.bloque + " es también " + otra, 2);
+    }
     const TablaCompacta tabla = TablaCompactaDe(RejillaDeLaMalla(o.malla), o.fraccion, o.unidad);
     EscribirAtomico(cabecera, TextoDeCabecera(tabla, cabecera));
     EscribirAtomico(o.salida, TextoDeTabla(tabla, cabecera, o));
+    if (o.bloque) EscribirAtomico(*o.bloque, BloqueDeLaTabla(tabla));
     const CabeceraCompacta& c = tabla.cabecera;
     const double lado = c.lado / std::ldexp(1.0, o.fraccion);
     const std::size_t triangulos = 2 * std::size_t(c.celdasX) * std::size_t(c.celdasZ);
     char porTriangulo[16];
     std::snprintf(porTriangulo, sizeof porTriangulo, "%.3g", double(c.bytes) / double(triangulos));
-    return "escrito: " + o.salida + " y " + cabecera + ": " + std::to_string(c.celdasX) + " x " +
+    const std::string escritos =
+        o.bloque ? o.salida + ", " + cabecera + " y " + *o.bloque : o.salida + " y " + cabecera;
+    return "escrito: " + escritos + ": " + std::to_string(c.celdasX) + " x " +
            std::to_string(c.celdasZ) + " celdas de lado " + Cifra(lado) + ", " +
            std::to_string(tabla.valores.size()) + " alturas de " + std::to_string(c.bitsDeAltura) +
            " bits en pasos de 2^" + std::to_string(c.escalon - o.fraccion) +

@@ -54,6 +54,11 @@ double CotaCompacta(int escalon, int fraccion);
 // cells with one height at each point, naming the per-triangle table as the way for the latter.
 AlturasDeRejilla RejillaDeLaMalla(const std::string& malla);
 
-// Writes the compact table and its header through the safe writer, and returns the summary
-// line. -x is refused (exit 2): the table does not follow ruvek's walk.
+// The macros the table's header defines besides its guard, for a file that includes several
+// tables to take back after each.
+std::vector<std::string> MacrosDeLaCabecera();
+
+// Writes the compact table and its header through the safe writer, and with --bloque the table
+// as one block too, and returns the summary line. -x is refused (exit 2): the table does not
+// follow ruvek's walk.
 std::string Compacto(const OpcionesFijo& o);

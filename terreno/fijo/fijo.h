@@ -11,6 +11,7 @@ struct OpcionesFijo {
     int fraccion = 12;                 // fraction bits of every value
     double unidad = 1;                 // world units per mesh unit
     bool compacto = false;             // the compact table, one height per lattice point
+    std::optional<std::string> bloque; // the compact table also as the block a game reads
 };
 
 // The header's name beside the C source's: "ALTURAS.c" gives "ALTURAS.h". Empty when the

@@ -244,6 +244,10 @@ void VerboFijo(CLI::App& app, OpcionesFijo& o) {
     v->add_flag("--compacto", o.compacto,
                 "la tabla compacta: una altura por punto de la rejilla, cerca de un byte por "
                 "triángulo (sin -x)");
+    v->add_option("--bloque", o.bloque,
+                  "con --compacto: escribe también la tabla en un bloque de bytes, el archivo que "
+                  "un juego lee de su disco")
+        ->needs("--compacto");
 }
 
 // CLI11's words in the help, in ours.

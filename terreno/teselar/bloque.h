@@ -7,7 +7,8 @@
 #include <string>
 
 // The kinds of table, as the header and the index name them.
-enum class ClaseDeTabla : uint32_t { flotante = 1, fija = 2 };
+// (2 was fijo's per-triangle table, which integer tiles held before the compact one.)
+enum class ClaseDeTabla : uint32_t { flotante = 1, compacta = 3 };
 
 // Where the tile stands in the world and what it is: the header's words besides the sizes.
 struct LugarDeTesela {

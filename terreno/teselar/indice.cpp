@@ -34,15 +34,21 @@ std::string Exacto(double v) {
 }
 
 std::string ClaseEnC(ClaseDeTabla c) {
-    return c == ClaseDeTabla::flotante ? "TESELA_FLOTANTE" : "TESELA_FIJA";
+    return c == ClaseDeTabla::flotante ? "TESELA_FLOTANTE" : "TESELA_COMPACTA";
+}
+
+// The type of the index's array of the tiles linked in.
+std::string TipoDeEnlazada(ClaseDeTabla c) {
+    return c == ClaseDeTabla::flotante ? "TeselaFlotante" : "TeselaCompacta";
 }
 
 } // namespace
 
 Simbolos SimbolosDe(const Mundo& m, const std::string& nombre) {
-    return {(m.clase == ClaseDeTabla::flotante ? "aABCD_" : "aAlturasFijas_") + m.nombre + "_" +
-                nombre,
-            "rejilla_" + m.nombre + "_" + nombre, m.nombre + ".h"};
+    const std::string propio = m.nombre + "_" + nombre;
+    if (m.clase == ClaseDeTabla::flotante)
+        return {"aABCD_" + propio, "rejilla_" + propio, "", m.nombre + ".h"};
+    return {"alturasCompactas_" + propio, "", "AlturasCompactas_" + propio, m.nombre + ".h"};
 }
 
 std::size_t MayorTeselaEscrita(const Mundo& m) {
@@ -79,15 +85,16 @@ std::string CabeceraDelIndice(const Mundo& m) {
     h += "\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
     h += "extern const IndiceTeselas " + m.nombre + "_indice;\n";
     const bool flotante = m.clase == ClaseDeTabla::flotante;
-    h += std::string("extern const ") + (flotante ? "TeselaFlotante " : "TeselaFija ") + m.nombre +
-         "_enlazadas[" + M + "_TESELAS];\n\n";
-    h += "/* Cada tesela (su NOMBRE.c): su tabla y su rejilla. */\n";
+    h += "extern const " + TipoDeEnlazada(m.clase) + " " + m.nombre + "_enlazadas[" + M +
+         "_TESELAS];\n\n";
+    h += flotante ? "/* Cada tesela (su NOMBRE.c): su tabla y su rejilla. */\n"
+                  : "/* Cada tesela (su NOMBRE.c): su tabla compacta, de un tipo a su medida que "
+                    "su NOMBRE.c\n * completa; su cabecera es su primer campo. */\n";
     for (const TeselaEscrita& t : m.teselas) {
         const Simbolos s = SimbolosDe(m, NombreDeTesela(t));
         h += flotante ? "extern float " + s.tabla + "[][4];\nextern const RejillaSuelo " +
                             s.rejilla + ";\n"
-                      : "extern const TrianguloFijo " + s.tabla + "[];\nextern const RejillaFija " +
-                            s.rejilla + ";\n";
+                      : "extern const struct " + s.tipo + " " + s.tabla + ";\n";
     }
     h += "\n#ifdef __cplusplus\n}\n#endif\n\n#endif\n";
     return h;
@@ -101,7 +108,7 @@ std::string FuenteDelIndice(const Mundo& m) {
                     "fila a fila desde\n * la Z mayor y en cada fila desde la X menor. */\n";
     c += "#include \"" + m.nombre + ".h\"\n\nstatic const EntradaTesela entradas[" + M +
          "_TESELAS] = {\n";
-    const bool fija = m.clase == ClaseDeTabla::fija;
+    const bool fija = m.clase == ClaseDeTabla::compacta;
     const MarcoFijo f = fija ? MarcoFijoDe(m) : MarcoFijo{0, 0, 0};
     const double unidad = fija ? m.unidad : 1;
     const int n = m.particion.celdasPorTesela;
@@ -134,23 +141,23 @@ std::string FuenteDeTablas(const Mundo& m) {
                     " (ruvek-terreno teselar), para un juego que las\n"
                     " * enlaza todas: MundoEnlazado(&mundo, &" +
                     m.nombre + "_indice, " + m.nombre + "_enlazadas). */\n";
-    c += "#include \"" + m.nombre + ".h\"\n\nconst " +
-         (flotante ? std::string("TeselaFlotante ") : std::string("TeselaFija ")) + m.nombre +
+    c += "#include \"" + m.nombre + ".h\"\n\nconst " + TipoDeEnlazada(m.clase) + " " + m.nombre +
          "_enlazadas[" + M + "_TESELAS] = {\n";
     for (std::size_t n = 0; n < m.teselas.size(); ++n) {
         const Simbolos s = SimbolosDe(m, NombreDeTesela(m.teselas[n]));
-        c += "    {&" + s.rejilla + ", " + s.tabla + "}" + (n + 1 < m.teselas.size() ? "," : "") +
-             "\n";
+        c += (flotante ? "    {&" + s.rejilla + ", " + s.tabla + "}"
+                       : "    {(const CabeceraCompacta*)&" + s.tabla + "}") +
+             (n + 1 < m.teselas.size() ? "," : "") + "\n";
     }
     return c + "};\n";
 }
 
 std::string MiembrosJson(const Mundo& m) {
     const Particion& p = m.particion;
-    const bool fija = m.clase == ClaseDeTabla::fija;
+    const bool fija = m.clase == ClaseDeTabla::compacta;
     std::string j;
     j += "  \"nombre\": " + Json(m.nombre) + ",\n";
-    j += std::string("  \"clase\": ") + (fija ? "\"fija\"" : "\"flotante\"") + ",\n";
+    j += std::string("  \"clase\": ") + (fija ? "\"compacta\"" : "\"flotante\"") + ",\n";
     j += "  \"fraccion\": " + (fija ? std::to_string(m.fraccion) : "null") +
          ", \"unidad\": " + (fija ? JsonNumero(m.unidad) : "null") + ",\n";
     j += "  \"rejilla\": {\"celdasX\": " + std::to_string(p.celdasX) +

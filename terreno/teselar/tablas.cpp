@@ -1,5 +1,5 @@
-// The tiles' tables from ruvek and fijo run as programs, and their C files read back for the
-// bytes the console holds: our own programs' files, in our own temporary folder.
+// The tiles' tables from ruvek and fijo run as programs, and the bytes the console holds read back
+// from what they wrote: our own programs' files, in our own temporary folder.
 #include "teselar/tablas.h"
 
 #include <bit>
@@ -7,12 +7,14 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "comun/error.h"
 #include "comun/orden.h"
+#include "fijo/compacto.h"
 #include "teselar/bloque.h"
 #include "teselar/corte.h"
 
@@ -38,8 +40,8 @@ std::string UltimaLinea(std::string texto) {
     return linea;
 }
 
-// The numbers of a C initializer from desde on, up to its closing brace, with fijo's one word,
-// PENDIENTE_VERTICAL, as its value; any other word (ruvek's Inf, NaN) is refused.
+// The numbers of a C initializer from desde on, up to its closing brace; a word (ruvek's Inf,
+// NaN) is refused.
 template <typename T>
 std::vector<T> Numeros(const std::string& texto, std::size_t desde, const std::string& archivo) {
     std::vector<T> valores;
@@ -56,9 +58,6 @@ std::vector<T> Numeros(const std::string& texto, std::size_t desde, const std::s
             if (error != std::errc()) throw ErrorTerreno("no se entiende " + archivo);
             valores.push_back(v);
             p = siguiente;
-        } else if (std::strncmp(p, "PENDIENTE_VERTICAL", 18) == 0) {
-            valores.push_back(T(-32768));
-            p += 18;
         } else if (std::isalpha(uint8_t(*p))) {
             throw ErrorTerreno("no se entiende " + archivo); // Inf, NaN
         } else {
@@ -126,39 +125,47 @@ TablaDeTesela TablaFlotante(const Programas& programas, const std::string& carpe
     return t;
 }
 
+// A little-endian 32-bit word of a block.
+int32_t PalabraDe(const std::string& bloque, std::size_t n) {
+    uint32_t v = 0;
+    for (int b = 3; b >= 0; --b) v = v << 8 | uint8_t(bloque[4 * n + std::size_t(b)]);
+    return int32_t(v);
+}
+
 TablaDeTesela TablaEntera(const Programas& programas, const std::string& carpeta,
                           const std::string& nombre, const Reticula& tesela, const Simbolos& s,
                           int fraccion, double unidad) {
-    const std::string salida = "fijo/" + nombre + ".c";
-    std::vector<std::string> argumentos = {"fijo",     nombre + ".ply", "-o",
-                                           salida,     "--fraccion",    std::to_string(fraccion),
-                                           "--unidad", Cifra(unidad)};
-    if (const std::string lado = TextoXParaRuvek(tesela); !lado.empty())
-        argumentos.insert(argumentos.end(), {"-x", lado});
-    const Corrida corrida = Correr(programas.terreno, argumentos, carpeta);
+    const std::string salida = "fijo/" + nombre + ".c", bloque = "fijo/" + nombre + ".bin";
+    const Corrida corrida =
+        Correr(programas.terreno,
+               {"fijo", nombre + ".ply", "-o", salida, "--compacto", "--bloque", bloque,
+                "--fraccion", std::to_string(fraccion), "--unidad", Cifra(unidad)},
+               carpeta);
     if (corrida.estado != 0) {
         std::string motivo = corrida.errores;
         while (!motivo.empty() && motivo.back() == '\n') motivo.pop_back();
         if (motivo.rfind("ruvek-terreno: ", 0) == 0) motivo.erase(0, 15);
         throw ErrorTerreno("la tesela " + nombre + ": " + motivo);
     }
-    const std::string texto = LeerArchivo(carpeta + "/" + salida);
-    const std::vector<int64_t> rejilla =
-        Numeros<int64_t>(texto, TrasLaMarca(texto, "rejillaFija = {", salida), salida);
-    const std::vector<int64_t> entradas =
-        Numeros<int64_t>(texto, TrasLaMarca(texto, "] = {", salida), salida);
-    if (rejilla.size() != 11 || entradas.size() != 6 * std::size_t(tesela.celdasX) * tesela.celdasZ)
-        throw ErrorTerreno("no se entiende " + salida);
     TablaDeTesela t;
-    for (int64_t v : rejilla) t.rejilla += Palabras({uint32_t(v)});
-    for (std::size_t e = 0; e < entradas.size(); e += 3) {
-        const uint16_t u = uint16_t(entradas[e]), v = uint16_t(entradas[e + 1]);
-        t.tabla += Palabras({uint32_t(u) | uint32_t(v) << 16, uint32_t(entradas[e + 2])});
-    }
+    t.tabla = LeerArchivo(carpeta + "/" + bloque);
+    std::filesystem::remove(carpeta + "/" + bloque);
+    // The block's size, and its grid the tile's in the tile's frame (celdasX, celdasZ, origenX,
+    // origenZ: words 6 to 9).
+    if (t.tabla.size() < CABECERA_COMPACTA_BYTES || t.tabla.size() % 4 != 0 ||
+        PalabraDe(t.tabla, 2) != int32_t(t.tabla.size()) ||
+        PalabraDe(t.tabla, 6) != tesela.celdasX || PalabraDe(t.tabla, 7) != tesela.celdasZ ||
+        PalabraDe(t.tabla, 8) != 0 || PalabraDe(t.tabla, 9) != 0)
+        throw ErrorTerreno("no se entiende " + bloque);
     t.fuente = "/* " + nombre +
-               ": una tesela del mundo (ruvek-terreno teselar), la tabla que fijo\n" +
-               " * escribio en " + salida + " con nombres propios. */\n#include \"" + s.cabecera +
-               "\"\n\n#define aAlturasFijas " + s.tabla + "\n#define rejillaFija " + s.rejilla +
-               "\n#include \"" + salida + "\"\n#undef rejillaFija\n#undef aAlturasFijas\n";
+               ": una tesela del mundo (ruvek-terreno teselar), la tabla compacta que fijo\n" +
+               " * escribio en " + salida +
+               " con nombres propios, y sin los nombres de su cabecera tras ella. */\n" +
+               "#include \"" + s.cabecera + "\"\n\n#define AlturasCompactas " + s.tipo +
+               "\n#define alturasCompactas " + s.tabla +
+               "\n#define TamanoDeAlturasCompactas Tamano_" + s.tabla + "\n#include \"" + salida +
+               "\"\n#undef TamanoDeAlturasCompactas\n#undef alturasCompactas\n"
+               "#undef AlturasCompactas\n";
+    for (const std::string& macro : MacrosDeLaCabecera()) t.fuente += "#undef " + macro + "\n";
     return t;
 }

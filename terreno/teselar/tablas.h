@@ -1,6 +1,6 @@
 // A tile's table, made by the tool's own programs from the tile's mesh: ruvek's aABCD, or fijo's
-// integer table; the tile's C file that gives it a name of its own, and the bytes of both parts
-// of the tile's file.
+// compact integer table; the tile's C file that gives it a name of its own, and the bytes of both
+// parts of the tile's file.
 #pragma once
 
 #include <string>
@@ -8,9 +8,13 @@
 #include "comun/reticula.h"
 #include "teselar/programas.h"
 
-// The names a tile's C file gives its table and grid, and the header that declares them.
+// The names a tile's C file gives its table and what goes with it, and the header that declares
+// them.
 struct Simbolos {
-    std::string tabla, rejilla, cabecera;
+    std::string tabla;
+    std::string rejilla; // a float tile's RejillaSuelo
+    std::string tipo;    // a compact tile's struct, whose size is the tile's own
+    std::string cabecera;
 };
 
 struct TablaDeTesela {
@@ -25,9 +29,10 @@ struct TablaDeTesela {
 TablaDeTesela TablaFlotante(const Programas& programas, const std::string& carpeta,
                             const std::string& nombre, const Reticula& tesela, const Simbolos& s);
 
-// The integer table of the tile, fijo/NOMBRE.c and .h, as this program's fijo writes it with
-// --fraccion and --unidad, included by the tile's C file with its names changed. The one place
-// that chooses the kind of integer table. Throws ErrorTerreno with fijo's refusal.
+// The compact integer table of the tile, fijo/NOMBRE.c and .h, as this program's fijo --compacto
+// writes it with --fraccion and --unidad, included by the tile's C file with its names changed
+// and every name of fijo's header taken back after, so that one translation unit may include
+// every tile's C file. Throws ErrorTerreno with fijo's refusal.
 TablaDeTesela TablaEntera(const Programas& programas, const std::string& carpeta,
                           const std::string& nombre, const Reticula& tesela, const Simbolos& s,
                           int fraccion, double unidad);

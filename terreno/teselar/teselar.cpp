@@ -189,7 +189,7 @@ void Teselar(const OpcionesTeselar& o) {
     std::vector<Problema> avisos;
     Mundo m;
     m.nombre = o.nombre;
-    m.clase = o.fijo ? ClaseDeTabla::fija : ClaseDeTabla::flotante;
+    m.clase = o.fijo ? ClaseDeTabla::compacta : ClaseDeTabla::flotante;
     m.fraccion = o.fraccion;
     m.unidad = o.unidad;
     const Reticula mundo = ImportarEntera(o.importar, &avisos);
@@ -216,7 +216,7 @@ void Teselar(const OpcionesTeselar& o) {
     if (SenalesDelMundo::Recibida()) Interrumpido(o.carpeta);
     carpeta.Colocar();
 
-    const std::string formato = o.fijo ? "tablas enteras de fijo (--fraccion " +
+    const std::string formato = o.fijo ? "tablas compactas de fijo (--fraccion " +
                                              std::to_string(o.fraccion) + ", --unidad " +
                                              Cifra(o.unidad) + ")"
                                        : "tablas aABCD de ruvek";

@@ -476,7 +476,7 @@ std::vector<std::string> FuentesDelJuego(const Carpeta& carpeta, bool fija, bool
             fuentes.push_back("mundo/" + t["fuente"].texto);
     }
     for (const char* c : {"teselas.c", fija ? "teselas_fija.c" : "teselas_flotante.c",
-                          fija ? "altura_suelo_fija.c" : "altura_suelo.c"})
+                          fija ? "altura_suelo_compacta.c" : "altura_suelo.c"})
         fuentes.push_back(kConsumidor + "/" + c);
     return fuentes;
 }
@@ -613,14 +613,15 @@ TEST(Teselar, AlturasEnLaConsola) {
         if (!fija) continue;
         const Resultado indefinidos = IndefinidosEnLaConsola(
             carpeta, {{"mundo/mundo.c", "mundo/f000c000.c", kConsumidor + "/teselas.c",
-                       kConsumidor + "/teselas_fija.c", kConsumidor + "/altura_suelo_fija.c"},
+                       kConsumidor + "/teselas_fija.c", kConsumidor + "/altura_suelo_compacta.c"},
                       ComaFlotante::sinFpu,
                       "-O2",
                       OpcionesDelJuego(true, 2)});
         ASSERT_EQ(indefinidos.estado, 0) << indefinidos.errores;
         EXPECT_EQ(indefinidos.salida, "\nmundo.o:\n\nf000c000.o:\n\nteselas.o:\n\n"
-                                      "teselas_fija.o:\n         U AlturaSueloFija\n"
-                                      "         U TeselaCargada\n\naltura_suelo_fija.o:\n");
+                                      "teselas_fija.o:\n         U AlturaSueloCompacta\n"
+                                      "         U TablaCompactaValida\n         U TeselaCargada\n"
+                                      "\naltura_suelo_compacta.o:\n");
     }
 }
 
