@@ -22,7 +22,6 @@
 
 #include "comun/consola_mips.h"
 #include "comun/ejecutar.h"
-#include "fijo/compacto.h"
 #include "malla_rejilla.h"
 #include "rechazos_fijo.h"
 
@@ -185,15 +184,15 @@ Resumen LeerResumen(const std::string& salida) {
     return r;
 }
 
-// ruvek-terreno fijo --compacto on the terrain into alturas.c and alturas.h; none where it
-// fails.
+// ruvek-terreno fijo --compacto on the terrain into alturas.c and alturas.h, and its block into
+// tabla.bin; none where it fails.
 std::optional<Resumen> GenerarTabla(const Carpeta& carpeta, const TerrenoDePrueba& t) {
     t.malla(carpeta);
-    const Resultado r =
-        EjecutarDelProyecto(carpeta, kTerreno,
-                            {"fijo", "--compacto", "m.ply", "-o", "alturas.c", "--fraccion",
-                             std::to_string(t.fraccion), "--unidad", Numero(t.unidad)});
-    if (r.estado != 0 || r.salida.rfind("escrito: alturas.c y alturas.h: ", 0) != 0) {
+    const Resultado r = EjecutarDelProyecto(
+        carpeta, kTerreno,
+        {"fijo", "--compacto", "m.ply", "-o", "alturas.c", "--bloque", "tabla.bin", "--fraccion",
+         std::to_string(t.fraccion), "--unidad", Numero(t.unidad)});
+    if (r.estado != 0 || r.salida.rfind("escrito: alturas.c, alturas.h y tabla.bin: ", 0) != 0) {
         ADD_FAILURE() << r.salida << r.errores;
         return std::nullopt;
     }
@@ -349,13 +348,6 @@ TEST(Compacto, AlturasDentroDeLaCota) {
     }
 }
 
-// The compact table as the API gives it for a tile, in a file: tabla.bin.
-void EscribirBloque(const Carpeta& carpeta, const TerrenoDePrueba& t) {
-    const TablaCompacta tabla =
-        TablaCompactaDe(RejillaDeLaMalla(carpeta.Ruta() + "/m.ply"), t.fraccion, t.unidad);
-    carpeta.Escribir("tabla.bin", BloqueDeLaTabla(tabla));
-}
-
 // The table and the compact consumer built for the console's CPU and run under qemu find the
 // host's heights bit for bit, from the linked table and from its block read from a file; their
 // objects, at every optimisation and with or without an FPU, call no routine at all (the
@@ -369,7 +361,6 @@ TEST(Compacto, EnLaCpuDeLaConsola) {
         SCOPED_TRACE(t.nombre);
         Carpeta carpeta;
         if (!GenerarTabla(carpeta, t)) continue;
-        EscribirBloque(carpeta, t);
         const Triangulos s(carpeta.Leer("m.ply").value_or(""));
         carpeta.Escribir("puntos.txt",
                          TextoDePuntos(PuntosDeMuestra(s, std::ldexp(t.unidad, t.fraccion), azar)));
@@ -435,7 +426,7 @@ void Sumar(std::string& bloque, std::size_t n, int32_t cuanto) {
     Poner(bloque, n, Campo(bloque, n) + uint32_t(cuanto));
 }
 
-// The block the API gives a tile is the C table's bytes as the host lays them out, and read from
+// The block fijo --bloque writes is the C table's bytes as the host lays them out, and read from
 // a file it finds the same heights; TablaCompactaValida takes it as it was, 16 and 32 bits, and
 // refuses it cut short, of another layout, or with a field or a height the query could not read
 // safely, a block altered for each kind of its checks.
@@ -449,7 +440,6 @@ TEST(Compacto, LaTablaEnUnBloque) {
         SCOPED_TRACE(t.nombre);
         Carpeta carpeta;
         if (!GenerarTabla(carpeta, t)) continue;
-        EscribirBloque(carpeta, t);
         carpeta.Escribir("volcado.c", "#include <stdio.h>\n#include \"alturas.h\"\n"
                                       "int main(void) {\n    fwrite(&alturasCompactas, 1, "
                                       "sizeof alturasCompactas, stdout);\n    return 0;\n}\n");
@@ -758,6 +748,24 @@ TEST(Compacto, Rechazos) {
          {"#salida", "m.ply.c", "#entrada", "m.ply.c"},
          "ruvek-terreno: la salida m.ply.c es el propio archivo de entrada\n",
          1,
+         {}},
+        {"bloque que es la entrada",
+         Malla(alta),
+         {"--bloque", "m.ply"},
+         "ruvek-terreno: la salida m.ply es el propio archivo de entrada\n",
+         1,
+         {}},
+        {"bloque que es la tabla",
+         Malla(alta),
+         {"--bloque", "./alturas.c"},
+         "ruvek-terreno: --bloque ./alturas.c es también alturas.c\n",
+         2,
+         {}},
+        {"bloque que es su cabecera",
+         Malla(alta),
+         {"--bloque", "alturas.h"},
+         "ruvek-terreno: --bloque alturas.h es también alturas.h\n",
+         2,
          {}},
         {"entrada que no existe",
          [](const Carpeta&) {},

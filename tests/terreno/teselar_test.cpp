@@ -466,14 +466,24 @@ std::string TextoDelCamino(const std::vector<std::pair<double, double>>& camino,
 }
 
 // The sources of a game of the world: the walk's program, the world's index, every tile's C file
-// where they are all linked in, and the consumers.
-std::vector<std::string> FuentesDelJuego(const Carpeta& carpeta, bool fija, bool enlazadas) {
+// where they are all linked in (or one file that includes them all, with enUna), and the
+// consumers.
+std::vector<std::string> FuentesDelJuego(const Carpeta& carpeta, bool fija, bool enlazadas,
+                                         bool enUna = false) {
     std::vector<std::string> fuentes = {kRecorrido, "mundo/mundo.c"};
     if (enlazadas) {
         fuentes.push_back("mundo/mundo_tablas.c");
         const ValorJson indice = LeerIndice(carpeta, "mundo/mundo.json");
+        std::string todas;
         for (const ValorJson& t : indice["teselas"].lista)
-            fuentes.push_back("mundo/" + t["fuente"].texto);
+            if (enUna)
+                todas += "#include \"" + t["fuente"].texto + "\"\n";
+            else
+                fuentes.push_back("mundo/" + t["fuente"].texto);
+        if (enUna) {
+            carpeta.Escribir("mundo/todas.c", todas);
+            fuentes.push_back("mundo/todas.c");
+        }
     }
     for (const char* c : {"teselas.c", fija ? "teselas_fija.c" : "teselas_flotante.c",
                           fija ? "altura_suelo_compacta.c" : "altura_suelo.c"})
@@ -525,16 +535,18 @@ std::string Alturas(const std::string& salida) {
 }
 
 struct Carga {
-    int huecos; // 0: every tile linked in
+    int huecos;         // 0: every tile linked in
+    bool enUna = false; // those tiles' C files included in one
 };
-const Carga kCargas[] = {{0}, {1}, {2}};
+const Carga kCargas[] = {{0}, {0, true}, {1}, {2}};
 
 } // namespace
 
 // The game's heights on the host along a walk across borders and corners, float and integer,
-// every tile linked in and read on demand into one or two slots: the source's surface within the
-// table's promise, the same heights whichever way the tiles are held, and as many files read as
-// an LRU cache of that many slots reads.
+// every tile linked in (each tile's C file on its own, or all in one translation unit) and read
+// on demand into one or two slots: the source's surface within the table's promise, the same
+// heights whichever way the tiles are held, and as many files read as an LRU cache of that many
+// slots reads.
 TEST(Teselar, AlturasEnElJuego) {
     if (!Hay("gcc")) GTEST_SKIP() << "gcc builds the game";
     {
@@ -564,16 +576,16 @@ TEST(Teselar, AlturasEnElJuego) {
         carpeta.Escribir("camino.txt", TextoDelCamino(camino, fija));
         std::string enlazadas;
         for (const Carga& c : kCargas) {
-            SCOPED_TRACE(c.huecos);
+            SCOPED_TRACE(std::to_string(c.huecos) + (c.enUna ? " en una" : ""));
             std::string orden = "gcc -std=c89 -pedantic -O2 " + OpcionesDelJuego(fija, c.huecos);
-            for (const std::string& f : FuentesDelJuego(carpeta, fija, c.huecos == 0))
+            for (const std::string& f : FuentesDelJuego(carpeta, fija, c.huecos == 0, c.enUna))
                 orden += " '" + f + "'";
             ASSERT_EQ(EnCarpeta(carpeta, orden + " -o juego && ./juego < camino.txt > alturas.txt"),
                       0);
             const std::string salida = carpeta.Leer("alturas.txt").value_or("");
             ASSERT_NO_FATAL_FAILURE(ComprobarAlturas(
                 salida, j, camino, c.huecos ? CargasEsperadas(camino, c.huecos) : 0));
-            if (c.huecos == 0) enlazadas = Alturas(salida);
+            if (c.huecos == 0 && !c.enUna) enlazadas = Alturas(salida);
             EXPECT_TRUE(Alturas(salida) == enlazadas) << "other heights than the linked tiles'";
         }
     }
@@ -631,68 +643,133 @@ namespace {
 // its tile.
 struct Estropeo {
     std::string nombre;
-    std::function<void(std::string& bloque, const std::string& otro)> danar; // otro: f000c001's
-    int error;                                                               // TESELA_...
+    // otro: f000c001's file; carpeta: the world's, for a table made again.
+    std::function<void(std::string& bloque, const std::string& otro, const Carpeta& carpeta)> danar;
+    int error; // TESELA_...
+    bool soloCompacta = false;
 };
 
 void PonerPalabra(std::string& b, std::size_t palabra, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[4 * palabra + std::size_t(i)] = char(v >> (8 * i));
 }
 
+// The file's huella made again for what it now holds, as a tool that wrote it would.
+void RehacerHuella(std::string& b) {
+    uint32_t huella = 0;
+    for (std::size_t i = 52; i + 4 <= b.size(); i += 4)
+        huella = (huella << 1 | huella >> 31) + Palabra(b, i);
+    PonerPalabra(b, 6, huella);
+}
+
 const Estropeo kEstropeos[] = {
-    {"cortado", [](std::string& b, const std::string&) { b.resize(b.size() - 4); }, 2},
-    {"vacio", [](std::string& b, const std::string&) { b.clear(); }, 2},
-    {"de otro formato", [](std::string& b, const std::string&) { b[0] = 'P'; }, 3},
-    {"otra version", [](std::string& b, const std::string&) { PonerPalabra(b, 1, 2); }, 4},
-    {"otra clase", [](std::string& b, const std::string&) { PonerPalabra(b, 2, 2); }, 5},
-    {"otra rejilla", [](std::string& b, const std::string&) { PonerPalabra(b, 4, 24); }, 6},
-    {"de otra tesela", [](std::string& b, const std::string& otro) { b = otro; }, 7},
-    {"otras alturas", [](std::string& b, const std::string&) { b[b.size() - 2] ^= 1; }, 8},
+    {"cortado", [](std::string& b, const std::string&, const Carpeta&) { b.resize(b.size() - 4); },
+     2},
+    {"vacio", [](std::string& b, const std::string&, const Carpeta&) { b.clear(); }, 2},
+    {"de otro formato", [](std::string& b, const std::string&, const Carpeta&) { b[0] = 'P'; }, 3},
+    {"otra version",
+     [](std::string& b, const std::string&, const Carpeta&) { PonerPalabra(b, 1, 2); }, 4},
+    {"otra clase",
+     [](std::string& b, const std::string&, const Carpeta&) { PonerPalabra(b, 2, 2); }, 5},
+    {"otra rejilla",
+     [](std::string& b, const std::string&, const Carpeta&) { PonerPalabra(b, 4, 24); }, 6},
+    {"de otra tesela", [](std::string& b, const std::string& otro, const Carpeta&) { b = otro; },
+     7},
+    {"otras alturas",
+     [](std::string& b, const std::string&, const Carpeta&) { b[b.size() - 2] ^= 1; }, 8},
+    // With a huella of its own, which the index is made to hold: the compact table's own checks.
+    {"tabla compacta que no se lee",
+     [](std::string& b, const std::string&, const Carpeta&) {
+         PonerPalabra(b, 13 + 16, Palabra(b, 4 * (13 + 16)) + 1); // the cell's potencia
+         RehacerHuella(b);
+     },
+     10, true},
+    {"tabla compacta de otro lado",
+     [](std::string& b, const std::string&, const Carpeta& carpeta) {
+         // The tile's own table made with twice the unit: one that reads safely, of the same
+         // size, but not of the index's grid.
+         ASSERT_EQ(EjecutarDelProyecto(carpeta, kTerreno,
+                                       {"fijo", "mundo/f000c000.ply", "-o", "doble.c", "--compacto",
+                                        "--unidad", "2", "--bloque", "doble.bin"})
+                       .estado,
+                   0);
+         const std::string doble = carpeta.Leer("doble.bin").value_or("");
+         ASSERT_EQ(doble.size(), b.size() - 52);
+         b.replace(52, doble.size(), doble);
+         RehacerHuella(b);
+     },
+     10, true},
 };
+
+// The index's huella of tile f000c000 in the world's mundo.c, as the damaged file has it: the
+// entry's third value, after its file and its bytes.
+void PonerHuellaEnElIndice(const Carpeta& carpeta, const std::string& bloque) {
+    std::string c = carpeta.Leer("mundo/mundo.c").value_or("");
+    const std::size_t entrada = c.find("{\"f000c000.bin\", ");
+    ASSERT_NE(entrada, std::string::npos);
+    const std::size_t empieza = c.find("L, ", entrada) + 3, acaba = c.find("UL", empieza);
+    ASSERT_NE(acaba, std::string::npos);
+    c.replace(empieza, acaba - empieza, std::to_string(Palabra(bloque, 24)));
+    carpeta.Escribir("mundo/mundo.c", c);
+}
 
 } // namespace
 
-// A damaged tile file is refused, with its reason, by the checks of its header and its huella:
-// no height in its tile, the others' heights as before.
+// A damaged tile file is refused, with its reason, by the checks of its header, its huella and,
+// in an integer world, its compact table's own: no height in its tile, the others' heights as
+// before.
 TEST(Teselar, ArchivoDeTeselaEstropeado) {
     if (!Hay("gcc")) GTEST_SKIP() << "gcc builds the game";
-    Carpeta carpeta;
-    // 16 x 10 cells in tiles of 8: tiles 0 and 1 of the same cells, side by side.
-    const Mapa m = MapaDe(17, 11);
-    EscribirPgm(carpeta, "mapa.pgm", m.ancho, m.alto, 60000, m.muestras);
-    ASSERT_EQ(EjecutarDelProyecto(carpeta, kTerreno,
-                                  {"teselar", "mapa.pgm", "-o", "mundo", "--celdas-por-tesela", "8",
-                                   "--lado", "10", "--altura", "600"})
-                  .estado,
-              0);
-    std::string orden = "gcc -std=c89 -pedantic " + OpcionesDelJuego(false, 1);
-    for (const std::string& f : FuentesDelJuego(carpeta, false, false)) orden += " '" + f + "'";
-    ASSERT_EQ(EnCarpeta(carpeta, orden + " -o juego"), 0);
-    // A point of tile 0, one of tile 1, and tile 0's again.
-    carpeta.Escribir("puntos.txt", "20 -20\n100 -20\n20 -20\n");
-    ASSERT_EQ(EnCarpeta(carpeta, "./juego < puntos.txt > sanas.txt"), 0);
-    const std::string sanas = carpeta.Leer("sanas.txt").value_or("");
-    const std::string sano = carpeta.Leer("mundo/f000c000.bin").value_or("");
-    const std::string otro = carpeta.Leer("mundo/f000c001.bin").value_or("");
-    ASSERT_EQ(sano.size(), otro.size());
-    std::istringstream alturas(sanas);
-    std::string primera, segunda;
-    ASSERT_TRUE(std::getline(alturas, primera) && std::getline(alturas, segunda));
-    EXPECT_EQ(sanas, primera + "\n" + segunda + "\n" + primera + "\ncargas 3\n");
-    for (const Estropeo& e : kEstropeos) {
-        SCOPED_TRACE(e.nombre);
-        std::string bloque = sano;
-        e.danar(bloque, otro);
-        carpeta.Escribir("mundo/f000c000.bin", bloque);
+    for (const bool fija : {false, true}) {
+        SCOPED_TRACE(fija ? "fija" : "flotante");
+        Carpeta carpeta;
+        // 16 x 10 cells in tiles of 8: tiles 0 and 1 of the same cells, side by side.
+        const Mapa m = MapaDe(17, 11);
+        EscribirPgm(carpeta, "mapa.pgm", m.ancho, m.alto, 60000, m.muestras);
+        std::vector<std::string> argumentos = {
+            "teselar", "mapa.pgm", "-o", "mundo",    "--celdas-por-tesela",
+            "8",       "--lado",   "10", "--altura", "600"};
+        if (fija) argumentos.push_back("--fijo");
+        ASSERT_EQ(EjecutarDelProyecto(carpeta, kTerreno, argumentos).estado, 0);
+        std::string orden = "gcc -std=c89 -pedantic " + OpcionesDelJuego(fija, 1);
+        for (const std::string& f : FuentesDelJuego(carpeta, fija, false)) orden += " '" + f + "'";
+        ASSERT_EQ(EnCarpeta(carpeta, orden + " -o juego"), 0);
+        // A point of tile 0, one of tile 1, and tile 0's again.
+        carpeta.Escribir("puntos.txt", fija ? "81920 -81920\n409600 -81920\n81920 -81920\n"
+                                            : "20 -20\n100 -20\n20 -20\n");
+        ASSERT_EQ(EnCarpeta(carpeta, "./juego < puntos.txt > sanas.txt"), 0);
+        const std::string sanas = carpeta.Leer("sanas.txt").value_or("");
+        const std::string sano = carpeta.Leer("mundo/f000c000.bin").value_or("");
+        const std::string otro = carpeta.Leer("mundo/f000c001.bin").value_or("");
+        const std::string indice = carpeta.Leer("mundo/mundo.c").value_or("");
+        ASSERT_EQ(sano.size(), otro.size());
+        std::istringstream alturas(sanas);
+        std::string primera, segunda;
+        ASSERT_TRUE(std::getline(alturas, primera) && std::getline(alturas, segunda));
+        EXPECT_EQ(sanas, primera + "\n" + segunda + "\n" + primera + "\ncargas 3\n");
+        EXPECT_EQ(primera.find("none"), std::string::npos);
+        for (const Estropeo& e : kEstropeos) {
+            if (e.soloCompacta && !fija) continue;
+            SCOPED_TRACE(e.nombre);
+            std::string bloque = sano;
+            ASSERT_NO_FATAL_FAILURE(e.danar(bloque, otro, carpeta));
+            carpeta.Escribir("mundo/f000c000.bin", bloque);
+            std::string juego = "./juego";
+            if (e.soloCompacta) {
+                ASSERT_NO_FATAL_FAILURE(PonerHuellaEnElIndice(carpeta, bloque));
+                ASSERT_EQ(EnCarpeta(carpeta, orden + " -o rehecho"), 0);
+                carpeta.Escribir("mundo/mundo.c", indice);
+                juego = "./rehecho";
+            }
+            ASSERT_EQ(EnCarpeta(carpeta, juego + " < puntos.txt > alturas.txt"), 0);
+            const std::string none = "none " + std::to_string(e.error) + "\n";
+            EXPECT_EQ(carpeta.Leer("alturas.txt").value_or(""),
+                      none + segunda + "\n" + none + "cargas 3\n");
+        }
+        std::filesystem::remove(carpeta.Ruta() + "/mundo/f000c000.bin");
         ASSERT_EQ(EnCarpeta(carpeta, "./juego < puntos.txt > alturas.txt"), 0);
-        const std::string none = "none " + std::to_string(e.error) + "\n";
         EXPECT_EQ(carpeta.Leer("alturas.txt").value_or(""),
-                  none + segunda + "\n" + none + "cargas 3\n");
+                  "none 2\n" + segunda + "\nnone 2\ncargas 3\n");
     }
-    std::filesystem::remove(carpeta.Ruta() + "/mundo/f000c000.bin");
-    ASSERT_EQ(EnCarpeta(carpeta, "./juego < puntos.txt > alturas.txt"), 0);
-    EXPECT_EQ(carpeta.Leer("alturas.txt").value_or(""),
-              "none 2\n" + segunda + "\nnone 2\ncargas 3\n");
 }
 
 namespace {
