@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -985,4 +986,134 @@ TEST(Teselar, RevisarYVistaDelMundo) {
     EXPECT_EQ(r.estado, 2);
     EXPECT_EQ(r.errores, "ruvek-terreno: -x no va con el mundo de teselas mundo: cada tesela lleva "
                          "el de sus celdas\n");
+}
+
+namespace {
+
+// A one arc-second SRTM tile at 45 N, 6 E, as the format has it: 3601 x 3601 big-endian 16-bit
+// heights, rows from the north, the first sample's centre on the tile's corner. The relief of
+// the import benchmark's tile.
+constexpr int kHoja = 3601;
+
+std::vector<float> AlturasDeLaHoja() {
+    std::vector<float> h;
+    h.reserve(std::size_t(kHoja) * kHoja);
+    for (int k = 0; k < kHoja; ++k)
+        for (int i = 0; i < kHoja; ++i)
+            h.push_back(float(int16_t(1500 + 900 * std::sin(i * 0.004) * std::cos(k * 0.005) +
+                                      40 * std::sin(i * 0.1))));
+    return h;
+}
+
+void EscribirHoja(const Carpeta& carpeta, const std::vector<float>& h) {
+    std::string bytes;
+    bytes.reserve(2 * h.size());
+    for (float v : h) {
+        const uint16_t u = uint16_t(int16_t(v));
+        bytes += char(u >> 8);
+        bytes += char(u & 0xFF);
+    }
+    carpeta.Escribir("N45E006.hgt", bytes);
+}
+
+// Lattice points of the world, many on tiles' borders and corners, and its four corners.
+std::vector<std::pair<int, int>> PuntosDeLaHoja(int cx, int cz, int n) {
+    std::mt19937 azar(3);
+    auto hasta = [&](int m) { return std::uniform_int_distribution<int>(0, m)(azar); };
+    std::vector<std::pair<int, int>> p;
+    for (int v = 0; v < 150; ++v) p.push_back({hasta(cx), hasta(cz)});
+    for (int v = 0; v < 100; ++v) p.push_back({n * (1 + hasta(cx / n - 1)), hasta(cz)});
+    for (int v = 0; v < 100; ++v) p.push_back({hasta(cx), n * (1 + hasta(cz / n - 1))});
+    for (int v = 0; v < 46; ++v)
+        p.push_back({n * (1 + hasta(cx / n - 1)), n * (1 + hasta(cz / n - 1))});
+    for (auto esquina : {std::pair{0, 0}, {cx, 0}, {0, cz}, {cx, cz}}) p.push_back(esquina);
+    return p;
+}
+
+} // namespace
+
+// The whole tile at its full resolution, end to end: imported at every cell, cut into integer
+// tiles of compact tables, every tile and border right by revisar, and the game's heights at
+// 400 lattice points, tiles read on demand into four slots, within the compact table's bound of
+// the source's own surface; under qemu, the console's heights the host's. Its 2 GB of tiles and
+// a minute of 2 cores keep it out of the ordinary run: the test hoja_srtm_entera runs it.
+TEST(TeselarHoja, SrtmEnteraDeExtremoAExtremo) {
+    if (!Hay("gcc")) GTEST_SKIP() << "gcc builds the game";
+    Carpeta carpeta;
+    const std::vector<float> h = AlturasDeLaHoja();
+    EscribirHoja(carpeta, h);
+    const Resultado teselar = EjecutarDelProyecto(
+        carpeta, kTerreno,
+        {"teselar", "N45E006.hgt", "-o", "mundo", "--fijo", "--fraccion", "8", "--lado", "26"});
+    ASSERT_EQ(teselar.estado, 0) << teselar.errores;
+    const ValorJson indice = LeerIndice(carpeta, "mundo/mundo.json");
+    const int cx = int(indice["rejilla"]["celdasX"].numero),
+              cz = int(indice["rejilla"]["celdasZ"].numero);
+    EXPECT_EQ(indice["teselas"].lista.size(),
+              std::size_t((cx + 157) / 158) * std::size_t((cz + 157) / 158));
+    EXPECT_GT(indice["teselas"].lista.size(), 500u);
+    EXPECT_EQ(indice["clase"].texto, "compacta");
+
+    const Resultado revision = EjecutarDelProyecto(carpeta, kTerreno, {"revisar", "mundo"});
+    EXPECT_EQ(revision.estado, 0) << revision.salida;
+    EXPECT_NE(revision.salida.find("veredicto: CORRECTO"), std::string::npos) << revision.salida;
+
+    // The source's surface where the world's lattice points fall: the raster's cells of a second
+    // of arc in metres at its middle latitude (45.5), as the import converts them, and every
+    // coordinate and height scaled by --lado 26 over the side of the unscaled lattice, whose
+    // rows span the samples from the first centre to the last.
+    const double paso = 1.0 / (kHoja - 1);
+    const double dx = paso * 111320.0 * std::cos(45.5 * std::numbers::pi / 180),
+                 dz = paso * 111320.0;
+    const double escala = 26 / ((kHoja - 1) * dz / cz);
+    const double origenX = indice["rejilla"]["origen"]["x"].numero,
+                 origenZ = indice["rejilla"]["origen"]["z"].numero;
+    const ValorJson& fijo = indice["fijo"];
+    const long long fx = llround(fijo["origenX"].numero), fz = llround(fijo["origenZ"].numero),
+                    fl = llround(fijo["lado"].numero);
+    const auto puntos = PuntosDeLaHoja(cx, cz, 158);
+    std::string camino;
+    std::vector<double> esperadas;
+    for (auto [i, k] : puntos) {
+        camino += std::to_string(fx + i * fl) + " " + std::to_string(fz - k * fl) + "\n";
+        esperadas.push_back(escala * SuperficieDelRaster(h, kHoja, kHoja, dx, dz,
+                                                         (origenX + 26.0 * i) / escala,
+                                                         (origenZ - 26.0 * k) / escala));
+    }
+    carpeta.Escribir("camino.txt", camino);
+    const std::string opciones = "-O2 -std=c89 -Wno-missing-braces -I'" + kConsumidor +
+                                 "' -Imundo -DFIJA -DHUECOS=4 -DCARPETA='\"mundo/\"'";
+    std::vector<std::string> fuentes = {kRecorrido, "mundo/mundo.c"};
+    for (const char* c : {"teselas.c", "teselas_fija.c", "altura_suelo_compacta.c"})
+        fuentes.push_back(kConsumidor + "/" + c);
+    std::string orden = "gcc " + opciones;
+    for (const std::string& f : fuentes) orden += " '" + f + "'";
+    ASSERT_EQ(EnCarpeta(carpeta, orden + " -o juego && ./juego < camino.txt > alturas.txt"), 0);
+    const std::string salida = carpeta.Leer("alturas.txt").value_or("");
+    std::istringstream lineas(salida);
+    // The compact table's bound for cells of 26 with 8 fraction bits, and the mesh's heights,
+    // near 2400, in floats.
+    const double cota = (1 + 26 / 2.0) / 256 + 2.5e-4;
+    double peor = 0;
+    int mal = 0;
+    for (std::size_t p = 0; p < puntos.size(); ++p) {
+        std::string linea;
+        ASSERT_TRUE(std::getline(lineas, linea));
+        ASSERT_EQ(linea.find("none"), std::string::npos) << puntos[p].first << ", " << linea;
+        const double error = std::fabs(std::stod(linea) / 256 - esperadas[p]);
+        peor = std::max(peor, error);
+        if (error > cota && ++mal <= 5)
+            ADD_FAILURE() << "point " << puntos[p].first << ", " << puntos[p].second << ": "
+                          << std::stod(linea) / 256 << " against the source's " << esperadas[p];
+    }
+    std::printf("%zu tiles, %zu points, largest error %.5f, bound %.5f\n",
+                indice["teselas"].lista.size(), puntos.size(), peor, cota);
+
+    if (const std::string falta = FaltaParaLaConsola(); !falta.empty()) GTEST_SKIP() << falta;
+    const Resultado obra =
+        CompilarParaLaConsola(carpeta, {fuentes, ComaFlotante::conFpu, "-O2", opciones}, "consola");
+    ASSERT_EQ(obra.estado, 0) << obra.errores;
+    const Resultado corrida = EjecutarEnLaConsola(carpeta, "consola", "camino.txt");
+    ASSERT_EQ(corrida.estado, 0) << corrida.errores;
+    EXPECT_TRUE(corrida.salida == salida) << "the console's heights differ from the host's";
 }
