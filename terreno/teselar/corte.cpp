@@ -37,7 +37,7 @@ Reticula Tesela(const Reticula& mundo, const Particion& p, int fila, int columna
     Reticula t;
     t.celdasX = p.CeldasX(columna);
     t.celdasZ = p.CeldasZ(fila);
-    PonerLado(t, LadoDe(mundo));
+    t.ladoCelda = mundo.ladoCelda;
     t.alturas.reserve(std::size_t(t.Columnas()) * (t.celdasZ + 1));
     const int i0 = columna * p.celdasPorTesela, k0 = fila * p.celdasPorTesela;
     for (int k = 0; k <= t.celdasZ; ++k)

@@ -6,14 +6,6 @@
 
 #include "comun/reticula.h"
 
-// The side of a frame's cells: the one place these files name the field.
-inline double LadoDe(const Marco& m) {
-    return m.ladoCelda;
-}
-inline void PonerLado(Marco& m, double lado) {
-    m.ladoCelda = lado;
-}
-
 // The most cells a side a square tile may have: the largest square grid the tables hold.
 int MayorTesela();
 

@@ -60,7 +60,7 @@ std::size_t MayorTeselaEscrita(const Mundo& m) {
 MarcoFijo MarcoFijoDe(const Mundo& m) {
     const double escala = std::ldexp(m.unidad, m.fraccion);
     return {std::llround(m.marco.origenX * escala), std::llround(m.marco.origenZ * escala),
-            std::llround(LadoDe(m.marco) * escala)};
+            std::llround(m.marco.ladoCelda * escala)};
 }
 
 std::string CabeceraDelIndice(const Mundo& m) {
@@ -129,7 +129,7 @@ std::string FuenteDelIndice(const Mundo& m) {
          "_CELDAS_POR_TESELA,\n    " + M + "_CELDAS_X, " + M + "_CELDAS_Z,\n    " +
          FlotanteEnC(float(m.marco.origenX * unidad)) + ", " +
          FlotanteEnC(float(m.marco.origenZ * unidad)) + ", " +
-         FlotanteEnC(float(LadoDe(m.marco) * unidad)) + ", /* origenX, origenZ, lado */\n    " +
+         FlotanteEnC(float(m.marco.ladoCelda * unidad)) + ", /* origenX, origenZ, lado */\n    " +
          std::to_string(fija ? m.fraccion : 0) + "};\n";
     return c;
 }
@@ -161,7 +161,8 @@ std::string MiembrosJson(const Mundo& m) {
     j += "  \"fraccion\": " + (fija ? std::to_string(m.fraccion) : "null") +
          ", \"unidad\": " + (fija ? JsonNumero(m.unidad) : "null") + ",\n";
     j += "  \"rejilla\": {\"celdasX\": " + std::to_string(p.celdasX) +
-         ", \"celdasZ\": " + std::to_string(p.celdasZ) + ", \"lado\": " + Exacto(LadoDe(m.marco)) +
+         ", \"celdasZ\": " + std::to_string(p.celdasZ) +
+         ", \"lado\": " + Exacto(m.marco.ladoCelda) +
          ", \"origen\": {\"x\": " + Exacto(m.marco.origenX) +
          ", \"z\": " + Exacto(m.marco.origenZ) + "}},\n";
     if (fija) {

@@ -67,11 +67,11 @@ void ComprobarCorte(RevisionDelMundo& m) {
         const int z = std::min(m.celdasPorTesela, m.celdasZ - t.fila * m.celdasPorTesela);
         const double tolerancia = kToleranciaReticula * m.lado;
         if (r.marco.celdasX != x || r.marco.celdasZ != z ||
-            std::fabs(LadoDe(r.marco) - m.lado) > 1e-6 * m.lado ||
+            std::fabs(r.marco.ladoCelda - m.lado) > 1e-6 * m.lado ||
             std::fabs(r.marco.origenX) > tolerancia || std::fabs(r.marco.origenZ) > tolerancia)
             m.problemas.push_back(
                 "la tesela " + t.nombre + " es de " + std::to_string(r.marco.celdasX) + " x " +
-                std::to_string(r.marco.celdasZ) + " celdas de lado " + Cifra(LadoDe(r.marco)) +
+                std::to_string(r.marco.celdasZ) + " celdas de lado " + Cifra(r.marco.ladoCelda) +
                 " desde (" + Cifra(r.marco.origenX) + ", " + Cifra(r.marco.origenZ) +
                 "), y el corte le da " + std::to_string(x) + " x " + std::to_string(z) +
                 " de lado " + Cifra(m.lado) + " desde (0, 0)");
@@ -112,7 +112,7 @@ const TeselaRevisada& En(const RevisionDelMundo& m, int fila, int columna) {
 // The cells of the tiles along the first row and column, where the cut shows the world's size.
 void Dimensiones(RevisionDelMundo& m) {
     const Revision& primera = m.teselas.front().revision;
-    m.lado = primera.hayMarco ? LadoDe(primera.marco) : 0;
+    m.lado = primera.hayMarco ? primera.marco.ladoCelda : 0;
     const int x = primera.hayMarco ? primera.marco.celdasX : 0;
     const int z = primera.hayMarco ? primera.marco.celdasZ : 0;
     m.celdasPorTesela = m.teselasX > 1 ? x : m.teselasZ > 1 ? z : std::max(x, z);
@@ -159,7 +159,7 @@ Revision ComoUnaMalla(const RevisionDelMundo& m, int paso) {
     w.hayMarco = true;
     w.marco.celdasX = std::max(1, m.celdasX / paso);
     w.marco.celdasZ = std::max(1, m.celdasZ / paso);
-    PonerLado(w.marco, m.lado * paso);
+    w.marco.ladoCelda = m.lado * paso;
     const std::size_t celdas = std::size_t(w.marco.celdasX) * w.marco.celdasZ;
     w.celdaMala.assign(celdas, 0);
     w.diferencia.assign(celdas, 0);

@@ -112,7 +112,7 @@ TablaDeTesela TablaFlotante(const Programas& programas, const std::string& carpe
                            " celdas");
     TablaDeTesela t;
     // RejillaSuelo: its origin at (0, 0), the side, the cells.
-    t.rejilla = Flotantes({0.0f, 0.0f, float(LadoDe(tesela))}) +
+    t.rejilla = Flotantes({0.0f, 0.0f, float(tesela.ladoCelda)}) +
                 Palabras({uint32_t(tesela.celdasX), uint32_t(tesela.celdasZ)});
     t.tabla = Flotantes(filas);
     t.fuente = "/* " + nombre +
@@ -120,7 +120,7 @@ TablaDeTesela TablaFlotante(const Programas& programas, const std::string& carpe
                " * escribio en " + salida + " con un nombre propio, y su rejilla. */\n" +
                "#include \"" + s.cabecera + "\"\n\n#define aABCD " + s.tabla + "\n#include \"" +
                salida + "\"\n#undef aABCD\n\nconst RejillaSuelo " + s.rejilla + " = {0.0f, 0.0f, " +
-               FlotanteEnC(float(LadoDe(tesela))) + ", " + std::to_string(tesela.celdasX) + ", " +
+               FlotanteEnC(float(tesela.ladoCelda)) + ", " + std::to_string(tesela.celdasX) + ", " +
                std::to_string(tesela.celdasZ) + "};\n";
     return t;
 }

@@ -36,7 +36,7 @@ struct Fallo {
 // proposes it: the smallest whole side that works, as the option gives it for this source.
 Problema LadoQueHaceFalta(const OpcionesTeselar& o, const Reticula& tesela,
                           const std::string& nombre) {
-    const double lado = LadoDe(tesela);
+    const double lado = tesela.ladoCelda;
     std::string texto = "la tesela " + nombre + ": las celdas de lado " + Cifra(lado) +
                         " son demasiado pequeñas para los centroides enteros de ruvek";
     const int funciona = LadoNuevoQueOrdena(tesela);
@@ -52,10 +52,10 @@ Problema LadoQueHaceFalta(const OpcionesTeselar& o, const Reticula& tesela,
 // the table's grid.
 void ComprobarMundoFijo(const OpcionesTeselar& o, const Mundo& m) {
     const double escala = std::ldexp(o.unidad, o.fraccion);
-    const double lado = LadoDe(m.marco) * escala;
+    const double lado = m.marco.ladoCelda * escala;
     if (std::fabs(lado - std::nearbyint(lado)) > 1.0 / 16 || std::nearbyint(lado) < 1) {
-        const std::string entero = Cifra(std::max(1.0, std::round(LadoDe(m.marco))));
-        throw ErrorTerreno(Problema{"el lado de celda " + Cifra(LadoDe(m.marco)) +
+        const std::string entero = Cifra(std::max(1.0, std::round(m.marco.ladoCelda)));
+        throw ErrorTerreno(Problema{"el lado de celda " + Cifra(m.marco.ladoCelda) +
                                         " no cae en la rejilla de la tabla entera (múltiplos de "
                                         "2^-" +
                                         std::to_string(o.fraccion) +
@@ -63,8 +63,8 @@ void ComprobarMundoFijo(const OpcionesTeselar& o, const Mundo& m) {
                                     {{"--lado", entero, {}}}});
     }
     const Marco& g = m.marco;
-    for (double v : {g.X(0), g.X(g.celdasX), g.Z(0), g.Z(g.celdasZ), g.celdasX * LadoDe(g),
-                     g.celdasZ * LadoDe(g)})
+    for (double v : {g.X(0), g.X(g.celdasX), g.Z(0), g.Z(g.celdasZ), g.celdasX * g.ladoCelda,
+                     g.celdasZ * g.ladoCelda})
         if (!(std::fabs(v * escala) <= 2147483647.0)) {
             int fraccion = o.fraccion;
             while (fraccion > 0 && !(std::fabs(v * std::ldexp(o.unidad, fraccion)) <= 2147483647.0))
@@ -161,7 +161,7 @@ std::string Resumen(const OpcionesTeselar& o, const Mundo& m, const std::string&
     const Marco& g = m.marco;
     std::string texto = "fuente: " + o.importar.entrada + "\n";
     texto += "rejilla: " + std::to_string(g.celdasX) + " x " + std::to_string(g.celdasZ) +
-             " celdas de lado " + Cifra(LadoDe(g)) + ", origen X = " + Cifra(g.origenX) +
+             " celdas de lado " + Cifra(g.ladoCelda) + ", origen X = " + Cifra(g.origenX) +
              ", Z = " + Cifra(g.origenZ) + "\n";
     texto += "teselas: " + std::to_string(p.teselasX) + " x " + std::to_string(p.teselasZ) +
              " de hasta " + std::to_string(p.celdasPorTesela) + " x " +
