@@ -2,7 +2,9 @@
 #
 #   cmake -DPASO=malla -DFUENTE=SOURCE -DCARPETA=DIR [-DX=N] -P ruvek_paso.cmake [-- IMPORTAR_OPTIONS...]
 #   cmake -DPASO=revisar -DCARPETA=DIR [-DFUENTE=SOURCE] -P ruvek_paso.cmake
-#   cmake -DPASO=tabla -DCARPETA=DIR -DNOMBRE=NAME [-DFIJO=ON [-DFRACCION=F] [-DUNIDAD=U]] -P ruvek_paso.cmake
+#   cmake -DPASO=tabla -DCARPETA=DIR -DNOMBRE=NAME [-DFIJO=ON [-DCOMPACTO=ON] [-DFRACCION=F] [-DUNIDAD=U]] -P ruvek_paso.cmake
+#   cmake -DPASO=teselas -DFUENTE=SOURCE -DCARPETA=DIR -DNOMBRE=NAME [-DFIJO=ON [-DFRACCION=F] [-DUNIDAD=U]]
+#         -P ruvek_paso.cmake [-- TESELAR_OPTIONS...]
 #
 # malla: DIR/malla.ply, the mesh text (SOURCE itself when it is one, else what ruvek-terreno
 #   importar makes of it), and DIR/lado.txt, the -x ruvek needs: importar's JSON says it, or X
@@ -10,7 +12,11 @@
 # revisar: DIR/revisado.json, revisar's JSON, written only when its verdict is CORRECTO; else
 #   revisar's report and a failure, which stops the build (SOURCE only names the terrain there).
 # tabla: DIR/NAME.c and DIR/NAME.h: ruvek's aABCD and a header with its grid, or with FIJO the
-#   integer table and header of ruvek-terreno fijo.
+#   integer table and header of ruvek-terreno fijo, with COMPACTO its compact table (fijo
+#   --compacto, which takes no -x: it does not follow ruvek's walk).
+# teselas: DIR/mundo, the world ruvek-terreno teselar writes from SOURCE (NAME.h, NAME.c,
+#   NAME_tablas.c, NAME.json and every tile's files), and DIR/NAME_teselas.c, which includes
+#   every tile's C file: its name is known before the run, the tiles' only after it.
 #
 # The programs are RUVEK and RUVEK_TERRENO when given, else those installed beside this file,
 # else the PATH's. Each step removes its outputs first, so that a failed one leaves none behind
@@ -183,7 +189,10 @@ elseif("${PASO}" STREQUAL "tabla")
   leer_lado()
   if(FIJO)
     set(con_x "")
-    if(NOT x STREQUAL "")
+    if(COMPACTO)
+      # The compact table holds the lattice itself, whatever side ruvek's walk would take.
+      set(con_x --compacto)
+    elseif(NOT x STREQUAL "")
       set(con_x -x "${x}")
     endif()
     set(mas "")
@@ -272,6 +281,68 @@ extern float aABCD[][4];
   file(RENAME "${temporal}" "${tabla}")
   message(STATUS "ruvek: ${tabla}: ${celdasX} x ${celdasZ} cells, aABCD of ${filas} rows")
 
+elseif("${PASO}" STREQUAL "teselas")
+  if(NOT "${NOMBRE}" MATCHES "^[a-z_][a-z0-9_]*$")
+    fallar("NOMBRE of a world must be a C name in lower case (it is '${NOMBRE}')")
+  endif()
+  set(mundo "${CARPETA}/mundo")
+  set(todas "${CARPETA}/${NOMBRE}_teselas.c")
+  # teselar replaces a world of its own whole, but a failed run leaves the old one as it was:
+  # gone first, so that the build never goes on with a stale world.
+  file(REMOVE "${todas}" "${CARPETA}/teselar.json")
+  file(REMOVE_RECURSE "${mundo}")
+  if(NOT FUENTE)
+    fallar("no FUENTE given")
+  endif()
+  get_filename_component(FUENTE "${FUENTE}" ABSOLUTE)
+  if(NOT EXISTS "${FUENTE}" OR IS_DIRECTORY "${FUENTE}")
+    fallar("the terrain ${FUENTE} is not there")
+  endif()
+  set(mas "")
+  if(FIJO)
+    list(APPEND mas --fijo)
+    if(NOT "${FRACCION}" STREQUAL "")
+      list(APPEND mas --fraccion "${FRACCION}")
+    endif()
+    if(NOT "${UNIDAD}" STREQUAL "")
+      list(APPEND mas --unidad "${UNIDAD}")
+    endif()
+  endif()
+  programa(RUVEK_TERRENO ruvek-terreno)
+  programa(RUVEK ruvek)
+  execute_process(COMMAND "${RUVEK_TERRENO}" teselar "${FUENTE}" -o mundo --nombre "${NOMBRE}"
+                          --ruvek "${RUVEK}" --json ${mas} ${opciones}
+                  WORKING_DIRECTORY "${CARPETA}" INPUT_FILE "${nulo}"
+                  RESULT_VARIABLE estado OUTPUT_VARIABLE json ERROR_VARIABLE errores)
+  # Its refusal and warnings in prose on standard error, as importar's.
+  string(STRIP "${errores}" errores)
+  if(NOT errores STREQUAL "")
+    message(NOTICE "${errores}")
+  endif()
+  string(JSON escrito ERROR_VARIABLE sin_json GET "${json}" estado)
+  if(NOT estado EQUAL 0 OR sin_json OR NOT escrito STREQUAL "escrito")
+    file(REMOVE_RECURSE "${mundo}")
+    fallar("ruvek-terreno teselar did not cut ${FUENTE} into tiles (exit status ${estado})")
+  endif()
+  file(WRITE "${CARPETA}/teselar.json" "${json}")
+  string(JSON n LENGTH "${json}" teselas)
+  math(EXPR ultima "${n} - 1")
+  set(texto "/* Todas las teselas del mundo ${NOMBRE} (ruvek-terreno teselar) en una unidad de \
+traduccion, para un\n * juego que las enlaza todas: su numero solo se sabe tras teselar. */\n")
+  foreach(i RANGE ${ultima})
+    string(JSON fuente_c GET "${json}" teselas ${i} fuente)
+    string(APPEND texto "#include \"mundo/${fuente_c}\"\n")
+  endforeach()
+  file(WRITE "${todas}.tmp" "${texto}")
+  file(RENAME "${todas}.tmp" "${todas}")
+  string(JSON teselas_x GET "${json}" teselasX)
+  string(JSON teselas_z GET "${json}" teselasZ)
+  string(JSON celdas_x GET "${json}" rejilla celdasX)
+  string(JSON celdas_z GET "${json}" rejilla celdasZ)
+  string(JSON clase GET "${json}" clase)
+  message(STATUS "ruvek: ${FUENTE}: ${celdas_x} x ${celdas_z} cells in ${teselas_x} x "
+                 "${teselas_z} tiles, ${clase}")
+
 else()
-  fallar("PASO must be malla, revisar or tabla (it is '${PASO}')")
+  fallar("PASO must be malla, revisar, tabla or teselas (it is '${PASO}')")
 endif()

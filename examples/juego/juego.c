@@ -12,7 +12,24 @@ int main(int argc, char** argv) {
     }
     x = atof(argv[1]);
     z = atof(argv[2]);
-#ifdef JUEGO_FIJO
+#if defined(JUEGO_COMPACTO)
+    {
+        /* World units times 2^F here too; the block is checked once, before any query. */
+        const double uno = (double)(1L << ALTURAS_COMPACTAS_FRACCION);
+        long y;
+        if (!TablaCompactaValida(&alturasCompactas.cabecera, sizeof alturasCompactas)) {
+            puts("tabla compacta no valida");
+            return 1;
+        }
+        if (!AlturaSueloCompacta(&alturasCompactas.cabecera, (long)(x * uno), (long)(z * uno),
+                                 &y)) {
+            puts("sin suelo");
+            return 1;
+        }
+        printf("altura %.4f (compacta, %d x %d celdas)\n", (double)y / uno,
+               ALTURAS_COMPACTAS_CELDAS_X, ALTURAS_COMPACTAS_CELDAS_Z);
+    }
+#elif defined(JUEGO_FIJO)
     {
         /* World units times 2^F in the integer table. */
         const double uno = (double)(1L << ALTURAS_FIJAS_FRACCION);

@@ -2,7 +2,8 @@
 # extension: a displaced grid exported in one operator call has the heights Blender gives it in
 # the game's file (the example consumer compiled and asked), with or without the default cube
 # beside it; a cell split the other way is reported and its faces are the ones selected; import
-# errors and missing programs are Blender errors in one line.
+# errors and missing programs are Blender errors in one line. The same grid exported as a world
+# of tiles has Blender's heights in every tile, and teselar's refusals are the export's.
 import ast
 import json
 import math
@@ -529,7 +530,8 @@ def prueba_deshacer():
 
 def prueba_enteros():
     """With Alturas en enteros, the fixed-point heights beside the game's file, byte for byte
-    what ruvek-terreno fijo writes from the same mesh."""
+    what ruvek-terreno fijo writes from the same mesh; with Tabla compacta too, what fijo
+    --compacto writes, which takes no -x."""
     escena_vacia(False)
     # Cells of 1 from the origin: the fixed-point table's grid holds its corners exactly.
     bpy.ops.mesh.primitive_grid_add(x_subdivisions=6, y_subdivisions=6, size=6,
@@ -538,21 +540,27 @@ def prueba_enteros():
     desplazar = objeto.modifiers.new("Displace", 'DISPLACE')
     desplazar.texture = bpy.data.textures.new("relieve", 'CLOUDS')
     objeto.modifiers.new("Triangulate", 'TRIANGULATE').quad_method = 'FIXED_ALTERNATE'
-    resultado, c = exportar("enteros.c", enteros=True)
-    comprobar(resultado == {'FINISHED'}, "enteros: " + str(resultado))
-    base = os.path.splitext(c)[0]
-    ply = base + ".ply"
-    r = revisar(ply)["ruvek"]
-    propio = os.path.join(CARPETA, "propio.c")
-    subprocess.run([os.path.join(PROGRAMAS, "ruvek-terreno"), "fijo", ply, "-o", propio]
-                   + (["-x", str(r["lado"])] if r["ladoDado"] else []), check=True)
-    for de, a in ((base + "_alturas.c", propio), (base + "_alturas.h", propio[:-2] + ".h")):
-        leido = open(de, "rb").read() if os.path.exists(de) else None
-        # The files name themselves (the include, the header's guard): the same but for that.
-        nombre = os.path.basename(base + "_alturas")
-        esperado = open(a, "rb").read().replace(b"propio", nombre.encode()).replace(
-            b"PROPIO", nombre.upper().encode())
-        comprobar(leido == esperado, "enteros: " + de + " no es lo que escribe fijo")
+    for caso, compacto, mas in (("enteros", False, []), ("compacta", True, ["--compacto"])):
+        resultado, c = exportar(caso + ".c", enteros=True, compacto=compacto)
+        comprobar(resultado == {'FINISHED'}, caso + ": " + str(resultado))
+        base = os.path.splitext(c)[0]
+        ply = base + ".ply"
+        r = revisar(ply)["ruvek"]
+        propio = os.path.join(CARPETA, "propio.c")
+        if not compacto and r["ladoDado"]:
+            mas = ["-x", str(r["lado"])]
+        subprocess.run([os.path.join(PROGRAMAS, "ruvek-terreno"), "fijo", ply, "-o", propio]
+                       + mas, check=True)
+        for de, a in ((base + "_alturas.c", propio), (base + "_alturas.h", propio[:-2] + ".h")):
+            leido = open(de, "rb").read() if os.path.exists(de) else None
+            # The files name themselves (the include, the header's guard): the same but for that.
+            nombre = os.path.basename(base + "_alturas")
+            esperado = open(a, "rb").read().replace(b"propio", nombre.encode()).replace(
+                b"PROPIO", nombre.upper().encode())
+            comprobar(leido == esperado, caso + ": " + de + " no es lo que escribe fijo "
+                      + " ".join(mas))
+        comprobar(("(la tabla compacta)" in bpy.context.scene.ruvek_informe) == compacto,
+                  caso + ": informe " + bpy.context.scene.ruvek_informe)
 
 
 def prueba_rechazos():
@@ -734,12 +742,131 @@ def prueba_imagen_desplazada():
                   "imagen importada: no sube hacia -Z como el Displace de Blender")
 
 
+def exportar_teselas(carpeta, **opciones):
+    """The tiles operator's result, or the text of the error it raised."""
+    try:
+        return bpy.ops.export_scene.ruvek_teselas(directory=carpeta, **opciones)
+    except RuntimeError as e:
+        return str(e)
+
+
+RECORRIDO = os.path.join(os.path.dirname(MUESTREO), "recorrido_teselas.c")
+
+
+def alturas_del_mundo(carpeta, fija, puntos):
+    """The tests' walk program built with every tile of the world linked in and asked at the
+    points (x, z) in world units (times 2^fraccion in an integer world)."""
+    juego = os.path.join(CARPETA, "recorrido")
+    fuentes = sorted(os.path.join(carpeta, f) for f in os.listdir(carpeta) if f.endswith(".c"))
+    # The consumers the add-on's report names for the world: built here, they are held right.
+    consumidores = sys.modules[modulo + ".programas"].CONSUMIDORES_MUNDO[
+        "fija" if fija else "flotante"]
+    subprocess.run(["gcc", "-std=c89", "-w", "-I" + CONSUMIDOR, "-I" + carpeta]
+                   + (["-DFIJA"] if fija else []) + [RECORRIDO] + fuentes
+                   + [os.path.join(CONSUMIDOR, c) for c in consumidores] + ["-o", juego],
+                   check=True)
+    entrada = "".join(("%d %d\n" if fija else "%.9g %.9g\n") % p for p in puntos)
+    salida = subprocess.run([juego], input=entrada, capture_output=True, text=True,
+                            check=True).stdout.splitlines()
+    return [None if l.startswith("none") else float(l) for l in salida[:-1]]
+
+
+def prueba_teselas():
+    """A displaced grid exported as a world of tiles, float and integer: as many tiles as the
+    cut gives, each with its files, every one right by revisar, and the game's heights over
+    the whole grid Blender's own (the walk program, every tile linked in)."""
+    escena_vacia(False)
+    objeto = rejilla(10)
+    for clase, opciones in (("flotante", {}), ("fija", {"clase": 'FIJA', "fraccion": 10})):
+        caso = "teselas " + clase
+        carpeta = os.path.join(CARPETA, "mundo_" + clase)
+        resultado = exportar_teselas(carpeta, celdas_por_tesela=4, **opciones)
+        comprobar(resultado == {'FINISHED'}, caso + ": " + str(resultado))
+        if resultado != {'FINISHED'}:
+            continue
+        with open(os.path.join(carpeta, "mundo.json")) as f:
+            mundo = json.load(f)
+        g = mundo["rejilla"]
+        tx, tz = -(-g["celdasX"] // 4), -(-g["celdasZ"] // 4)
+        comprobar((mundo["clase"], mundo["teselasX"], mundo["teselasZ"], len(mundo["teselas"]))
+                  == (clase, tx, tz, tx * tz), caso + ": %s, %d x %d teselas de %d x %d celdas"
+                  % (mundo["clase"], mundo["teselasX"], mundo["teselasZ"], g["celdasX"],
+                     g["celdasZ"]))
+        comprobar(tx * tz > 1, caso + ": una sola tesela")
+        comprobar(mundo["fraccion"] == (10 if clase == "fija" else None),
+                  caso + ": fracción " + str(mundo["fraccion"]))
+        faltan = [t[a] for t in mundo["teselas"] for a in ("malla", "fuente", "tabla", "archivo")
+                  if not os.path.isfile(os.path.join(carpeta, t[a]))]
+        comprobar(not faltan and all(t["tabla"].startswith("fijo/" if clase == "fija" else
+                                                           "ruvek/") for t in mundo["teselas"]),
+                  caso + ": faltan " + str(faltan))
+        texto = bpy.context.scene.ruvek_informe
+        comprobar("escrito: " + carpeta + ": %d teselas" % (tx * tz) in texto
+                  and "\nconsumidores: teselas.h, teselas.c, " in texto, caso + ": informe " + texto)
+        revision = subprocess.run([os.path.join(PROGRAMAS, "ruvek-terreno"), "revisar", carpeta],
+                                  capture_output=True, text=True)
+        comprobar(revision.returncode == 0, caso + ": revisar\n" + revision.stdout)
+        # The game's heights against Blender's at points of every cell, as for one table.
+        x0, x1, _ = extension_en_x(objeto)
+        k = g["lado"] * g["celdasX"] / (x1 - x0)
+        ox, oz = g["origen"]["x"], g["origen"]["z"]
+        puntos = [(ox + (q + fx) * g["lado"], oz - (r + fz) * g["lado"])
+                  for r in range(g["celdasZ"]) for q in range(g["celdasX"])
+                  for fx, fz in FRACCIONES]
+        uno = 2.0 ** mundo["fraccion"] if clase == "fija" else 1.0
+        pedidos = [(round(x * uno), round(z * uno)) for x, z in puntos] if clase == "fija" \
+            else puntos
+        juego = alturas_del_mundo(carpeta, clase == "fija", pedidos)
+        comprobar(len(juego) == len(puntos), caso + ": una altura por punto")
+        peor = 0.0
+        for (x, z), h in zip(puntos, juego):
+            esperada = altura_de_blender(objeto, x / k, -z / k)
+            if h is None or esperada is None:
+                comprobar(False, caso + ": sin altura en (%g, %g)" % (x, z))
+                continue
+            h, esperada = h / uno, esperada * k
+            # The float tables' tolerance of one table; an integer one adds its bound,
+            # (1 + L/2) / 2^F, and the point's own rounding to 2^-F on slopes under 60 degrees.
+            tolerancia = 8 * (5e-7 + 4 * 2 ** -24) * (abs(x) + abs(esperada) + abs(z) + 1) / 0.5
+            if clase == "fija":
+                tolerancia += (1 + g["lado"] / 2 + 2 * 1.8) / uno
+            peor = max(peor, abs(h - esperada) / tolerancia)
+            comprobar(abs(h - esperada) <= tolerancia,
+                      caso + ": altura en (%g, %g): el juego %r, Blender %r" % (x, z, h, esperada))
+        print(caso + ": %d teselas, %d puntos, peor diferencia %.3g de la tolerancia"
+              % (tx * tz, len(puntos), peor))
+
+
+def prueba_teselas_rechazadas():
+    """teselar's refusals as the export's: cells too small, with the field that answers it,
+    and nothing written; a folder holding other files, left as it was."""
+    escena_vacia(False)
+    rejilla(6)
+    carpeta = os.path.join(CARPETA, "mundo_pequeno")
+    resultado = exportar_teselas(carpeta, lado=0.01, celdas_por_tesela=3)
+    comprobar(isinstance(resultado, str) and resultado.startswith("Error: ruvek-terreno: ")
+              and "(en Exportar: Lado = 2)" in resultado and "Traceback" not in resultado
+              and "\n" not in resultado.strip(), "teselas pequeñas: " + str(resultado))
+    comprobar(not os.path.exists(carpeta), "teselas pequeñas: se escribió " + carpeta)
+    comprobar(bpy.context.scene.ruvek_informe.startswith("ruvek-terreno no tesela la escena:\n- "),
+              "teselas pequeñas: informe " + bpy.context.scene.ruvek_informe)
+    ocupada = tempfile.mkdtemp(dir=CARPETA)
+    with open(os.path.join(ocupada, "escena.blend"), "w") as f:
+        f.write("de otro")
+    resultado = exportar_teselas(ocupada, celdas_por_tesela=3)
+    comprobar(isinstance(resultado, str) and "(escena.blend)" in resultado
+              and "Traceback" not in resultado, "carpeta ocupada: " + str(resultado))
+    comprobar(os.listdir(ocupada) == ["escena.blend"],
+              "carpeta ocupada: " + str(os.listdir(ocupada)))
+
+
 if instalar():
     for prueba in (prueba_version, prueba_interfaz, prueba_alturas, prueba_cubo_sin_seleccion,
                    prueba_otra_diagonal, prueba_cuadros, prueba_sin_programas,
                    prueba_imagen_desplazada, prueba_subdividida, prueba_deshacer,
                    prueba_enteros, prueba_rechazos, prueba_girada, prueba_limite_de_tiempo,
-                   prueba_modificador_que_mueve, prueba_escala_desigual):
+                   prueba_modificador_que_mueve, prueba_escala_desigual, prueba_teselas,
+                   prueba_teselas_rechazadas):
         print("== " + prueba.__name__)
         prueba()
 print("%d fallos" % len(fallos))

@@ -5,8 +5,8 @@
 #
 # The build is installed into a temporary prefix; examples/juego is copied beside it and built
 # from there, with the float table and with FIJO, by every CMake generator found (Unix
-# Makefiles, and Ninja where installed) and by its Makefile. Its terrain is a heightmap this
-# script writes: 7 x 3 pixels, 6 x 2 cells of 10, whose -x ruvek's estimate misses, so that
+# Makefiles, and Ninja where installed) and by its Makefile, and with FIJO COMPACTO by the
+# first. Its terrain is a heightmap this script writes: 7 x 3 pixels, 6 x 2 cells of 10, whose -x ruvek's estimate misses, so that
 # ruvek needs the one importar's JSON gives; its heights rise 10 a pixel eastward, so the ground at (25, -15) is 25 plus the
 # darkest pixel. Nothing of the build or the sources may reach the game's build folders. Where
 # the MIPS cross compiler and qemu-mipsel are installed, the game is also built for the console's
@@ -174,6 +174,46 @@ if cmake --build "$tmp/lado" > "$tmp/log" 2>&1; then fallo "importar's refusal b
 contiene "importar's refusal" "$tmp/log" \
   "ruvek-terreno: las celdas de lado 0.01 son demasiado pequeñas para los centroides enteros de ruvek: --lado 2 funciona" \
   "ruvek: ruvek-terreno importar did not import $tmp/suelo.pgm (exit status 1)"
+
+# COMPACTO: fijo --compacto's table and its consumer, the import's -x left out (the compact table
+# takes none). The ramp is the plane y = D + x, and the compact table promises the integer
+# table's bound, (1 + L/2) / 2^F for cells of L = 10 and F = 12, to which four printed decimals
+# add theirs; a rebuild on a changed terrain, and X or COMPACTO without FIJO refused.
+b=$tmp/compacta
+rampa 0
+if cmake -S "$juego" -B "$b" -DCMAKE_PREFIX_PATH="$prefijo" -DTERRENO="$tmp/suelo.pgm" -DLADO=10 \
+  "-DOPCIONES=--altura;255" -DFIJO=ON -DCOMPACTO=ON > "$tmp/log" 2>&1 &&
+  cmake --build "$b" > "$tmp/log" 2>&1; then bien; else
+  fallo "COMPACTO: build"
+  cat "$tmp/log"
+fi
+contiene "COMPACTO: build" "$tmp/log" "ruvek: ruvek-terreno fijo --compacto writes suelo.c"
+en_el_plano() { # WHAT DARKEST X Z
+  local dicho
+  dicho=$("$b/juego" "$3" "$4")
+  if awk -v d="$2" -v x="$3" -v dicho="$dicho" 'BEGIN {
+      split(dicho, p, " "); e = p[2] - (d + x); if (e < 0) e = -e
+      exit !(p[1] == "altura" && p[3] == "(compacta," && e <= 6 / 4096 + 0.00005) }'; then bien; else
+    fallo "$1: at ($3, $4): '$dicho', the plane $(awk -v d="$2" -v x="$3" 'BEGIN { print d + x }')"
+  fi
+}
+for p in "25 -15" "3.5 -1.25" "57.5 -19" "60 -20" "0 0" "33.25 -7.75" "10 -10"; do
+  en_el_plano "COMPACTO" 0 $p
+done
+igual "COMPACTO: off the grid" "sin suelo" "$("$b/juego" 60.5 -15)"
+rampa 7
+cmake --build "$b" > "$tmp/log" 2>&1 || fallo "COMPACTO: changed terrain"
+contiene "COMPACTO: changed terrain" "$tmp/log" "ruvek: ruvek-terreno fijo --compacto writes suelo.c"
+en_el_plano "COMPACTO, changed" 7 25 -15
+for mal in "-DX=4;X is ruvek's -x, and the compact table does not follow" \
+  "-DFIJO=OFF;COMPACTO is the compact integer table: give FIJO too"; do
+  if cmake -S "$juego" -B "$tmp/compacta-mal" -DCMAKE_PREFIX_PATH="$prefijo" \
+    -DTERRENO="$tmp/rampa.ply" -DFIJO=ON -DCOMPACTO=ON "${mal%%;*}" > "$tmp/log" 2>&1; then
+    fallo "COMPACTO with ${mal%%;*}: configured"
+  else bien; fi
+  contiene "COMPACTO with ${mal%%;*}" "$tmp/log" "${mal#*;}"
+  rm -rf "$tmp/compacta-mal"
+done
 
 # The game for the console's CPU class, cross-built by a toolchain file that keeps find_package
 # in the target's root: ruvek_DIR names the host's package, whose programs run on the host while

@@ -1,11 +1,13 @@
 # Terreno RUVEK for Blender: File > Export writes the terrain as ruvek's aABCD array, checks it
-# with ruvek-terreno revisar, and marks where the collision and the picture differ.
+# with ruvek-terreno revisar, and marks where the collision and the picture differ; or cuts it
+# into a world of tiles with ruvek-terreno teselar.
 bl_info = {
     "name": "Terreno RUVEK",
     "author": "RUVEK",
     "version": (1, 0, 0),
     "blender": (3, 4, 0),
-    "location": "Archivo > Exportar > Terreno RUVEK (.c); Vista 3D > barra lateral > RUVEK",
+    "location": "Archivo > Exportar > Terreno RUVEK (.c), Teselas RUVEK; Vista 3D > barra "
+                "lateral > RUVEK",
     "description": "Exporta el terreno como el array aABCD de ruvek, lo revisa y marca las "
                    "celdas mal",
     "category": "Import-Export",
@@ -15,7 +17,7 @@ import os
 import tempfile
 
 import bpy
-from bpy.props import BoolProperty, FloatProperty, IntProperty, StringProperty
+from bpy.props import BoolProperty, EnumProperty, FloatProperty, IntProperty, StringProperty
 from bpy_extras.io_utils import ExportHelper
 
 from . import malla, programas
@@ -107,7 +109,8 @@ def exportar(context, ruta_c, o):
         sin_enteros = None
         if enteros:
             try:
-                programas.fijo(terreno, ruta_ply, os.path.splitext(ruta_c)[0] + "_alturas.c", x)
+                programas.fijo(terreno, ruta_ply, os.path.splitext(ruta_c)[0] + "_alturas.c", x,
+                               o.compacto)
             except ErrorRuvek as e:
                 sin_enteros = str(e)
         progreso.progress_update(5)
@@ -127,7 +130,8 @@ def exportar(context, ruta_c, o):
     distintas = len({c for cajas in celdas_de.values() for c in cajas})
     lineas, estado, bien = _informe(context, ruta_c, campos, avisos, propuesto, revision, otra,
                                     (distintas, peor, marcadas, nuevos),
-                                    enteros and sin_enteros is None)
+                                    (("compacta" if o.compacto else "enteros")
+                                     if enteros and sin_enteros is None else None))
     if sin_enteros is not None:
         lineas.append("alturas en enteros no escritas: " + sin_enteros)
         estado += "; " + lineas[-1]
@@ -151,7 +155,8 @@ def _informe(context, ruta_c, campos, avisos, propuesto, revision, otra, marcas,
     r = revision["ruvek"]
     lineas.append("escrito: " + ruta_c + " (ruvek " +
                   ("-x " + str(r["lado"]) if r["ladoDado"] else "lado estimado " + str(r["lado"]))
-                  + ") y " + base + ".ply" + (" y " + base + "_alturas.c" if enteros else ""))
+                  + ") y " + base + ".ply" + (" y " + base + "_alturas.c" if enteros else "")
+                  + (" (la tabla compacta)" if enteros == "compacta" else ""))
     lineas.append(revision["veredicto"])
     bien = revision["correcto"] and otra == 0 and distintas == 0
     estado = "Terreno RUVEK: " + os.path.basename(ruta_c) + ", " + _linea(campos, "rejilla") \
@@ -192,6 +197,51 @@ _YA_DICHAS = {"fuente", "rejilla", "escrito", "siguiente"}
 
 def _linea(informe, nombre):
     return next((l["texto"] for l in informe.get("lineas", []) if l["nombre"] == nombre), "")
+
+
+def exportar_teselas(context, carpeta_mundo, o):
+    """The scene's terrain as a world of tiles in carpeta_mundo, with the operator's options o;
+    returns the lines of the report and the status bar's line. Raises ErrorRuvek."""
+    terreno = programas.buscar(programas.TERRENO, carpeta(context))
+    ruvek = programas.buscar(programas.RUVEK, carpeta(context))
+    objetos = malla.objetos_a_exportar(context, o.solo_seleccion)
+    if not objetos:
+        raise ErrorRuvek("no hay ninguna malla que exportar"
+                         + (" seleccionada" if o.solo_seleccion else " visible en la escena"))
+    with tempfile.TemporaryDirectory(prefix="ruvek-blender-") as temporal:
+        fuente = os.path.join(temporal, o.nombre + ".obj")
+        malla.escribir_obj(context, objetos, fuente)
+        try:
+            mundo, avisos, propuesto = programas.teselar(
+                terreno, ruvek, fuente, carpeta_mundo, o.nombre, o.lado, o.celdas,
+                o.celdas_por_tesela, o.clase == 'FIJA', o.fraccion, o.unidad,
+                argumentos_de_importar(o), context.scene.unit_settings.scale_length)
+        except programas.Rechazo as e:
+            lugares = [p["lugar"] for p in e.problemas if p["lugar"] is not None]
+            if lugares:
+                malla.marcar_lugares(context, objetos, lugares)
+            raise
+    g = mundo["rejilla"]
+    n = len(mundo["teselas"])
+    lineas = ["rejilla: %d x %d celdas de lado %s" % (g["celdasX"], g["celdasZ"],
+                                                      programas.cifra(g["lado"]))
+              + ("; lado " + propuesto + " propuesto por teselar (las celdas de la escena eran "
+                 "pequeñas para ruvek)" if propuesto is not None else "")]
+    tablas = "tablas aABCD de ruvek" if mundo["clase"] == "flotante" else \
+        "tablas enteras de fijo, fracción %d" % mundo["fraccion"]
+    lineas.append("teselas: %d x %d de hasta %d x %d celdas, %s"
+                  % (mundo["teselasX"], mundo["teselasZ"], mundo["celdasPorTesela"],
+                     mundo["celdasPorTesela"], tablas))
+    archivos = mundo["archivos"]
+    escritas = carpeta_mundo + ": " + ("1 tesela" if n == 1 else str(n) + " teselas")
+    lineas.append("escrito: " + escritas + " (malla .ply, fuente .c, archivo .bin), "
+                  + archivos["cabecera"] + ", "
+                  + archivos["indice"] + ", " + archivos["tablas"] + " y " + archivos["json"]
+                  + "; la mayor tesela, " + str(mundo["mayorTesela"]) + " bytes")
+    lineas.append("consumidores: " + ", ".join(
+        ("teselas.h",) + programas.CONSUMIDORES_MUNDO[mundo["clase"]]))
+    lineas += avisos
+    return lineas, "Teselas RUVEK: " + escritas, not avisos
 
 
 class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
@@ -237,6 +287,12 @@ class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
         description="Escribe también NOMBRE_alturas.c y .h: las alturas en enteros de punto fijo, "
                     "en el orden de aABCD, para una consola sin unidad de coma flotante",
         default=False)
+    compacto: BoolProperty(
+        name="Tabla compacta",
+        description="Con Alturas en enteros, la tabla compacta de ruvek-terreno fijo --compacto: "
+                    "una altura por punto de la rejilla, cerca de un byte por triángulo, para "
+                    "altura_suelo_compacta.c",
+        default=False)
     solo_seleccion: BoolProperty(
         name="Solo la selección",
         description="Solo las mallas seleccionadas (la activa si no hay ninguna); si no, todas "
@@ -266,6 +322,90 @@ class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
         return {'FINISHED'}
 
 
+class EXPORT_SCENE_OT_ruvek_teselas(bpy.types.Operator):
+    """Exporta el terreno como un mundo de teselas de ruvek-terreno teselar"""
+    bl_idname = "export_scene.ruvek_teselas"
+    bl_label = "Exportar teselas RUVEK"
+    bl_options = {'REGISTER', 'UNDO'}
+
+    directory: StringProperty(
+        name="Carpeta del mundo",
+        description="Carpeta nueva, vacía o de otro mundo de teselas, que se reemplaza entera",
+        subtype='DIR_PATH')
+    nombre: StringProperty(
+        name="Nombre",
+        description="Nombre del mundo: NOMBRE.h, .c, _tablas.c y .json, y prefijo de sus "
+                    "nombres de C (minúsculas, cifras y _)",
+        default="mundo")
+    celdas_por_tesela: IntProperty(
+        name="Celdas por tesela",
+        description="Celdas por lado de cada tesela (la última de cada fila y columna, las que "
+                    "queden)",
+        default=158, min=1, max=158)
+    clase: EnumProperty(
+        name="Tablas",
+        items=[('FLOTANTE', "Coma flotante", "El aABCD de ruvek en cada tesela"),
+               ('FIJA', "Enteros", "La tabla en enteros de punto fijo de ruvek-terreno fijo en "
+                                   "cada tesela, para una consola sin unidad de coma flotante")],
+        default='FLOTANTE')
+    fraccion: IntProperty(
+        name="Fracción",
+        description="Con enteros: bits de fracción de cada valor (12: 4096 es 1.0)",
+        default=12, min=0, max=14)
+    unidad: FloatProperty(
+        name="Unidad",
+        description="Con enteros: unidades del juego por unidad de la malla",
+        default=1.0, min=1e-6, max=1e6)
+    lado: FloatProperty(
+        name="Lado",
+        description="Lado de celda de la rejilla del juego; 0: el de la escena, o el que "
+                    "propone teselar si es pequeño para ruvek",
+        default=0.0, min=0.0, max=1e6)
+    celdas: IntProperty(
+        name="Celdas",
+        description="Remuestrea el mundo a N x N celdas como mucho; 0: sin remuestrear",
+        default=0, min=0, max=100000)
+    rellenar: BoolProperty(name="Rellenar huecos", description="--rellenar", default=False)
+    capa_superior: BoolProperty(name="Capa superior", description="--capa-superior",
+                                default=False)
+    objeto: StringProperty(name="Objeto", description="--objeto; vacío: todos", default="")
+    deshacer_giro: BoolProperty(name="Deshacer el giro", description="--deshacer-giro",
+                                default=False)
+    solo_seleccion: BoolProperty(
+        name="Solo la selección",
+        description="Solo las mallas seleccionadas (la activa si no hay ninguna); si no, todas "
+                    "las visibles",
+        default=True)
+
+    def invoke(self, context, event):
+        context.window_manager.fileselect_add(self)
+        return {'RUNNING_MODAL'}
+
+    def execute(self, context):
+        if not self.directory:
+            self.report({'ERROR'}, "no se ha dado la carpeta del mundo")
+            return {'CANCELLED'}
+        salio = malla.en_modo_objeto(context)
+        carpeta_mundo = os.path.abspath(bpy.path.abspath(self.directory)).rstrip(os.sep)
+        try:
+            lineas, estado, bien = exportar_teselas(context, carpeta_mundo, self)
+        except (ErrorRuvek, OSError) as e:
+            texto = str(e) if isinstance(e, ErrorRuvek) else \
+                "no se puede escribir " + carpeta_mundo + ": " + (e.strerror or str(e))
+            context.scene.ruvek_informe = "\n".join(
+                [programas.TERRENO + " no tesela la escena:"]
+                + ["- " + p["texto"] for p in e.problemas]) \
+                if isinstance(e, programas.Rechazo) else texto
+            self.report({'ERROR'}, texto)
+            return {'CANCELLED'}
+        finally:
+            if salio:
+                bpy.ops.object.mode_set(mode='EDIT')
+        context.scene.ruvek_informe = "\n".join(lineas)
+        self.report({'INFO'} if bien else {'WARNING'}, estado)
+        return {'FINISHED'}
+
+
 class VIEW3D_PT_ruvek_terreno(bpy.types.Panel):
     bl_label = "Terreno RUVEK"
     bl_space_type = 'VIEW_3D'
@@ -274,6 +414,7 @@ class VIEW3D_PT_ruvek_terreno(bpy.types.Panel):
 
     def draw(self, context):
         self.layout.operator(EXPORT_SCENE_OT_ruvek_terreno.bl_idname, text="Exportar (.c)")
+        self.layout.operator(EXPORT_SCENE_OT_ruvek_teselas.bl_idname, text="Exportar teselas")
         columna = self.layout.column(align=True)
         for linea in context.scene.ruvek_informe.splitlines():
             columna.label(text=linea)
@@ -281,9 +422,11 @@ class VIEW3D_PT_ruvek_terreno(bpy.types.Panel):
 
 def menu_exportar(self, context):
     self.layout.operator(EXPORT_SCENE_OT_ruvek_terreno.bl_idname, text="Terreno RUVEK (.c)")
+    self.layout.operator(EXPORT_SCENE_OT_ruvek_teselas.bl_idname, text="Teselas RUVEK")
 
 
-_clases = (PreferenciasRuvek, EXPORT_SCENE_OT_ruvek_terreno, VIEW3D_PT_ruvek_terreno)
+_clases = (PreferenciasRuvek, EXPORT_SCENE_OT_ruvek_terreno, EXPORT_SCENE_OT_ruvek_teselas,
+           VIEW3D_PT_ruvek_terreno)
 
 
 def register():

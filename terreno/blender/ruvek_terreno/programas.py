@@ -66,6 +66,16 @@ CAMPOS = {
     "--lado": "Lado",
     "--celdas": "Celdas",
     "--deshacer-giro": "Deshacer el giro",
+    "--celdas-por-tesela": "Celdas por tesela",
+    "--fraccion": "Fracción",
+    "--unidad": "Unidad",
+}
+
+# The consumers a game builds with a world of tiles, by the world's kind (teselar's "clase"),
+# from the install's share/ruvek/consumidor.
+CONSUMIDORES_MUNDO = {
+    "flotante": ("teselas.c", "teselas_flotante.c", "altura_suelo.c"),
+    "fija": ("teselas.c", "teselas_fija.c", "altura_suelo_fija.c"),
 }
 
 
@@ -119,35 +129,61 @@ def _aviso_que_cuenta(aviso):
     return "minúsculas" not in aviso["mensaje"] and "toma el nombre" not in aviso["mensaje"]
 
 
-def importar(terreno, fuente, salida, lado, celdas, otros=(), unidad=1.0):
-    """Runs importar --json with the options otros; with lado 0, once more with the side it
-    proposes when the scene's cells are too small. Returns its summary (the JSON), its warnings
-    as lines and the side it proposed (or None). Raises Rechazo. The temporary file the scene
-    went through is never named: its messages say "la escena"."""
-    base = [terreno, "importar", fuente, "-o", salida, "--arriba", "+z", "--json"] + list(otros)
-    if celdas > 0:
-        base += ["--celdas", str(celdas)]
+def _con_lado(base, que, fuente, lado, unidad):
+    """Runs base (importar or teselar with --json) with lado as --lado; with lado 0, once more
+    with the side it proposes when the scene's cells are too small. Returns its summary (the
+    JSON), its warnings as lines and the side it proposed (or None). Raises Rechazo. The
+    temporary file the scene went through is never named: its messages say "la escena"."""
     estado, texto, error = ejecutar(base + (["--lado", cifra(lado)] if lado > 0 else []))
     propuesto = None
-    informe = _json_de(texto, "importar") if texto.strip() else None
-    if estado != 0 and lado <= 0 and informe and informe.get("estado") == "rechazado":
+    informe = _json_de(texto, que) if texto.strip() else None
+    # A side proposed for one reason may fail another (an integer world's grid of 2^-F, then
+    # ruvek's centroids): each side proposed is tried once, a few at most.
+    probados = []
+    while (estado != 0 and lado <= 0 and informe and informe.get("estado") == "rechazado"
+           and len(probados) < 3):
         lados = [o["valor"] for p in informe["problemas"] for o in p["opciones"]
-                 if o["opcion"] == "--lado" and o["valor"] is not None]
-        if lados:
-            propuesto = lados[0]
-            estado, texto, error = ejecutar(base + ["--lado", propuesto])
-            informe = _json_de(texto, "importar") if texto.strip() else None
+                 if o["opcion"] == "--lado" and o["valor"] is not None
+                 and o["valor"] not in probados]
+        if not lados:
+            break
+        propuesto = lados[0]
+        probados.append(propuesto)
+        estado, texto, error = ejecutar(base + ["--lado", propuesto])
+        informe = _json_de(texto, que) if texto.strip() else None
     if estado != 0:
         if informe and informe.get("problemas"):
             raise Rechazo([_problema(p, fuente, unidad) for p in informe["problemas"]])
         lineas = lineas_con_texto(error.replace(fuente, "la escena"))
         raise ErrorRuvek(lineas[0] if lineas else
-                         TERRENO + " importar terminó con el estado " + str(estado))
+                         TERRENO + " " + que + " terminó con el estado " + str(estado))
     if informe is None:
-        raise ErrorRuvek(TERRENO + " importar no ha dado su informe en JSON")
+        raise ErrorRuvek(TERRENO + " " + que + " no ha dado su informe en JSON")
     avisos = ["aviso: " + a["mensaje"].replace(fuente, "la escena")
               for a in informe.get("avisos", []) if _aviso_que_cuenta(a)]
     return informe, avisos, propuesto
+
+
+def importar(terreno, fuente, salida, lado, celdas, otros=(), unidad=1.0):
+    """importar --json with the options otros, as _con_lado runs it."""
+    base = [terreno, "importar", fuente, "-o", salida, "--arriba", "+z", "--json"] + list(otros)
+    if celdas > 0:
+        base += ["--celdas", str(celdas)]
+    return _con_lado(base, "importar", fuente, lado, unidad)
+
+
+def teselar(terreno, ruvek, fuente, carpeta, nombre, lado, celdas, por_tesela, fija, fraccion,
+            unidad_fija, otros=(), unidad=1.0):
+    """teselar --json: the scene's terrain cut into tiles of por_tesela cells a side in the
+    world folder carpeta, float tables or, with fija, integer ones (with fraccion and
+    unidad_fija); run as _con_lado runs it. ruvek is the program teselar runs on every tile."""
+    base = [terreno, "teselar", fuente, "-o", carpeta, "--nombre", nombre, "--ruvek", ruvek,
+            "--arriba", "+z", "--json", "--celdas-por-tesela", str(por_tesela)] + list(otros)
+    if celdas > 0:
+        base += ["--celdas", str(celdas)]
+    if fija:
+        base += ["--fijo", "--fraccion", str(fraccion), "--unidad", cifra(unidad_fija)]
+    return _con_lado(base, "teselar", fuente, lado, unidad)
 
 
 def lado_para_ruvek(informe):
@@ -194,9 +230,13 @@ def revisar(terreno, malla, lado):
         raise ErrorRuvek(TERRENO + " revisar no ha dado su informe en JSON")
 
 
-def fijo(terreno, malla, c, lado):
-    """The heights in fixed-point integers beside the game's file: c and its header."""
-    argumentos = [terreno, "fijo", malla, "-o", c] + (["-x", lado] if lado is not None else [])
+def fijo(terreno, malla, c, lado, compacto=False):
+    """The heights in fixed-point integers beside the game's file: c and its header; with
+    compacto the compact table, a height per lattice point, which takes no -x."""
+    if compacto:
+        argumentos = [terreno, "fijo", malla, "-o", c, "--compacto"]
+    else:
+        argumentos = [terreno, "fijo", malla, "-o", c] + (["-x", lado] if lado is not None else [])
     estado, _, error = ejecutar(argumentos)
     if estado != 0:
         lineas = lineas_con_texto(error)
