@@ -174,7 +174,7 @@ endfunction()
 function(ruvek_teselas)
   # The consumers of each kind of world, in RUVEK_CONSUMIDOR_DIR.
   set(consumidores_flotante teselas.c teselas_flotante.c altura_suelo.c)
-  set(consumidores_fijo teselas.c teselas_fija.c altura_suelo_fija.c)
+  set(consumidores_fijo teselas.c teselas_fija.c altura_suelo_compacta.c)
 
   cmake_parse_arguments(PARSE_ARGV 0 arg "FIJO"
                         "TARGET;SOURCE;NAME;LADO;CELDAS;CELDAS_POR_TESELA;FRACCION;UNIDAD"

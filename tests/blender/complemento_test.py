@@ -760,7 +760,7 @@ def alturas_del_mundo(carpeta, fija, puntos):
     fuentes = sorted(os.path.join(carpeta, f) for f in os.listdir(carpeta) if f.endswith(".c"))
     # The consumers the add-on's report names for the world: built here, they are held right.
     consumidores = sys.modules[modulo + ".programas"].CONSUMIDORES_MUNDO[
-        "fija" if fija else "flotante"]
+        "compacta" if fija else "flotante"]
     subprocess.run(["gcc", "-std=c89", "-w", "-I" + CONSUMIDOR, "-I" + carpeta]
                    + (["-DFIJA"] if fija else []) + [RECORRIDO] + fuentes
                    + [os.path.join(CONSUMIDOR, c) for c in consumidores] + ["-o", juego],
@@ -777,7 +777,8 @@ def prueba_teselas():
     the whole grid Blender's own (the walk program, every tile linked in)."""
     escena_vacia(False)
     objeto = rejilla(10)
-    for clase, opciones in (("flotante", {}), ("fija", {"clase": 'FIJA', "fraccion": 10})):
+    for clase, json_clase, opciones in (("flotante", "flotante", {}),
+                                        ("fija", "compacta", {"clase": 'FIJA', "fraccion": 10})):
         caso = "teselas " + clase
         carpeta = os.path.join(CARPETA, "mundo_" + clase)
         resultado = exportar_teselas(carpeta, celdas_por_tesela=4, **opciones)
@@ -789,7 +790,7 @@ def prueba_teselas():
         g = mundo["rejilla"]
         tx, tz = -(-g["celdasX"] // 4), -(-g["celdasZ"] // 4)
         comprobar((mundo["clase"], mundo["teselasX"], mundo["teselasZ"], len(mundo["teselas"]))
-                  == (clase, tx, tz, tx * tz), caso + ": %s, %d x %d teselas de %d x %d celdas"
+                  == (json_clase, tx, tz, tx * tz), caso + ": %s, %d x %d teselas de %d x %d celdas"
                   % (mundo["clase"], mundo["teselasX"], mundo["teselasZ"], g["celdasX"],
                      g["celdasZ"]))
         comprobar(tx * tz > 1, caso + ": una sola tesela")

@@ -107,7 +107,8 @@ PUNTOS_MAS="150 -50
 for clase in flotante fija; do
   caso="Unix Makefiles, $clase"
   b=$tmp/b-$clase
-  if [ $clase = fija ]; then mas=(-DFIJO=ON) cota=0.001466; else mas=() cota=0.001; fi
+  # teselar's JSON names an integer world's tables by their kind, the compact one.
+  if [ $clase = fija ]; then mas=(-DFIJO=ON) cota=0.001466 dicha=compacta; else mas=() cota=0.001 dicha=flotante; fi
   plano 13 0
   if ! cmake -S "$juego" -B "$b" -DCMAKE_PREFIX_PATH="$prefijo" \
     -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DTERRENO="$tmp/suelo.pgm" -DLADO=10 \
@@ -119,7 +120,7 @@ for clase in flotante fija; do
   if cmake --build "$b" > "$tmp/log" 2>&1; then bien; else fallo "$caso: first build"; cat "$tmp/log"; continue; fi
   contiene "$caso: first build" "$tmp/log" \
     "ruvek: ruvek-terreno teselar cuts $tmp/suelo.pgm into the tiles of suelo" \
-    "ruvek: $tmp/suelo.pgm: 12 x 6 cells in 3 x 2 tiles, $clase"
+    "ruvek: $tmp/suelo.pgm: 12 x 6 cells in 3 x 2 tiles, $dicha"
   todas=$b/ruvek_teselas/suelo/suelo_teselas.c
   if [ "$(grep -c '^#include "mundo/f00[01]c00[012]\.c"$' "$todas")" = 6 ]; then bien; else
     fallo "$caso: $todas does not include the 6 tiles"
@@ -138,7 +139,7 @@ for clase in flotante fija; do
   # 7 higher and 6 columns wider: teselar again, 4 x 2 tiles, the new ones linked in.
   plano 19 7
   if cmake --build "$b" > "$tmp/log" 2>&1; then bien; else fallo "$caso: grown terrain"; cat "$tmp/log"; fi
-  contiene "$caso: grown terrain" "$tmp/log" "ruvek: $tmp/suelo.pgm: 18 x 6 cells in 4 x 2 tiles, $clase"
+  contiene "$caso: grown terrain" "$tmp/log" "ruvek: $tmp/suelo.pgm: 18 x 6 cells in 4 x 2 tiles, $dicha"
   if [ "$(grep -c '^#include "mundo/f00[01]c00[0-3]\.c"$' "$todas")" = 8 ]; then bien; else
     fallo "$caso: $todas does not include the 8 tiles"
   fi

@@ -228,7 +228,7 @@ def exportar_teselas(context, carpeta_mundo, o):
               + ("; lado " + propuesto + " propuesto por teselar (las celdas de la escena eran "
                  "pequeñas para ruvek)" if propuesto is not None else "")]
     tablas = "tablas aABCD de ruvek" if mundo["clase"] == "flotante" else \
-        "tablas enteras de fijo, fracción %d" % mundo["fraccion"]
+        "tablas compactas de fijo, fracción %d" % mundo["fraccion"]
     lineas.append("teselas: %d x %d de hasta %d x %d celdas, %s"
                   % (mundo["teselasX"], mundo["teselasZ"], mundo["celdasPorTesela"],
                      mundo["celdasPorTesela"], tablas))

@@ -75,7 +75,7 @@ CAMPOS = {
 # from the install's share/ruvek/consumidor.
 CONSUMIDORES_MUNDO = {
     "flotante": ("teselas.c", "teselas_flotante.c", "altura_suelo.c"),
-    "fija": ("teselas.c", "teselas_fija.c", "altura_suelo_fija.c"),
+    "compacta": ("teselas.c", "teselas_fija.c", "altura_suelo_compacta.c"),
 }
 
 
