@@ -538,7 +538,8 @@ std::string TextoDeTabla(const TablaCompacta& t, const std::string& cabecera,
          "    [sizeof(struct AlturasCompactas) == ALTURAS_COMPACTAS_BYTES ? 1 : -1];\n\n";
     s += "/* magia, version, bytes, alturas, diagonales, bitsDeAltura, celdasX, celdasZ, origenX, "
          "origenZ,\n * lado, fraccion, base, escalon, los inversos de la celda, la parte y el "
-         "resto, y el lado,\n * los bloques en X y los bytes de un bloque de alturas. */\n";
+         "resto, y de los bloques\n * de alturas la potencia de dos de su lado, los que van en X "
+         "y los bytes de cada uno. */\n";
     s += "const struct AlturasCompactas alturasCompactas = {\n";
     const std::vector<EnteroCompacto> campos = {
         c.bytes,         c.alturas,          c.diagonales,    c.bitsDeAltura, c.celdasX,
