@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Instructions executed per ground-height query on MIPS I (the console's R3000 class), for the
-# float consumer built with -msoft-float, for the integer one and for the compact one, and the
-# code size of each.
+# float consumer built with -msoft-float, for the integer one and for the compact one (its heights
+# in one table, and in blocks), and the code size of each.
 # Counted under qemu-mipsel in single-step mode, where every executed instruction (a branch's
 # delay slot too) is one line of its exec log: the lines from the consumer's entry until control
 # is back in main, over 2000 queries at points spread over the largest grid the tables hold.
@@ -30,6 +30,10 @@ cd "$work"
 "$build/ruvek" -isuelo.ply -osuelo.c > /dev/null
 "$build/terreno/ruvek-terreno" fijo suelo.ply -o alturas.c > /dev/null
 "$build/terreno/ruvek-terreno" fijo --compacto suelo.ply -o compacta.c > /dev/null
+# The same grid over a slope of 0.75 m a metre, whose relief only blocks of 8 cells hold in 16 bits.
+mkdir bloques
+"$build/generar_malla" 158 158 pendiente 25 > bloques/suelo.ply
+"$build/terreno/ruvek-terreno" fijo --compacto bloques/suelo.ply -o bloques/compacta.c > /dev/null
 
 # A console has no stack protector's runtime, which Ubuntu's cross compiler turns on by default.
 consola="mipsel-linux-gnu-gcc -march=r3000 -mno-abicalls -fno-pic -G0 -fno-stack-protector -O2"
@@ -55,6 +59,8 @@ $consola -mfp32 -static "$raiz/bench/consola/consultas.c" suelo.c flotante_fpu.o
 $consola -mfp32 -DFIJA -static "$raiz/bench/consola/consultas.c" alturas.c fija.o -o fija
 $consola -mfp32 -DCOMPACTA -static "$raiz/bench/consola/consultas.c" compacta.c compacta.o \
   -o compacta
+$consola -mfp32 -DCOMPACTA -Ibloques -static "$raiz/bench/consola/consultas.c" bloques/compacta.c \
+  compacta.o -o bloques/compacta
 
 # One instruction a translated block, so that the exec log has a line for each: QEMU 8.1 named
 # the option -one-insn-per-tb, and QEMU 9 took the old -singlestep away.
@@ -81,15 +87,18 @@ read -r nf tf pf < <(contar flotante AlturaSuelo)
 read -r nh th ph < <(contar flotante_fpu AlturaSuelo)
 read -r ni ti pi < <(contar fija AlturaSueloFija)
 read -r nc tc pc < <(contar compacta AlturaSueloCompacta)
+read -r nb tb pb < <(contar bloques/compacta AlturaSueloCompacta)
 hallf=$(qemu-mipsel ./flotante) hallh=$(qemu-mipsel ./flotante_fpu) halli=$(qemu-mipsel ./fija)
-hallc=$(qemu-mipsel ./compacta)
+hallc=$(qemu-mipsel ./compacta) hallb=$(qemu-mipsel ./bloques/compacta)
 printf 'consumer      queries  instructions  per query  code bytes (own + routines)  found, checksum\n'
 printf 'float, soft   %7d  %12d  %9s  %d + %d  %s\n' "$nf" "$tf" "$pf" "$(texto flotante.o)" "$(texto "${rutinas[@]}")" "$hallf"
 printf 'float, FPU    %7d  %12d  %9s  %d + 0  %s\n' "$nh" "$th" "$ph" "$(texto flotante_fpu.o)" "$hallh"
 printf 'integer       %7d  %12d  %9s  %d + 0  %s\n' "$ni" "$ti" "$pi" "$(texto fija.o)" "$halli"
 printf 'compact       %7d  %12d  %9s  %d + 0  %s\n' "$nc" "$tc" "$pc" "$(texto compacta.o)" "$hallc"
+printf 'compact, blocks %5d  %12d  %9s  %d + 0  %s\n' "$nb" "$tb" "$pb" "$(texto compacta.o)" "$hallb"
 awk -v f="$pf" -v i="$pi" 'BEGIN { printf "soft float against integer: %.1f times the instructions\n", f / i }'
 awk -v c="$pc" -v i="$pi" 'BEGIN { printf "compact against integer: %.2f times the instructions\n", c / i }'
+awk -v c="$pb" -v i="$pi" 'BEGIN { printf "compact in blocks against integer: %.2f times the instructions\n", c / i }'
 # The tables as the linker placed them, in bytes.
 tamano() {
   mipsel-linux-gnu-nm -S "$1" | awk -v s="$2" '$4 == s { n = 0; h = tolower($2)
@@ -101,3 +110,5 @@ printf 'table at capacity: aAlturasFijas %d bytes (and rejillaFija %d), aABCD %d
 # 158 x 158 cells, two triangles each.
 awk -v b="$(tamano compacta alturasCompactas)" 'BEGIN {
   printf "compact table at capacity: alturasCompactas %d bytes, %.3f a triangle\n", b, b / 49928 }'
+awk -v b="$(tamano bloques/compacta alturasCompactas)" 'BEGIN {
+  printf "in blocks: alturasCompactas %d bytes, %.3f a triangle\n", b, b / 49928 }'

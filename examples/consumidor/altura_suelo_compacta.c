@@ -62,11 +62,16 @@ static int EsElReciproco(unsigned long maximo, unsigned long divisor, unsigned e
     return potencia == 31 || (n >= 15 && (n - 15 >= 31 || divisor <= (1UL << (n - 15))));
 }
 
-/* The stored value of a lattice point. */
-static unsigned long Valor(const CabeceraCompacta* tabla, unsigned long punto) {
-    const unsigned char* alturas = Bloque(tabla) + tabla->alturas;
-    if (tabla->bitsDeAltura == 16) return ((const unsigned short*)(const void*)alturas)[punto];
-    return (unsigned long)((const EnteroCompacto*)(const void*)alturas)[punto];
+/* The bytes of a block of heights of 2^potencia cells a side: its base and (2^potencia + 1)^2
+ * values of 16 bits, padded to 4 so that the next block's base is aligned. */
+static unsigned long BytesDeBloque(unsigned potencia) {
+    const unsigned long puntos = (1UL << potencia) + 1;
+    return (4 + 2 * puntos * puntos + 3) & ~3UL;
+}
+
+/* The heights' first block of heights, or their single table. */
+static const unsigned char* Alturas(const CabeceraCompacta* tabla) {
+    return Bloque(tabla) + tabla->alturas;
 }
 
 /* Whether two stored values are more than 65535 apart. */
@@ -74,22 +79,62 @@ static int Separados(unsigned long a, unsigned long b) {
     return (a > b ? a - b : b - a) > 65535UL;
 }
 
-/* Every height within 32 bits with a step to spare for what the query adds (base + valor *
- * 2^escalon from -2^31 + 2^escalon to 2^31 - 1 - 2^escalon), and neighbouring values at most
- * 65535 apart, so that the query's products stay within 32 bits. */
+/* The largest valor * 2^escalon above that base that keeps a height within 32 bits with a step
+ * to spare for what the query adds (base + valor * 2^escalon from -2^31 + 2^escalon to
+ * 2^31 - 1 - 2^escalon), in *techo; 0 where the base itself is out of that range. */
+static int Techo(long base, long paso, unsigned long* techo) {
+    if (base < -2147483647L - 1L + paso || base > 2147483647L - paso) return 0;
+    /* 2^31 - 1 - paso - base, below 2^32. */
+    *techo = base >= 0 ? (unsigned long)(2147483647L - paso - base)
+                       : (unsigned long)(2147483647L - paso) + (unsigned long)(-base);
+    return 1;
+}
+
+/* Whether valor * 2^escalon is at most techo, without passing 32 bits. */
+static int Cabe(unsigned long valor, unsigned escalon, unsigned long techo) {
+    return valor <= (2147483647UL >> escalon) && (valor << escalon) <= techo;
+}
+
+/* Every block's base and values in range: 16-bit values, whose neighbours are never more than
+ * 65535 apart. The points past the grid in the last blocks are read too: a file's, they may hold
+ * anything, and an out-of-range one refuses the block as any other would. */
+static int BloquesEnRango(const CabeceraCompacta* tabla) {
+    const unsigned potencia = (unsigned)tabla->potenciaDeBloque;
+    const unsigned long lado = 1UL << potencia, puntos = (lado + 1) * (lado + 1);
+    const unsigned long bloques =
+        (unsigned long)tabla->bloquesX * (((unsigned long)tabla->celdasZ + lado - 1) >> potencia);
+    const unsigned long bytesDeBloque = (unsigned long)tabla->bytesDeBloque;
+    const long paso = 1L << tabla->escalon;
+    unsigned long b, n, techo;
+    for (b = 0; b < bloques; ++b) {
+        const unsigned char* bloque = Alturas(tabla) + b * bytesDeBloque;
+        const unsigned short* valores = (const unsigned short*)(const void*)(bloque + 4);
+        if (!Techo((long)*(const EnteroCompacto*)(const void*)bloque, paso, &techo)) return 0;
+        for (n = 0; n < puntos; ++n)
+            if (!Cabe(valores[n], (unsigned)tabla->escalon, techo)) return 0;
+    }
+    return 1;
+}
+
+/* The stored value of a lattice point of a single table. */
+static unsigned long Valor(const CabeceraCompacta* tabla, unsigned long punto) {
+    if (tabla->bitsDeAltura == 16)
+        return ((const unsigned short*)(const void*)Alturas(tabla))[punto];
+    return (unsigned long)((const EnteroCompacto*)(const void*)Alturas(tabla))[punto];
+}
+
+/* Every height within 32 bits with a step to spare for what the query adds, and neighbouring
+ * values at most 65535 apart, so that the query's products stay within 32 bits. */
 static int AlturasEnRango(const CabeceraCompacta* tabla) {
     const unsigned long columnas = (unsigned long)tabla->celdasX + 1;
     const unsigned long filas = (unsigned long)tabla->celdasZ + 1;
-    const long paso = 1L << tabla->escalon, base = (long)tabla->base;
     unsigned long techo, i, k, n = 0;
-    if (base < -2147483647L - 1L + paso || base > 2147483647L - paso) return 0;
-    /* The largest valor * 2^escalon: 2^31 - 1 - paso - base, below 2^32. */
-    techo = base >= 0 ? (unsigned long)(2147483647L - paso - base)
-                      : (unsigned long)(2147483647L - paso) + (unsigned long)(-base);
+    if (tabla->potenciaDeBloque != 0) return BloquesEnRango(tabla);
+    if (!Techo((long)tabla->base, 1L << tabla->escalon, &techo)) return 0;
     for (k = 0; k < filas; ++k)
         for (i = 0; i < columnas; ++i, ++n) {
             const unsigned long v = Valor(tabla, n);
-            if (v > (2147483647UL >> tabla->escalon) || (v << tabla->escalon) > techo) return 0;
+            if (!Cabe(v, (unsigned)tabla->escalon, techo)) return 0;
             if (i + 1 < columnas && Separados(v, Valor(tabla, n + 1))) return 0;
             if (k + 1 < filas && Separados(v, Valor(tabla, n + columnas))) return 0;
         }
@@ -116,19 +161,44 @@ static int RejillaValida(const CabeceraCompacta* tabla) {
                          tabla->potenciaResto);
 }
 
-/* The heights and the cells' bits inside the block, the heights aligned: at most 16384^2 points
- * of 4 bytes, below 2^31. */
+/* The bytes of the heights: in blocks, their side 2 to 256 cells and their count and size the
+ * grid's, at most 8192^2 blocks of 24 bytes or fewer of more, below 2^31 (the base 0, since
+ * each block has its own); else at most 16384^2 points of 4 bytes, below 2^31. */
+static int BytesDeAlturas(const CabeceraCompacta* tabla, unsigned long* bytes) {
+    const unsigned long celdasX = (unsigned long)tabla->celdasX;
+    const unsigned long celdasZ = (unsigned long)tabla->celdasZ;
+    unsigned potencia;
+    unsigned long lado;
+    if (tabla->potenciaDeBloque == 0) {
+        if (tabla->bloquesX != 0 || tabla->bytesDeBloque != 0) return 0;
+        *bytes = ((celdasX + 1) * (celdasZ + 1)) << (tabla->bitsDeAltura == 16 ? 1 : 2);
+        return 1;
+    }
+    if (tabla->potenciaDeBloque < 1 || tabla->potenciaDeBloque > 8 || tabla->bitsDeAltura != 16 ||
+        tabla->base != 0)
+        return 0;
+    potencia = (unsigned)tabla->potenciaDeBloque;
+    lado = 1UL << potencia;
+    if ((unsigned long)tabla->bloquesX != ((celdasX + lado - 1) >> potencia) ||
+        (unsigned long)tabla->bytesDeBloque != BytesDeBloque(potencia))
+        return 0;
+    *bytes = (unsigned long)tabla->bloquesX * ((celdasZ + lado - 1) >> potencia) *
+             (unsigned long)tabla->bytesDeBloque;
+    return 1;
+}
+
+/* The heights and the cells' bits inside the block, the heights aligned. */
 static int PartesDentro(const CabeceraCompacta* tabla) {
     const unsigned long total = (unsigned long)tabla->bytes;
     const unsigned long celdasX = (unsigned long)tabla->celdasX;
     const unsigned long celdasZ = (unsigned long)tabla->celdasZ;
-    const unsigned long puntos = (celdasX + 1) * (celdasZ + 1);
     unsigned long finAlturas;
     if (tabla->bitsDeAltura != 16 && tabla->bitsDeAltura != 32) return 0;
     if (tabla->alturas < CABECERA_COMPACTA_BYTES || (tabla->alturas & 3) != 0 ||
         (unsigned long)tabla->alturas > total)
         return 0;
-    finAlturas = (unsigned long)tabla->alturas + (puntos << (tabla->bitsDeAltura == 16 ? 1 : 2));
+    if (!BytesDeAlturas(tabla, &finAlturas)) return 0;
+    finAlturas += (unsigned long)tabla->alturas;
     if (finAlturas > total) return 0;
     if (tabla->diagonales == 0) return 1;
     return tabla->diagonales > 0 && (unsigned long)tabla->diagonales >= finAlturas &&
@@ -211,8 +281,10 @@ int AlturaSueloCompacta(const CabeceraCompacta* tabla, long x, long z, long* alt
     const unsigned long lado = (unsigned long)tabla->lado;
     const unsigned long celdasX = (unsigned long)tabla->celdasX;
     const unsigned long celdasZ = (unsigned long)tabla->celdasZ;
-    const unsigned long columnas = celdasX + 1;
+    const unsigned char* alturas = Alturas(tabla);
+    unsigned long columnas = celdasX + 1;
     unsigned long dx, dz, u, v, q, r, n, esquina, haciaA, haciaB, a, b, h0, hA, hB;
+    long base = (long)tabla->base;
     if (x < (long)tabla->origenX || z > (long)tabla->origenZ) return 0;
     /* Both differences are below 2^32, so the unsigned ones are exact. */
     dx = (unsigned long)x - (unsigned long)(long)tabla->origenX;
@@ -221,10 +293,23 @@ int AlturaSueloCompacta(const CabeceraCompacta* tabla, long x, long z, long* alt
     q = Celda(dx, tabla, celdasX, &u);
     r = Celda(dz, tabla, celdasZ, &v);
 
-    /* The triangle's right-angle corner and the ends of its legs, lattice indices from the
-     * cell's corner (x0, z0), and the distances from that corner along the legs. */
-    n = r * columnas + q;
-    if (OtraDiagonal(tabla, n - r)) {
+    /* The cell's corner (x0, z0) among the heights: in its block, whose points are its own
+     * lattice of 2^potenciaDeBloque + 1 a row and whose base is its own, or in the one table. */
+    if (tabla->potenciaDeBloque != 0) {
+        const unsigned potencia = (unsigned)tabla->potenciaDeBloque;
+        const unsigned long dentro = (1UL << potencia) - 1;
+        alturas += ((r >> potencia) * (unsigned long)tabla->bloquesX + (q >> potencia)) *
+                   (unsigned long)tabla->bytesDeBloque;
+        base = (long)*(const EnteroCompacto*)(const void*)alturas;
+        alturas += 4;
+        columnas = dentro + 2;
+        n = (r & dentro) * columnas + (q & dentro);
+    } else
+        n = r * columnas + q;
+
+    /* The triangle's right-angle corner and the ends of its legs, indices from the cell's corner
+     * (x0, z0), and the distances from that corner along the legs. */
+    if (OtraDiagonal(tabla, r * celdasX + q)) {
         if (u >= v) { /* corner (x0 + lado, z0), legs toward -X and -Z */
             esquina = n + 1;
             haciaA = n;
@@ -252,20 +337,18 @@ int AlturaSueloCompacta(const CabeceraCompacta* tabla, long x, long z, long* alt
         b = lado - v;
     }
     if (tabla->bitsDeAltura == 16) {
-        const unsigned short* h =
-            (const unsigned short*)(const void*)(Bloque(tabla) + tabla->alturas);
+        const unsigned short* h = (const unsigned short*)(const void*)alturas;
         h0 = h[esquina];
         hA = h[haciaA];
         hB = h[haciaB];
     } else {
-        const EnteroCompacto* h =
-            (const EnteroCompacto*)(const void*)(Bloque(tabla) + tabla->alturas);
+        const EnteroCompacto* h = (const EnteroCompacto*)(const void*)alturas;
         h0 = (unsigned long)h[esquina];
         hA = (unsigned long)h[haciaA];
         hB = (unsigned long)h[haciaB];
     }
     /* Every stored value is below 2^31, and so is its step times 2^escalon. */
-    *altura = (long)tabla->base + (long)(h0 << tabla->escalon) +
+    *altura = base + (long)(h0 << tabla->escalon) +
               Subida((long)hA - (long)h0, (long)hB - (long)h0, a, b, tabla);
     return 1;
 }

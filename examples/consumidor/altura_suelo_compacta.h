@@ -8,6 +8,15 @@
  * (origenX + i * lado, origenZ - k * lado), holds the height base + valor * 2^escalon, valor the
  * entry k * (celdasX + 1) + i of the heights: 16-bit unsigned (unsigned short) or, where the
  * terrain's relief needs them, 32-bit (EnteroCompacto, never negative), as bitsDeAltura says.
+ * Where the whole relief passes 16 bits but each block's does not (potenciaDeBloque above 0),
+ * the heights are in square blocks of B = 2^potenciaDeBloque cells a side, bloquesX across:
+ * block (j, m), of the cells of columns j * B to j * B + B - 1 and rows m * B to m * B + B - 1,
+ * is bytesDeBloque bytes at alturas + (m * bloquesX + j) * bytesDeBloque, its own base (an
+ * EnteroCompacto, a multiple of 2^escalon) and then its (B + 1) x (B + 1) points of 16 bits,
+ * the point of column j * B + i and row m * B + k its entry k * (B + 1) + i, with the height
+ * base of the block + valor * 2^escalon; the table's base is 0. A point on a block's border is
+ * in both blocks with the same height, so that a cell's three corners are always in one block;
+ * the last blocks of a row or column run past the grid, their points beyond it 0.
  *
  * Each cell is two triangles of its corners, as the mesh has it: split along the diagonal from
  * (x0 + lado, z0) to (x0, z0 - lado), the grid order's, or along the other one, from (x0, z0) to
@@ -22,9 +31,11 @@
  * final rounding, and less than 2^(escalon - 9) units from taking the distances as shares of
  * the side. ruvek-terreno stores the heights in 16 bits in the finest step that
  * holds them there, where that step keeps the bound within the integer table's,
- * (1 + L/2) / 2^fraccion for cells of L world units; else in 32 bits in the finest step that
- * holds the rises between neighbouring points, again within that bound (for cells of 1/256
- * world unit or more; below, the bound is that of escalon 0).
+ * (1 + L/2) / 2^fraccion for cells of L world units; else in 16-bit blocks of 16 or 8 cells a
+ * side, the fewer bytes, in the finest step that holds every block's relief within that bound,
+ * where they take fewer bytes than 32 bits; else in 32 bits in the finest step that holds the
+ * rises between neighbouring points, again within that bound (for cells of 1/256 world unit or
+ * more; below, the bound is that of escalon 0).
  *
  * Axes: X and Z are the mesh's, and a height is the mesh's Y, growing upward; a game whose Y
  * axis points down negates what it gets.
@@ -37,7 +48,7 @@
  *
  * The table is one block of memory, this header first and then what its offsets say, so that a
  * table can be linked into the program (the C file ruvek-terreno writes) or read whole from a
- * file into memory aligned to 4 bytes: bytes 0 to 91 the header below, fields of 4 bytes each in
+ * file into memory aligned to 4 bytes: bytes 0 to 103 the header below, fields of 4 bytes each in
  * the order declared, then the heights at byte alturas, then the bits at byte diagonales, all
  * little-endian on a little-endian CPU such as the console's (a file written for one reads wrong
  * on the other, and its magia says so). Check a block with TablaCompactaValida before the first
@@ -57,9 +68,9 @@ typedef int EnteroCompacto;
 /* The first 4 bytes of a table, "rvkc" in memory on a little-endian CPU, and the layout's
  * version. */
 #define MAGIA_COMPACTA 0x636B7672
-#define VERSION_COMPACTA 1
+#define VERSION_COMPACTA 2
 /* The header's size in bytes, where the heights may start. */
-#define CABECERA_COMPACTA_BYTES 92
+#define CABECERA_COMPACTA_BYTES 104
 
 typedef struct {
     EnteroCompacto magia;        /* MAGIA_COMPACTA */
@@ -72,7 +83,7 @@ typedef struct {
     EnteroCompacto origenX, origenZ; /* corner of the first cell: smallest X, largest Z */
     EnteroCompacto lado;             /* side of a cell */
     EnteroCompacto fraccion;         /* fraction bits of every value, 0 to 14 */
-    EnteroCompacto base;             /* the height of a stored 0 */
+    EnteroCompacto base;             /* the height of a stored 0; 0 in blocks, which have theirs */
     EnteroCompacto escalon;          /* a stored step is 2^escalon units, escalon 0 to 14 */
     /* The cell index without a division, as in the integer table: (distance >> recorte) *
      * inverso >> potencia falls short of the quotient by at most 3. */
@@ -83,11 +94,18 @@ typedef struct {
      * (r >> recorteResto) * inversoResto >> potenciaResto, short by less than 2. */
     EnteroCompacto recorteParte, inversoParte, potenciaParte;
     EnteroCompacto recorteResto, inversoResto, potenciaResto;
+    /* 0 where the heights are one table; else the blocks' side as a power of two, 1 to 8. */
+    EnteroCompacto potenciaDeBloque;
+    /* In blocks (else 0): ceil(celdasX / 2^potenciaDeBloque) of them across, and each block's
+     * bytes, 4 + 2 * (2^potenciaDeBloque + 1)^2 rounded up to a multiple of 4. */
+    EnteroCompacto bloquesX, bytesDeBloque;
 } CabeceraCompacta;
 
 /* Returns 1 when the block of that many bytes is a compact table of this version that the query
  * reads safely, 0 otherwise: its magic and version; its size within those bytes; its heights
- * and bits inside it, the heights aligned; its grid, step and heights in the ranges above; and its
+ * (each block's) and bits inside it, the heights aligned; its blocks' side, count and size the
+ * ones the grid has; its grid, step and heights in the ranges above, each block's through its
+ * own base; and its
  * reciprocals the very ones ruvek-terreno computes, so that no estimate exceeds its quotient.
  * A block it accepts is queried with no read outside it and no overflow. It reads every height
  * once, so a game calls it when it loads a table, not at each query. */

@@ -202,8 +202,93 @@ bool EnDieciseisBits(const std::vector<double>& h, double base, int escalon) {
     return true;
 }
 
+// The sides of blocks of heights tried, as powers of two: 16 cells, whose blocks are 584 bytes
+// for 256 cells (1.14 bytes a triangle), and 8, 168 bytes for 64 (1.31), for reliefs too steep for
+// 16; both keep the largest grid within 1.5 bytes a triangle with its last, partial blocks,
+// where blocks of 4 (1.75 a triangle) would not, and blocks of 32 would save little (1.07).
+constexpr int kPotenciasDeBloque[] = {4, 3};
+
+// The blocks' layout: each block's points of 16 bits from a base of its own.
+struct Bloques {
+    int potencia = 0, escalon = 0;
+    std::size_t bloquesX = 0, bloquesZ = 0, bytes = 0; // bytes: all the blocks'
+};
+
+std::size_t BytesDeBloque(int potencia) {
+    const std::size_t puntos = (std::size_t(1) << potencia) + 1;
+    return (4 + 2 * puntos * puntos + 3) / 4 * 4;
+}
+
+// A block's lattice points: columns and rows from j * B and m * B to the next block's first or
+// the grid's last.
+struct Tramo {
+    std::size_t desde, hasta;
+};
+
+Tramo TramoDe(std::size_t bloque, int potencia, int celdas) {
+    const std::size_t lado = std::size_t(1) << potencia;
+    return {bloque * lado, std::min((bloque + 1) * lado, std::size_t(celdas))};
+}
+
+// Each height as a whole number of steps of 2^escalon: a block's base is its lowest one, so a
+// point two blocks share has the same height in both, bit for bit.
+std::vector<double> EnPasos(const std::vector<double>& h, int escalon) {
+    std::vector<double> pasos;
+    for (double altura : h) pasos.push_back(std::nearbyint(altura / std::ldexp(1.0, escalon)));
+    return pasos;
+}
+
+// The lowest step of each block, row by row; empty where some block's relief passes 65535 steps.
+std::vector<double> BasesDeBloques(const std::vector<double>& pasos, int celdasX, int celdasZ,
+                                   const Bloques& b) {
+    const std::size_t columnas = std::size_t(celdasX) + 1;
+    std::vector<double> bases;
+    for (std::size_t m = 0; m < b.bloquesZ; ++m)
+        for (std::size_t j = 0; j < b.bloquesX; ++j) {
+            const Tramo filas = TramoDe(m, b.potencia, celdasZ);
+            const Tramo cols = TramoDe(j, b.potencia, celdasX);
+            double menor = pasos[filas.desde * columnas + cols.desde], mayor = menor;
+            for (std::size_t k = filas.desde; k <= filas.hasta; ++k)
+                for (std::size_t i = cols.desde; i <= cols.hasta; ++i) {
+                    const double p = pasos[k * columnas + i];
+                    if (!(p >= menor)) menor = p; // a NaN refuses the block
+                    if (!(p <= mayor)) mayor = p;
+                }
+            if (!(mayor - menor <= 65535)) return {};
+            bases.push_back(menor);
+        }
+    return bases;
+}
+
+// The blocks of the fewest bytes, each in the finest step from escalon to escalonMaximo that
+// holds every block's relief in 16 bits, and only where they take fewer bytes than 32-bit heights;
+// none (potencia 0) otherwise.
+Bloques ElegirBloques(const std::vector<double>& h, int celdasX, int celdasZ, int escalon,
+                      int escalonMaximo) {
+    Bloques mejor;
+    std::size_t tope = 4 * h.size();
+    for (const int potencia : kPotenciasDeBloque) {
+        const std::size_t lado = std::size_t(1) << potencia;
+        Bloques b;
+        b.potencia = potencia;
+        b.bloquesX = (std::size_t(celdasX) + lado - 1) / lado;
+        b.bloquesZ = (std::size_t(celdasZ) + lado - 1) / lado;
+        b.bytes = b.bloquesX * b.bloquesZ * BytesDeBloque(potencia);
+        if (b.bytes >= tope) continue;
+        for (int e = escalon; e <= escalonMaximo; ++e)
+            if (!BasesDeBloques(EnPasos(h, e), celdasX, celdasZ, b).empty()) {
+                b.escalon = e;
+                mejor = b;
+                tope = b.bytes;
+                break;
+            }
+    }
+    return mejor;
+}
+
 // The heights stored: the step (the finest that holds the legs' rises, and the relief in 16 bits
-// where a step within the bound does), each height's magnitude and the relief within 32 bits.
+// where a step within the bound does, or each block's), each height's magnitude and the relief
+// within 32 bits.
 bool Alturas(const AlturasDeRejilla& r, double escala, Intento& t) {
     CabeceraCompacta& c = t.tabla.cabecera;
     const std::size_t columnas = std::size_t(r.celdasX) + 1;
@@ -232,6 +317,9 @@ bool Alturas(const AlturasDeRejilla& r, double escala, Intento& t) {
     int bits = 32;
     for (int e = escalon; e <= escalonMaximo && bits == 32; ++e)
         if (EnDieciseisBits(h, base, e)) bits = 16, escalon = e;
+    const Bloques bloques =
+        bits == 32 ? ElegirBloques(h, r.celdasX, r.celdasZ, escalon, escalonMaximo) : Bloques{};
+    if (bloques.potencia != 0) bits = 16, escalon = bloques.escalon;
     // Every height, and what the consumer adds to it, within 32 bits; the worst one said.
     const double margen = std::ldexp(2.0, escalon);
     const auto alta = std::max_element(h.begin(), h.end(), [](double a, double b) {
@@ -254,11 +342,33 @@ bool Alturas(const AlturasDeRejilla& r, double escala, Intento& t) {
         t.limite = "ha de quedar por debajo de " + tope;
         return false;
     }
-    c.base = EnteroCompacto(base);
     c.escalon = escalon;
     c.bitsDeAltura = bits;
-    for (double altura : h)
-        t.tabla.valores.push_back(uint32_t(std::nearbyint((altura - base) / paso)));
+    if (bloques.potencia == 0) {
+        c.base = EnteroCompacto(base);
+        for (double altura : h)
+            t.tabla.valores.push_back(uint32_t(std::nearbyint((altura - base) / paso)));
+        return true;
+    }
+    c.base = 0;
+    c.potenciaDeBloque = bloques.potencia;
+    c.bloquesX = EnteroCompacto(bloques.bloquesX);
+    c.bytesDeBloque = EnteroCompacto(BytesDeBloque(bloques.potencia));
+    const std::vector<double> pasos = EnPasos(h, escalon);
+    const std::vector<double> bases = BasesDeBloques(pasos, r.celdasX, r.celdasZ, bloques);
+    const std::size_t lado = std::size_t(1) << bloques.potencia;
+    for (std::size_t m = 0; m < bloques.bloquesZ; ++m)
+        for (std::size_t j = 0; j < bloques.bloquesX; ++j) {
+            const double desde = bases[m * bloques.bloquesX + j];
+            t.tabla.bases.push_back(EnteroCompacto(desde * paso));
+            // The points past the grid, in the last blocks, are 0.
+            for (std::size_t k = m * lado; k <= (m + 1) * lado; ++k)
+                for (std::size_t i = j * lado; i <= (j + 1) * lado; ++i)
+                    t.tabla.valores.push_back(k <= std::size_t(r.celdasZ) &&
+                                                      i <= std::size_t(r.celdasX)
+                                                  ? uint32_t(pasos[k * columnas + i] - desde)
+                                                  : 0);
+        }
     return true;
 }
 
@@ -269,7 +379,10 @@ void Disponer(const AlturasDeRejilla& r, TablaCompacta& t) {
     c.magia = MAGIA_COMPACTA;
     c.version = VERSION_COMPACTA;
     c.alturas = CABECERA_COMPACTA_BYTES;
-    std::size_t fin = CABECERA_COMPACTA_BYTES + t.valores.size() * std::size_t(c.bitsDeAltura / 8);
+    std::size_t fin =
+        CABECERA_COMPACTA_BYTES + (c.potenciaDeBloque != 0
+                                       ? t.bases.size() * std::size_t(c.bytesDeBloque)
+                                       : t.valores.size() * std::size_t(c.bitsDeAltura / 8));
     c.diagonales = 0;
     if (!r.otraDiagonal.empty()) {
         c.diagonales = EnteroCompacto(fin);
@@ -340,17 +453,27 @@ template <typename Entero> std::vector<std::string> Textos(const std::vector<Ent
     return textos;
 }
 
+// The lattice's points, whatever the layout.
+long long Puntos(const CabeceraCompacta& c) {
+    return (long long)(c.celdasX + 1) * (long long)(c.celdasZ + 1);
+}
+
+// The blocks' macros, defined only in their layout, but taken back after any table.
+const char* const kMacrosDeBloques[] = {"BLOQUES", "PUNTOS_DE_BLOQUE"};
+
 // The constants the header defines, each ALTURAS_COMPACTAS_ and its name.
 std::vector<std::pair<const char*, long long>> Constantes(const TablaCompacta& t) {
     const CabeceraCompacta& c = t.cabecera;
-    return {{"PUNTOS", (long long)t.valores.size()},
-            {"CELDAS_X", c.celdasX},
-            {"CELDAS_Z", c.celdasZ},
-            {"LADO", c.lado},
-            {"ORIGEN_X", c.origenX},
-            {"ORIGEN_Z", c.origenZ},
-            {"FRACCION", c.fraccion},
-            {"BYTES", c.bytes}};
+    std::vector<std::pair<const char*, long long>> constantes = {
+        {"PUNTOS", Puntos(c)},    {"CELDAS_X", c.celdasX}, {"CELDAS_Z", c.celdasZ},
+        {"LADO", c.lado},         {"ORIGEN_X", c.origenX}, {"ORIGEN_Z", c.origenZ},
+        {"FRACCION", c.fraccion}, {"BYTES", c.bytes}};
+    if (c.potenciaDeBloque != 0) {
+        const long long lado = (1LL << c.potenciaDeBloque) + 1;
+        constantes.push_back({kMacrosDeBloques[0], (long long)t.bases.size()});
+        constantes.push_back({kMacrosDeBloques[1], lado * lado});
+    }
+    return constantes;
 }
 
 std::string TextoDeCabecera(const TablaCompacta& t, const std::string& cabecera) {
@@ -365,13 +488,27 @@ std::string TextoDeCabecera(const TablaCompacta& t, const std::string& cabecera)
         h += std::string("#define ALTURAS_COMPACTAS_") + nombre + " " + ValorDeMacro(valor) + "\n";
     h += "\n#ifdef __cplusplus\nextern \"C\" {\n#endif\nstruct AlturasCompactas {\n"
          "    CabeceraCompacta cabecera;\n";
-    h += c.bitsDeAltura == 16 ? "    unsigned short" : "    EnteroCompacto";
-    h += " alturas[ALTURAS_COMPACTAS_PUNTOS];\n";
+    if (c.potenciaDeBloque != 0)
+        h += "    struct {\n        EnteroCompacto base;\n"
+             "        unsigned short alturas[ALTURAS_COMPACTAS_PUNTOS_DE_BLOQUE];\n"
+             "    } bloques[ALTURAS_COMPACTAS_BLOQUES];\n";
+    else
+        h += std::string(c.bitsDeAltura == 16 ? "    unsigned short" : "    EnteroCompacto") +
+             " alturas[ALTURAS_COMPACTAS_PUNTOS];\n";
     if (!t.diagonales.empty())
         h += "    unsigned char diagonales[" + std::to_string(t.diagonales.size()) + "];\n";
     h += "};\nextern const struct AlturasCompactas alturasCompactas;\n"
          "#ifdef __cplusplus\n}\n#endif\n\n#endif\n";
     return h;
+}
+
+// The blocks as the summary and the table's comment state them, or nothing.
+std::string EnBloques(const TablaCompacta& t, const std::string& mas) {
+    const CabeceraCompacta& c = t.cabecera;
+    if (c.potenciaDeBloque == 0) return "";
+    const std::string lado = std::to_string(1 << c.potenciaDeBloque);
+    return " en " + std::to_string(t.bases.size()) + " bloques de " + lado + " x " + lado +
+           " celdas" + mas;
 }
 
 std::string TextoDeTabla(const TablaCompacta& t, const std::string& cabecera,
@@ -389,7 +526,7 @@ std::string TextoDeTabla(const TablaCompacta& t, const std::string& cabecera,
     s += " * (" + Cifra(o.unidad) + " por unidad de la malla); cada valor, por 2^" +
          std::to_string(c.fraccion) + ".\n";
     s += " * Alturas: base + valor * 2^" + std::to_string(c.escalon) + ", valores de " +
-         std::to_string(c.bitsDeAltura) + " bits" +
+         std::to_string(c.bitsDeAltura) + " bits" + EnBloques(t, ", cada bloque con su base") +
          (t.diagonales.empty() ? "" : "; bits de las celdas de la otra diagonal") + ".\n";
     s += " * Error de altura: hasta " + Cifra(CotaCompacta(c.escalon, c.fraccion)) +
          " unidades del juego, (1 + 2^" + std::to_string(c.escalon) + " + 2^" +
@@ -400,18 +537,38 @@ std::string TextoDeTabla(const TablaCompacta& t, const std::string& cabecera,
          "typedef char TamanoDeAlturasCompactas\n"
          "    [sizeof(struct AlturasCompactas) == ALTURAS_COMPACTAS_BYTES ? 1 : -1];\n\n";
     s += "/* magia, version, bytes, alturas, diagonales, bitsDeAltura, celdasX, celdasZ, origenX, "
-         "origenZ,\n * lado, fraccion, base, escalon y los inversos de la celda, la parte y el "
-         "resto. */\n";
+         "origenZ,\n * lado, fraccion, base, escalon, los inversos de la celda, la parte y el "
+         "resto, y de los bloques\n * de alturas la potencia de dos de su lado, los que van en X "
+         "y los bytes de cada uno. */\n";
     s += "const struct AlturasCompactas alturasCompactas = {\n";
     const std::vector<EnteroCompacto> campos = {
-        c.bytes,        c.alturas,      c.diagonales,    c.bitsDeAltura, c.celdasX,
-        c.celdasZ,      c.origenX,      c.origenZ,       c.lado,         c.fraccion,
-        c.base,         c.escalon,      c.recorte,       c.inverso,      c.potencia,
-        c.recorteParte, c.inversoParte, c.potenciaParte, c.recorteResto, c.inversoResto,
-        c.potenciaResto};
+        c.bytes,         c.alturas,          c.diagonales,    c.bitsDeAltura, c.celdasX,
+        c.celdasZ,       c.origenX,          c.origenZ,       c.lado,         c.fraccion,
+        c.base,          c.escalon,          c.recorte,       c.inverso,      c.potencia,
+        c.recorteParte,  c.inversoParte,     c.potenciaParte, c.recorteResto, c.inversoResto,
+        c.potenciaResto, c.potenciaDeBloque, c.bloquesX,      c.bytesDeBloque};
     std::vector<std::string> textos = {"MAGIA_COMPACTA", "VERSION_COMPACTA"};
     for (const std::string& campo : Textos(campos)) textos.push_back(campo);
-    s += Lista(textos, 12) + ",\n" + Lista(Textos(t.valores), 12);
+    s += Lista(textos, 12) + ",\n";
+    if (c.potenciaDeBloque == 0) {
+        s += Lista(Textos(t.valores), 12);
+    } else {
+        // Each block its base and its values, "{base,\n {values}}", the values indented once more.
+        const std::size_t puntos = t.valores.size() / t.bases.size();
+        std::vector<std::string> bloques;
+        for (std::size_t b = 0; b < t.bases.size(); ++b) {
+            const auto desde = t.valores.begin() + std::ptrdiff_t(b * puntos);
+            std::string lista =
+                Lista(Textos(std::vector<uint32_t>(desde, desde + std::ptrdiff_t(puntos))), 12);
+            std::string sangrada;
+            for (char letra : lista) {
+                sangrada += letra;
+                if (letra == '\n') sangrada += "  ";
+            }
+            bloques.push_back("{" + std::to_string(t.bases[b]) + ",\n  " + sangrada + "}");
+        }
+        s += Lista(bloques, 1);
+    }
     if (!t.diagonales.empty()) s += ",\n" + Lista(Textos(t.diagonales), 16);
     s += "\n};\n";
     return s;
@@ -427,6 +584,8 @@ void Bytes(std::string& bloque, uint32_t valor, int cuantos) {
 std::vector<std::string> MacrosDeLaCabecera() {
     std::vector<std::string> macros;
     for (const auto& [nombre, valor] : Constantes(TablaCompacta{}))
+        macros.push_back(std::string("ALTURAS_COMPACTAS_") + nombre);
+    for (const char* nombre : kMacrosDeBloques)
         macros.push_back(std::string("ALTURAS_COMPACTAS_") + nombre);
     return macros;
 }
@@ -494,13 +653,26 @@ std::string BloqueDeLaTabla(const TablaCompacta& tabla) {
     const CabeceraCompacta& c = tabla.cabecera;
     std::string bloque;
     for (EnteroCompacto campo :
-         {c.magia,        c.version,      c.bytes,        c.alturas,      c.diagonales,
-          c.bitsDeAltura, c.celdasX,      c.celdasZ,      c.origenX,      c.origenZ,
-          c.lado,         c.fraccion,     c.base,         c.escalon,      c.recorte,
-          c.inverso,      c.potencia,     c.recorteParte, c.inversoParte, c.potenciaParte,
-          c.recorteResto, c.inversoResto, c.potenciaResto})
+         {c.magia,        c.version,      c.bytes,         c.alturas,          c.diagonales,
+          c.bitsDeAltura, c.celdasX,      c.celdasZ,       c.origenX,          c.origenZ,
+          c.lado,         c.fraccion,     c.base,          c.escalon,          c.recorte,
+          c.inverso,      c.potencia,     c.recorteParte,  c.inversoParte,     c.potenciaParte,
+          c.recorteResto, c.inversoResto, c.potenciaResto, c.potenciaDeBloque, c.bloquesX,
+          c.bytesDeBloque})
         Bytes(bloque, uint32_t(campo), 4);
-    for (uint32_t v : tabla.valores) Bytes(bloque, v, c.bitsDeAltura / 8);
+    if (c.potenciaDeBloque == 0) {
+        for (uint32_t v : tabla.valores) Bytes(bloque, v, c.bitsDeAltura / 8);
+    } else {
+        // Each block its base, its values and the padding to its bytes.
+        const std::size_t puntos = tabla.valores.size() / tabla.bases.size();
+        for (std::size_t b = 0; b < tabla.bases.size(); ++b) {
+            const std::size_t inicio = bloque.size();
+            Bytes(bloque, uint32_t(tabla.bases[b]), 4);
+            for (std::size_t n = 0; n < puntos; ++n)
+                Bytes(bloque, tabla.valores[b * puntos + n], 2);
+            bloque.resize(inicio + std::size_t(c.bytesDeBloque), '\0');
+        }
+    }
     for (uint8_t b : tabla.diagonales) bloque += char(b);
     bloque.resize(std::size_t(c.bytes), '\0');
     return bloque;
@@ -533,8 +705,8 @@ std::string Compacto(const OpcionesFijo& o) {
         o.bloque ? o.salida + ", " + cabecera + " y " + *o.bloque : o.salida + " y " + cabecera;
     return "escrito: " + escritos + ": " + std::to_string(c.celdasX) + " x " +
            std::to_string(c.celdasZ) + " celdas de lado " + Cifra(lado) + ", " +
-           std::to_string(tabla.valores.size()) + " alturas de " + std::to_string(c.bitsDeAltura) +
-           " bits en pasos de 2^" + std::to_string(c.escalon - o.fraccion) +
+           std::to_string(Puntos(c)) + " alturas de " + std::to_string(c.bitsDeAltura) + " bits" +
+           EnBloques(tabla, ",") + " en pasos de 2^" + std::to_string(c.escalon - o.fraccion) +
            " unidades del juego, " + std::to_string(c.bytes) + " bytes (" + porTriangulo +
            " por triángulo; la tabla por triángulos: " + std::to_string(8 * triangulos) +
            "), error de altura hasta " + Cifra(CotaCompacta(c.escalon, o.fraccion)) +

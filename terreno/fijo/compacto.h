@@ -29,10 +29,12 @@ struct AlturasDeRejilla {
 };
 
 // The compact table: its header as the consumer reads it, the stored heights and the cells'
-// bits (empty where none takes the other diagonal).
+// bits (empty where none takes the other diagonal). In blocks, the values are each block's
+// (2^potenciaDeBloque + 1)^2 in turn, blocks row by row, and bases holds each block's base.
 struct TablaCompacta {
     CabeceraCompacta cabecera{};
     std::vector<uint32_t> valores;
+    std::vector<EnteroCompacto> bases;
     std::vector<uint8_t> diagonales;
 };
 

@@ -103,6 +103,9 @@ struct TerrenoDePrueba {
     std::function<void(const Carpeta&)> malla; // writes m.ply
     int fraccion;
     double unidad;
+    // Where the terrain was made for one layout, the heights' layout the summary must state
+    // ("16 bits", "32 bits" or "16 bits en N bloques de B x B celdas,"); empty: any.
+    std::string disposicion = "";
 };
 
 std::function<void(const Carpeta&)> DeRejilla(Rejilla r) {
@@ -143,6 +146,37 @@ Rejilla Rampa() {
     return r;
 }
 
+// A DEM's relief over the largest grid, in cells of 26 at 12 bits, whose coarsest step within the
+// bound is 2^4 units of 2^-12: 65535 of them are 256 units, which the whole relief passes, from
+// about 60 to 700. Hills of 180 over a wavelength of 3800 with 25 of bumps rise less than that
+// across a block of 16 cells (416 units); hills of 200 over 1600 with 30 of bumps pass it there but
+// not across a block of 8.
+Rejilla Colinas(double alto, double onda, double bache, unsigned barajar) {
+    Rejilla r = Generada("plano", 158, 158, 26, -2054, 2054, barajar);
+    r.altura = [alto, onda, bache](double x, double z) {
+        return 380 + alto * std::sin(x / onda) * std::cos(z / (1.2 * onda)) +
+               90 * std::sin((x - 2 * z) / 900) + bache * std::sin(x / 61) * std::sin(z / 53);
+    };
+    return r;
+}
+
+// A slope of 1.6 across X over the largest grid: 333 units across a block of 8 cells, more than
+// the 256 of 65535 coarsest steps, so 32-bit heights however the grid is cut.
+Rejilla Escarpa() {
+    Rejilla r = Generada("plano", 158, 158, 26, 0, 0, 0);
+    r.altura = [](double x, double z) { return 1.6 * x + 40 * std::sin(z / 50); };
+    return r;
+}
+
+// 21 x 13 cells of 26 rising 0.8 across X and 0.2 along Z, cells of the other diagonal among them:
+// 208 units across a block of 8, 416 across one of 16, so blocks of 8, the last ones partial (5
+// of their 8 cells in the grid), fewer bytes than 32-bit heights.
+Rejilla Ladera() {
+    Rejilla r = Generada("plano", 21, 13, 26, 52, -26, 5, Salteadas(21, 13));
+    r.altura = [](double x, double z) { return 0.8 * x - 0.2 * z + 10 * std::sin(z / 40) - 60; };
+    return r;
+}
+
 const std::vector<TerrenoDePrueba> kTerrenos = {
     {"examples/terreno.ply", DeArchivo(RUVEK_FUENTES "/examples/terreno.ply"), 12, 1},
     {"examples/rejilla_2x2.ply", DeArchivo(RUVEK_FUENTES "/examples/rejilla_2x2.ply"), 12, 1},
@@ -162,7 +196,19 @@ const std::vector<TerrenoDePrueba> kTerrenos = {
      Importado(RUVEK_DATOS_TERRENO "/bullet3/terrain.obj", {"--lado", "3"}), 12, 1},
     {"examples/mapa.png importado",
      Importado(RUVEK_FUENTES "/examples/mapa.png", {"--lado", "25", "--altura", "300"}), 12, 1},
+    {"colinas 158x158 lado 26 en bloques de 16", DeRejilla(Colinas(180, 610, 25, 0)), 12, 1,
+     "16 bits en 100 bloques de 16 x 16 celdas,"},
+    {"colinas 158x158 lado 26 en bloques de 8, barajada", DeRejilla(Colinas(200, 260, 30, 31)), 12,
+     1, "16 bits en 400 bloques de 8 x 8 celdas,"},
+    {"escarpa 158x158 lado 26 de 32 bits", DeRejilla(Escarpa()), 12, 1, "32 bits"},
+    {"ladera 21x13 en bloques de 8 con celdas de la otra diagonal", DeRejilla(Ladera()), 12, 1,
+     "16 bits en 6 bloques de 8 x 8 celdas,"},
 };
+
+// The terrains of the block layout.
+const TerrenoDePrueba& kColinas16 = kTerrenos[11];
+const TerrenoDePrueba& kColinas8 = kTerrenos[12];
+const TerrenoDePrueba& kLadera = kTerrenos[14];
 
 // What the summary line says of the table: its step in world units as a power of two, its
 // bytes and its bound.
@@ -170,6 +216,7 @@ struct Resumen {
     int pasoEnPotencia = 0;
     long bytes = 0;
     double cota = 0;
+    std::string disposicion; // "16 bits", "16 bits en N bloques de B x B celdas,", "32 bits"
 };
 
 Resumen LeerResumen(const std::string& salida) {
@@ -181,6 +228,8 @@ Resumen LeerResumen(const std::string& salida) {
     r.pasoEnPotencia = std::atoi(salida.c_str() + paso + 14);
     r.bytes = std::atol(salida.c_str() + salida.rfind(' ', bytes - 1) + 1);
     r.cota = std::atof(salida.c_str() + cota + 22);
+    const std::size_t alturas = salida.find(" alturas de ");
+    if (alturas < paso) r.disposicion = salida.substr(alturas + 12, paso - alturas - 13);
     return r;
 }
 
@@ -313,7 +362,10 @@ TEST(Compacto, AlturasDentroDeLaCota) {
                                     -t.fraccion - 1)));
         const double lado = s.lado * t.unidad;
         EXPECT_LE(resumen.cota, (1 + lado / 2) / std::ldexp(1, t.fraccion));
-        if (s.celdasX == 158 && s.celdasZ == 158) {
+        if (!t.disposicion.empty()) {
+            EXPECT_EQ(resumen.disposicion, t.disposicion);
+        }
+        if (s.celdasX == 158 && s.celdasZ == 158 && resumen.disposicion != "32 bits") {
             EXPECT_LE(double(resumen.bytes), 1.5 * 2 * 158 * 158);
         }
 
@@ -357,7 +409,8 @@ TEST(Compacto, EnLaCpuDeLaConsola) {
     const std::string opciones = "-Wall -Wextra -Werror -I. -I'" + kConsumidor + "'";
     const std::string consumidor = kConsumidor + "/altura_suelo_compacta.c";
     std::mt19937 azar(7);
-    for (const TerrenoDePrueba& t : {kTerrenos[0], kTerrenos[4], kTerrenos[6], kTerrenos[7]}) {
+    for (const TerrenoDePrueba& t :
+         {kTerrenos[0], kTerrenos[4], kTerrenos[6], kTerrenos[7], kColinas16, kLadera}) {
         SCOPED_TRACE(t.nombre);
         Carpeta carpeta;
         if (!GenerarTabla(carpeta, t)) continue;
@@ -436,7 +489,7 @@ TEST(Compacto, LaTablaEnUnBloque) {
         "gcc -I. -I'" + kConsumidor + "' '" + kConsumidor + "/altura_suelo_compacta.c' ";
     std::mt19937 azar(11);
     std::map<std::string, std::string> bloques;
-    for (const TerrenoDePrueba& t : {kTerrenos[0], kTerrenos[6], kTerrenos[7]}) {
+    for (const TerrenoDePrueba& t : {kTerrenos[0], kTerrenos[6], kTerrenos[7], kLadera}) {
         SCOPED_TRACE(t.nombre);
         Carpeta carpeta;
         if (!GenerarTabla(carpeta, t)) continue;
@@ -462,12 +515,28 @@ TEST(Compacto, LaTablaEnUnBloque) {
         bloques[t.nombre] = bloque;
     }
     // The header's fields by number: 1 version, 2 bytes, 3 alturas, 4 diagonales, 5
-    // bitsDeAltura, 6 celdasX, 8 origenX, 12 base, 13 escalon, 14 to 22 the reciprocals; a
-    // 32-bit height n is field 23 + n.
+    // bitsDeAltura, 6 celdasX, 8 origenX, 12 base, 13 escalon, 14 to 22 the reciprocals, 23
+    // potenciaDeBloque, 24 bloquesX, 25 bytesDeBloque; a 32-bit height n is field 26 + n, and in
+    // blocks of 8 cells (168 bytes, 42 fields) the base of block n is field 26 + 42 n.
     const std::string& de16 = bloques[kTerrenos[6].nombre];
     const std::string& de32 = bloques[kTerrenos[7].nombre];
-    ASSERT_FALSE(de16.empty() || de32.empty());
+    const std::string& enBloques = bloques[kLadera.nombre];
+    ASSERT_FALSE(de16.empty() || de32.empty() || enBloques.empty());
     const uint32_t bytes = uint32_t(de16.size());
+    ASSERT_EQ(Campo(enBloques, 23), 3u);
+    ASSERT_EQ(Campo(enBloques, 25), 168u);
+    // The last of the 3 x 2 blocks, and its values by number: 0 that of the grid's point
+    // (16, 8), 80 that of (24, 16), beyond the grid.
+    const uint32_t ultimo = 26 + 42 * 5;
+    const std::size_t valorDentro = 2 * ultimo + 2, valorFuera = 2 * ultimo + 2 + 80;
+    const auto ponerValor = [](std::string& b, std::size_t n, uint16_t v) {
+        b[2 * n] = char(v & 0xff), b[2 * n + 1] = char(v >> 8);
+    };
+    // The highest base with which a value of 65535 keeps its height and a step within 32 bits.
+    const auto baseMasAlta = [](const std::string& b) {
+        const uint32_t paso = 1u << Campo(b, 13);
+        return uint32_t(2147483647u - paso - 65535 * paso);
+    };
     struct Cambio {
         std::string nombre;
         const std::string& bloque;
@@ -476,9 +545,14 @@ TEST(Compacto, LaTablaEnUnBloque) {
     const std::vector<Cambio> cambios = {
         {"tal cual", de16, [](std::string&) {}},
         {"tal cual, de 32 bits", de32, [](std::string&) {}},
+        {"tal cual, en bloques", enBloques, [](std::string&) {}},
+        {"tal cual, en bloques con un valor de 65535", enBloques,
+         [ponerValor, valorDentro](std::string& b) { ponerValor(b, valorDentro, 65535); }},
+        {"tal cual, en bloques con la base más alta que admite un valor de 65535", enBloques,
+         [ultimo, baseMasAlta](std::string& b) { Poner(b, ultimo, baseMasAlta(b)); }},
         {"la magia en el otro orden de bytes", de16,
          [](std::string& b) { std::reverse(b.begin(), b.begin() + 4); }},
-        {"otra versión", de16, [](std::string& b) { Poner(b, 1, 2); }},
+        {"la versión anterior", de16, [](std::string& b) { Poner(b, 1, 1); }},
         {"un byte de menos", de16, [](std::string& b) { b.pop_back(); }},
         {"alturas fuera de su alineación", de16, [](std::string& b) { Poner(b, 3, 94); }},
         {"alturas más allá del bloque", de16, [bytes](std::string& b) { Poner(b, 3, bytes - 4); }},
@@ -498,9 +572,33 @@ TEST(Compacto, LaTablaEnUnBloque) {
         {"una base que saca de 32 bits la altura mayor", de16,
          [](std::string& b) { Poner(b, 12, 0x7fff0000); }},
         {"un valor de 32 bits negativo", de32,
-         [](std::string& b) { Poner(b, 23 + 5, 0x80000000); }},
+         [](std::string& b) { Poner(b, 26 + 5, 0x80000000); }},
         {"dos vecinos de 32 bits a 65536 pasos", de32,
-         [](std::string& b) { Poner(b, 23 + 1, Campo(b, 23 + 2) + 65536); }},
+         [](std::string& b) { Poner(b, 26 + 1, Campo(b, 26 + 2) + 65536); }},
+        {"bloques en una tabla sola", de16, [](std::string& b) { Poner(b, 24, 1); }},
+        {"bytes de bloque en una tabla sola", de16, [](std::string& b) { Poner(b, 25, 584); }},
+        {"bloques sin potencia", enBloques, [](std::string& b) { Poner(b, 23, 0); }},
+        {"bloques de 512 celdas", enBloques, [](std::string& b) { Poner(b, 23, 9); }},
+        {"bloques de 16 celdas con las cuentas de 8", enBloques,
+         [](std::string& b) { Poner(b, 23, 4); }},
+        {"un bloque de más en X", enBloques, [](std::string& b) { Sumar(b, 24, 1); }},
+        {"un bloque de menos en X", enBloques, [](std::string& b) { Sumar(b, 24, -1); }},
+        {"bloques de 4 bytes más", enBloques, [](std::string& b) { Sumar(b, 25, 4); }},
+        {"bloques de 4 bytes menos", enBloques, [](std::string& b) { Sumar(b, 25, -4); }},
+        {"bloques de 32 bits", enBloques, [](std::string& b) { Poner(b, 5, 32); }},
+        {"bloques con base de la tabla", enBloques, [](std::string& b) { Poner(b, 12, 4096); }},
+        {"el último bloque más allá del bloque", enBloques,
+         [](std::string& b) { b.resize(b.size() - 168), Poner(b, 2, uint32_t(b.size())); }},
+        {"diagonales encima del último bloque", enBloques,
+         [](std::string& b) { Poner(b, 4, 26 * 4 + 5 * 168); }},
+        {"un bloque cuya base saca de 32 bits su altura mayor", enBloques,
+         [ultimo](std::string& b) { Poner(b, ultimo, 0x7fff0000); }},
+        {"un bloque de base bajo -2^31 + 2^escalon", enBloques,
+         [ultimo](std::string& b) { Poner(b, ultimo, 0x80000000); }},
+        {"un valor más allá de la rejilla que saca de 32 bits su altura", enBloques,
+         [ultimo, valorFuera, ponerValor, baseMasAlta](std::string& b) {
+             Poner(b, ultimo, baseMasAlta(b) + 1), ponerValor(b, valorFuera, 65535);
+         }},
     };
     Carpeta carpeta;
     ASSERT_EQ(EnCarpeta(carpeta, conConsumidor + "'" + kLector + "' -o lector"), 0);
@@ -514,10 +612,71 @@ TEST(Compacto, LaTablaEnUnBloque) {
         if (nombre.rfind("tal cual", 0) == 0) {
             EXPECT_EQ(r.estado, 0);
             EXPECT_NE(r.salida, "invalid\n");
+            EXPECT_FALSE(r.salida.empty());
         } else {
             EXPECT_EQ(r.estado, 1);
             EXPECT_EQ(r.salida, "invalid\n");
         }
+    }
+}
+
+// In the block layout, read from the block fijo --bloque writes as the consumer's header says it
+// is laid out: a lattice point on a border between blocks has the same height, bit for bit, in
+// every block that holds it, and every point's height is the mesh's rounded to the table's step.
+TEST(Compacto, LosBordesDeLosBloques) {
+    for (const TerrenoDePrueba& t : {kColinas16, kColinas8, kLadera}) {
+        SCOPED_TRACE(t.nombre);
+        Carpeta carpeta;
+        if (!GenerarTabla(carpeta, t)) continue;
+        const std::string bloque = carpeta.Leer("tabla.bin").value_or("");
+        ASSERT_GE(bloque.size(), 104u);
+        const Triangulos s(carpeta.Leer("m.ply").value_or(""));
+        const int celdasX = int(Campo(bloque, 6)), celdasZ = int(Campo(bloque, 7));
+        const int escalon = int(Campo(bloque, 13)), potencia = int(Campo(bloque, 23));
+        const std::size_t alturas = Campo(bloque, 3), bloquesX = Campo(bloque, 24);
+        const std::size_t bytesDeBloque = Campo(bloque, 25);
+        ASSERT_EQ(celdasX, s.celdasX);
+        ASSERT_EQ(celdasZ, s.celdasZ);
+        ASSERT_GT(potencia, 0);
+        const int lado = 1 << potencia;
+        const std::size_t bloquesZ = std::size_t((celdasZ + lado - 1) / lado);
+        ASSERT_EQ(bloquesX, std::size_t((celdasX + lado - 1) / lado));
+        ASSERT_GE(bloque.size(), alturas + bloquesX * bloquesZ * bytesDeBloque);
+        const double escala = std::ldexp(t.unidad, t.fraccion), paso = std::ldexp(1, escalon);
+        std::map<std::pair<int, int>, int64_t> vistas;
+        int compartidas = 0, lejos = 0;
+        for (std::size_t m = 0; m < bloquesZ; ++m)
+            for (std::size_t j = 0; j < bloquesX; ++j) {
+                const std::size_t inicio = alturas + (m * bloquesX + j) * bytesDeBloque;
+                const int64_t base = int32_t(Campo(bloque, inicio / 4));
+                for (int k = 0; k <= lado; ++k)
+                    for (int i = 0; i <= lado; ++i) {
+                        const int columna = int(j) * lado + i, fila = int(m) * lado + k;
+                        if (columna > celdasX || fila > celdasZ) continue;
+                        const std::size_t n = inicio + 4 + 2 * std::size_t(k * (lado + 1) + i);
+                        const int64_t valor = uint8_t(bloque[n]) | uint8_t(bloque[n + 1]) << 8;
+                        const int64_t altura = base + (valor << escalon);
+                        const auto [donde, nueva] = vistas.insert({{columna, fila}, altura});
+                        if (!nueva) {
+                            ++compartidas;
+                            EXPECT_EQ(donde->second, altura) << columna << ", " << fila;
+                        }
+                        const double malla =
+                            s.Altura(s.origenX + columna * s.lado, s.origenZ - fila * s.lado) *
+                            escala;
+                        if (!(std::fabs(double(altura) - malla) <= paso / 2) && ++lejos <= 5)
+                            ADD_FAILURE() << "(" << columna << ", " << fila << "): " << altura
+                                          << " against " << malla;
+                    }
+            }
+        EXPECT_EQ(vistas.size(), std::size_t(celdasX + 1) * std::size_t(celdasZ + 1));
+        // Each border line between blocks holds its points twice, the points where four blocks
+        // meet four times.
+        const std::size_t cortesX = bloquesX - 1, cortesZ = bloquesZ - 1;
+        EXPECT_EQ(std::size_t(compartidas), cortesX * std::size_t(celdasZ + 1) +
+                                                cortesZ * std::size_t(celdasX + 1) +
+                                                cortesX * cortesZ);
+        EXPECT_EQ(lejos, 0);
     }
 }
 
@@ -537,7 +696,7 @@ TEST(Compacto, LaTablaDeUnPlano) {
         EjecutarDelProyecto(carpeta, kTerreno, {"fijo", "m.ply", "-o", "alturas.c", "--compacto"});
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_EQ(r.salida, "escrito: alturas.c y alturas.h: 2 x 1 celdas de lado 10, 6 alturas de 16 "
-                        "bits en pasos de 2^-12 unidades del juego, 108 bytes (27 por triángulo; "
+                        "bits en pasos de 2^-12 unidades del juego, 120 bytes (30 por triángulo; "
                         "la tabla por triángulos: 32), error de altura hasta 0.000244617462 "
                         "unidades del juego\n");
     const std::string tabla = carpeta.Leer("alturas.c").value_or("");
@@ -547,11 +706,13 @@ TEST(Compacto, LaTablaDeUnPlano) {
         "typedef char TamanoDeAlturasCompactas\n"
         "    [sizeof(struct AlturasCompactas) == ALTURAS_COMPACTAS_BYTES ? 1 : -1];\n\n"
         "/* magia, version, bytes, alturas, diagonales, bitsDeAltura, celdasX, celdasZ, origenX, "
-        "origenZ,\n * lado, fraccion, base, escalon y los inversos de la celda, la parte y el "
-        "resto. */\n"
+        "origenZ,\n * lado, fraccion, base, escalon, los inversos de la celda, la parte y el "
+        "resto, y de los bloques\n * de alturas la potencia de dos de su lado, los que van en X "
+        "y los bytes de cada uno. */\n"
         "const struct AlturasCompactas alturasCompactas = {\n"
-        "    {MAGIA_COMPACTA, VERSION_COMPACTA, 108, 92, 104, 16, 2, 1, 0, 0, 40960, 12,\n"
-        "     0, 0, 1, 52428, 30, 0, 52428, 16, 1, 52428, 18},\n"
+        "    {MAGIA_COMPACTA, VERSION_COMPACTA, 120, 104, 116, 16, 2, 1, 0, 0, 40960, 12,\n"
+        "     0, 0, 1, 52428, 30, 0, 52428, 16, 1, 52428, 18, 0,\n"
+        "     0, 0},\n"
         "    {0, 20480, 40960, 10240, 30720, 51200},\n"
         "    {2}\n"
         "};\n";
@@ -570,7 +731,7 @@ TEST(Compacto, LaTablaDeUnPlano) {
               "#define ALTURAS_COMPACTAS_PUNTOS 6\n#define ALTURAS_COMPACTAS_CELDAS_X 2\n"
               "#define ALTURAS_COMPACTAS_CELDAS_Z 1\n#define ALTURAS_COMPACTAS_LADO 40960\n"
               "#define ALTURAS_COMPACTAS_ORIGEN_X 0\n#define ALTURAS_COMPACTAS_ORIGEN_Z 0\n"
-              "#define ALTURAS_COMPACTAS_FRACCION 12\n#define ALTURAS_COMPACTAS_BYTES 108\n\n"
+              "#define ALTURAS_COMPACTAS_FRACCION 12\n#define ALTURAS_COMPACTAS_BYTES 120\n\n"
               "#ifdef __cplusplus\nextern \"C\" {\n#endif\n"
               "struct AlturasCompactas {\n    CabeceraCompacta cabecera;\n"
               "    unsigned short alturas[ALTURAS_COMPACTAS_PUNTOS];\n"
