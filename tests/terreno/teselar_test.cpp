@@ -1033,18 +1033,18 @@ std::vector<std::pair<int, int>> PuntosDeLaHoja(int cx, int cz, int n) {
 } // namespace
 
 // The whole tile at its full resolution, end to end: imported at every cell, cut into integer
-// tiles of compact tables, every tile and border right by revisar, and the game's heights at
-// 400 lattice points, tiles read on demand into four slots, within the compact table's bound of
-// the source's own surface; under qemu, the console's heights the host's. Its 2 GB of tiles and
-// a minute of 2 cores keep it out of the ordinary run: the test hoja_srtm_entera runs it.
+// tiles of compact tables (at 12 fraction bits, in blocks), every tile and border right by revisar,
+// and the game's heights at 400 lattice points, tiles read on demand into four slots, within the
+// compact table's bound of the source's own surface; under qemu, the console's heights the host's.
+// Its 2 GB of tiles and a minute of 2 cores keep it out of the ordinary run: the test
+// hoja_srtm_entera runs it.
 TEST(TeselarHoja, SrtmEnteraDeExtremoAExtremo) {
     if (!Hay("gcc")) GTEST_SKIP() << "gcc builds the game";
     Carpeta carpeta;
     const std::vector<float> h = AlturasDeLaHoja();
     EscribirHoja(carpeta, h);
     const Resultado teselar = EjecutarDelProyecto(
-        carpeta, kTerreno,
-        {"teselar", "N45E006.hgt", "-o", "mundo", "--fijo", "--fraccion", "8", "--lado", "26"});
+        carpeta, kTerreno, {"teselar", "N45E006.hgt", "-o", "mundo", "--fijo", "--lado", "26"});
     ASSERT_EQ(teselar.estado, 0) << teselar.errores;
     const ValorJson indice = LeerIndice(carpeta, "mundo/mundo.json");
     const int cx = int(indice["rejilla"]["celdasX"].numero),
@@ -1053,6 +1053,9 @@ TEST(TeselarHoja, SrtmEnteraDeExtremoAExtremo) {
               std::size_t((cx + 157) / 158) * std::size_t((cz + 157) / 158));
     EXPECT_GT(indice["teselas"].lista.size(), 500u);
     EXPECT_EQ(indice["clase"].texto, "compacta");
+    // Its relief of some 1800 m in steps of 2^-12 m passes 16 bits: the blocks keep a full
+    // tile's table within 1.5 bytes a triangle.
+    EXPECT_LE(indice["mayorTesela"].numero, 52 + 1.5 * 2 * 158 * 158);
 
     const Resultado revision = EjecutarDelProyecto(carpeta, kTerreno, {"revisar", "mundo"});
     EXPECT_EQ(revision.estado, 0) << revision.salida;
@@ -1091,20 +1094,20 @@ TEST(TeselarHoja, SrtmEnteraDeExtremoAExtremo) {
     ASSERT_EQ(EnCarpeta(carpeta, orden + " -o juego && ./juego < camino.txt > alturas.txt"), 0);
     const std::string salida = carpeta.Leer("alturas.txt").value_or("");
     std::istringstream lineas(salida);
-    // The compact table's bound for cells of 26 with 8 fraction bits, and the mesh's heights,
+    // The compact table's bound for cells of 26 with 12 fraction bits, and the mesh's heights,
     // near 2400, in floats.
-    const double cota = (1 + 26 / 2.0) / 256 + 2.5e-4;
+    const double cota = (1 + 26 / 2.0) / 4096 + 2.5e-4;
     double peor = 0;
     int mal = 0;
     for (std::size_t p = 0; p < puntos.size(); ++p) {
         std::string linea;
         ASSERT_TRUE(std::getline(lineas, linea));
         ASSERT_EQ(linea.find("none"), std::string::npos) << puntos[p].first << ", " << linea;
-        const double error = std::fabs(std::stod(linea) / 256 - esperadas[p]);
+        const double error = std::fabs(std::stod(linea) / 4096 - esperadas[p]);
         peor = std::max(peor, error);
         if (error > cota && ++mal <= 5)
             ADD_FAILURE() << "point " << puntos[p].first << ", " << puntos[p].second << ": "
-                          << std::stod(linea) / 256 << " against the source's " << esperadas[p];
+                          << std::stod(linea) / 4096 << " against the source's " << esperadas[p];
     }
     std::printf("%zu tiles, %zu points, largest error %.5f, bound %.5f\n",
                 indice["teselas"].lista.size(), puntos.size(), peor, cota);
