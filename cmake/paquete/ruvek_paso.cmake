@@ -72,6 +72,26 @@ foreach(i RANGE 1 ${ultimo})
   endif()
 endforeach()
 
+# ruvek-terreno run in CARPETA with the arguments after the first three, --json among them: its
+# JSON in the variable salida when it says "escrito"; else what it may have left, quitar, is
+# removed and the step fails with no_hizo and its exit status. The prose of a refusal and of
+# the warnings is on standard error, meant for the user, and is shown as it is.
+function(con_json salida quitar no_hizo)
+  execute_process(COMMAND "${RUVEK_TERRENO}" ${ARGN}
+                  WORKING_DIRECTORY "${CARPETA}" INPUT_FILE "${nulo}"
+                  RESULT_VARIABLE estado OUTPUT_VARIABLE json ERROR_VARIABLE errores)
+  string(STRIP "${errores}" errores)
+  if(NOT errores STREQUAL "")
+    message(NOTICE "${errores}")
+  endif()
+  string(JSON escrito ERROR_VARIABLE sin_json GET "${json}" estado)
+  if(NOT estado EQUAL 0 OR sin_json OR NOT escrito STREQUAL "escrito")
+    file(REMOVE_RECURSE "${quitar}")
+    fallar("${no_hizo} (exit status ${estado})")
+  endif()
+  set(${salida} "${json}" PARENT_SCOPE)
+endfunction()
+
 function(leer_lado)
   if(NOT EXISTS "${lado_txt}")
     fallar("${lado_txt} is missing: the mesh step has not run")
@@ -114,19 +134,8 @@ if("${PASO}" STREQUAL "malla")
     fallar("X is ruvek's -x for a mesh text; for ${FUENTE} importar says the -x itself")
   endif()
   programa(RUVEK_TERRENO ruvek-terreno)
-  execute_process(COMMAND "${RUVEK_TERRENO}" importar "${FUENTE}" -o malla.ply --json ${opciones}
-                  WORKING_DIRECTORY "${CARPETA}" INPUT_FILE "${nulo}"
-                  RESULT_VARIABLE estado OUTPUT_VARIABLE json ERROR_VARIABLE errores)
-  # The prose of a refusal and of the warnings is on standard error, meant for the user.
-  string(STRIP "${errores}" errores)
-  if(NOT errores STREQUAL "")
-    message(NOTICE "${errores}")
-  endif()
-  string(JSON escrito ERROR_VARIABLE sin_json GET "${json}" estado)
-  if(NOT estado EQUAL 0 OR sin_json OR NOT escrito STREQUAL "escrito")
-    file(REMOVE "${malla}")
-    fallar("ruvek-terreno importar did not import ${FUENTE} (exit status ${estado})")
-  endif()
+  con_json(json "${malla}" "ruvek-terreno importar did not import ${FUENTE}"
+           importar "${FUENTE}" -o malla.ply --json ${opciones})
   file(WRITE "${CARPETA}/importar.json" "${json}")
   string(JSON tipo TYPE "${json}" siguiente)
   set(x "")
@@ -310,20 +319,9 @@ elseif("${PASO}" STREQUAL "teselas")
   endif()
   programa(RUVEK_TERRENO ruvek-terreno)
   programa(RUVEK ruvek)
-  execute_process(COMMAND "${RUVEK_TERRENO}" teselar "${FUENTE}" -o mundo --nombre "${NOMBRE}"
-                          --ruvek "${RUVEK}" --json ${mas} ${opciones}
-                  WORKING_DIRECTORY "${CARPETA}" INPUT_FILE "${nulo}"
-                  RESULT_VARIABLE estado OUTPUT_VARIABLE json ERROR_VARIABLE errores)
-  # Its refusal and warnings in prose on standard error, as importar's.
-  string(STRIP "${errores}" errores)
-  if(NOT errores STREQUAL "")
-    message(NOTICE "${errores}")
-  endif()
-  string(JSON escrito ERROR_VARIABLE sin_json GET "${json}" estado)
-  if(NOT estado EQUAL 0 OR sin_json OR NOT escrito STREQUAL "escrito")
-    file(REMOVE_RECURSE "${mundo}")
-    fallar("ruvek-terreno teselar did not cut ${FUENTE} into tiles (exit status ${estado})")
-  endif()
+  con_json(json "${mundo}" "ruvek-terreno teselar did not cut ${FUENTE} into tiles"
+           teselar "${FUENTE}" -o mundo --nombre "${NOMBRE}" --ruvek "${RUVEK}" --json ${mas}
+           ${opciones})
   file(WRITE "${CARPETA}/teselar.json" "${json}")
   string(JSON n LENGTH "${json}" teselas)
   math(EXPR ultima "${n} - 1")

@@ -34,29 +34,36 @@
 # Call either in the folder that creates the target: the tables are generated files of that
 # folder.
 
-function(ruvek_terreno)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "FIJO;COMPACTO"
-                        "TARGET;SOURCE;NAME;LADO;CELDAS;X;FRACCION;UNIDAD" "IMPORT_OPTIONS;DEPENDS")
+# What both functions check of a call, its arguments parsed into arg_*: nothing unknown, the
+# target and the source given, the companion installed, C enabled, and fijo's options only with
+# FIJO. funcion names the caller in the messages.
+macro(_ruvek_comprobar_llamada funcion)
   if(arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "ruvek_terreno: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+    message(FATAL_ERROR "${funcion}: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
   if(NOT arg_TARGET OR NOT TARGET "${arg_TARGET}")
-    message(FATAL_ERROR "ruvek_terreno: TARGET must name a target made before (it is '${arg_TARGET}')")
+    message(FATAL_ERROR "${funcion}: TARGET must name a target made before (it is '${arg_TARGET}')")
   endif()
   if(NOT arg_SOURCE)
-    message(FATAL_ERROR "ruvek_terreno: SOURCE, the terrain file, is missing")
+    message(FATAL_ERROR "${funcion}: SOURCE, the terrain file, is missing")
   endif()
   if(NOT TARGET ruvek::terreno)
-    message(FATAL_ERROR "ruvek_terreno: ruvek-terreno is not installed with this ruvek (${ruvek_DIR})")
+    message(FATAL_ERROR "${funcion}: ruvek-terreno is not installed with this ruvek (${ruvek_DIR})")
   endif()
   get_property(lenguajes GLOBAL PROPERTY ENABLED_LANGUAGES)
   if(NOT "C" IN_LIST lenguajes)
-    message(FATAL_ERROR "ruvek_terreno: the table and its consumer are C: enable it "
+    message(FATAL_ERROR "${funcion}: the tables and their consumers are C: enable it "
                         "(project(... LANGUAGES C ...) or enable_language(C))")
   endif()
   if(NOT arg_FIJO AND (DEFINED arg_FRACCION OR DEFINED arg_UNIDAD))
-    message(FATAL_ERROR "ruvek_terreno: FRACCION and UNIDAD are fijo's, for a FIJO table")
+    message(FATAL_ERROR "${funcion}: FRACCION and UNIDAD are fijo's, for FIJO")
   endif()
+endmacro()
+
+function(ruvek_terreno)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "FIJO;COMPACTO"
+                        "TARGET;SOURCE;NAME;LADO;CELDAS;X;FRACCION;UNIDAD" "IMPORT_OPTIONS;DEPENDS")
+  _ruvek_comprobar_llamada(ruvek_terreno)
   if(arg_COMPACTO AND NOT arg_FIJO)
     message(FATAL_ERROR "ruvek_terreno: COMPACTO is the compact integer table: give FIJO too")
   endif()
@@ -179,26 +186,7 @@ function(ruvek_teselas)
   cmake_parse_arguments(PARSE_ARGV 0 arg "FIJO"
                         "TARGET;SOURCE;NAME;LADO;CELDAS;CELDAS_POR_TESELA;FRACCION;UNIDAD"
                         "IMPORT_OPTIONS;DEPENDS")
-  if(arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "ruvek_teselas: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
-  endif()
-  if(NOT arg_TARGET OR NOT TARGET "${arg_TARGET}")
-    message(FATAL_ERROR "ruvek_teselas: TARGET must name a target made before (it is '${arg_TARGET}')")
-  endif()
-  if(NOT arg_SOURCE)
-    message(FATAL_ERROR "ruvek_teselas: SOURCE, the terrain file, is missing")
-  endif()
-  if(NOT TARGET ruvek::terreno)
-    message(FATAL_ERROR "ruvek_teselas: ruvek-terreno is not installed with this ruvek (${ruvek_DIR})")
-  endif()
-  get_property(lenguajes GLOBAL PROPERTY ENABLED_LANGUAGES)
-  if(NOT "C" IN_LIST lenguajes)
-    message(FATAL_ERROR "ruvek_teselas: the tables and their consumers are C: enable it "
-                        "(project(... LANGUAGES C ...) or enable_language(C))")
-  endif()
-  if(NOT arg_FIJO AND (DEFINED arg_FRACCION OR DEFINED arg_UNIDAD))
-    message(FATAL_ERROR "ruvek_teselas: FRACCION and UNIDAD are fijo's, for a FIJO world")
-  endif()
+  _ruvek_comprobar_llamada(ruvek_teselas)
 
   get_filename_component(fuente "${arg_SOURCE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   if(DEFINED arg_NAME)

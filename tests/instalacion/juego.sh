@@ -12,21 +12,7 @@
 # the MIPS cross compiler and qemu-mipsel are installed, the game is also built for the console's
 # CPU class and run there.
 set -u
-build=$(cd "$1" && pwd)
-fuente=$(cd "$2" && pwd)
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/ruvek-juego-XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
-prefijo=$tmp/prefijo
-juego=$tmp/juego
-fallos=0
-pruebas=0
-fallo() {
-  echo "FAIL: $*"
-  fallos=$((fallos + 1))
-}
-bien() { pruebas=$((pruebas + 1)); }
-
-cmake --install "$build" --prefix "$prefijo" > /dev/null || { echo "FAIL: the install"; exit 1; }
+. "$(dirname "$0")/comun.sh" "$1" "$2" juego
 # The consumers as they are in the sources, where a C build finds them.
 for f in altura_suelo altura_suelo_fija altura_suelo_compacta; do
   if cmp -s "$fuente/examples/consumidor/$f.h" "$prefijo/include/ruvek/$f.h" &&
@@ -34,7 +20,6 @@ for f in altura_suelo altura_suelo_fija altura_suelo_compacta; do
     fallo "the install's $f.h (include/ruvek) or $f.c (share/ruvek/consumidor) is not the source's"
   fi
 done
-cp -R "$fuente/examples/juego" "$juego"
 cp "$fuente/tests/instalacion/torcida.ply" "$tmp/torcida.ply"
 
 rampa() { # DARKEST: the heightmap, its columns DARKEST, DARKEST + 10, ... DARKEST + 60
@@ -51,21 +36,6 @@ rampa() { # DARKEST: the heightmap, its columns DARKEST, DARKEST + 10, ... DARKE
 
 igual() { # WHAT EXPECTED ACTUAL
   if [ "$2" = "$3" ]; then bien; else fallo "$1: expected '$2', got '$3'"; fi
-}
-contiene() { # WHAT FILE TEXT...: every TEXT a line, or part of one, of FILE
-  local t
-  for t in "${@:3}"; do
-    if grep -qF -- "$t" "$2"; then bien; else
-      fallo "$1: no '$t' in:"
-      sed 's/^/    /' "$2"
-    fi
-  done
-}
-sin() { # WHAT FILE TEXT: no TEXT in FILE
-  if grep -qF -- "$3" "$2"; then
-    fallo "$1: '$3' in:"
-    sed 's/^/    /' "$2"
-  else bien; fi
 }
 # Neither the sources' nor the build's folder named anywhere in a game's build folder.
 aislado() { # WHAT DIR

@@ -11,22 +11,7 @@
 # side, gives another height. Tiles of 5 cells cut its 12 x 6 cells into 3 x 2 tiles (the last
 # column and row of tiles narrower); 19 pixels across make a fourth column of tiles.
 set -u
-build=$(cd "$1" && pwd)
-fuente=$(cd "$2" && pwd)
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/ruvek-teselas-XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
-prefijo=$tmp/prefijo
-juego=$tmp/juego
-fallos=0
-pruebas=0
-fallo() {
-  echo "FAIL: $*"
-  fallos=$((fallos + 1))
-}
-bien() { pruebas=$((pruebas + 1)); }
-
-cmake --install "$build" --prefix "$prefijo" > /dev/null || { echo "FAIL: the install"; exit 1; }
-cp -R "$fuente/examples/juego_teselas" "$juego"
+. "$(dirname "$0")/comun.sh" "$1" "$2" juego_teselas
 
 plano() { # WIDTH DARKEST: the heightmap
   local c r linea
@@ -42,18 +27,6 @@ plano() { # WIDTH DARKEST: the heightmap
   } > "$tmp/suelo.pgm"
 }
 
-contiene() { # WHAT FILE TEXT...
-  local t
-  for t in "${@:3}"; do
-    if grep -qF -- "$t" "$2"; then bien; else
-      fallo "$1: no '$t' in:"
-      sed 's/^/    /' "$2"
-    fi
-  done
-}
-sin() { # WHAT FILE TEXT
-  if grep -qF -- "$3" "$2"; then fallo "$1: '$3' in the log"; else bien; fi
-}
 
 # The game asked at every point of a table (x z), each answer held to the plane within the
 # bound, or "sin suelo 1" (TESELA_FUERA) where the point lies outside the world.

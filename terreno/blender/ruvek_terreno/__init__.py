@@ -244,6 +244,31 @@ def exportar_teselas(context, carpeta_mundo, o):
     return lineas, "Teselas RUVEK: " + escritas, not avisos
 
 
+def _ejecutar(operador, context, hacer, ruta, rechazo):
+    """An export run from Object Mode, hacer(context, ruta, operador) giving the report's lines,
+    its state line and whether all went well; the report or the error in the panel and in
+    Blender's own report, rechazo the words that head a refusal's problems."""
+    salio = malla.en_modo_objeto(context)
+    try:
+        lineas, estado, bien = hacer(context, ruta, operador)
+    except (ErrorRuvek, OSError) as e:
+        texto = str(e) if isinstance(e, ErrorRuvek) else \
+            "no se puede escribir " + ruta + ": " + (e.strerror or str(e))
+        # A refusal's problems one to a line in the panel, each with its way forward.
+        context.scene.ruvek_informe = "\n".join(
+            [programas.TERRENO + " " + rechazo + ":"]
+            + ["- " + p["texto"] for p in e.problemas]) \
+            if isinstance(e, programas.Rechazo) else texto
+        operador.report({'ERROR'}, texto)
+        return {'CANCELLED'}
+    finally:
+        if salio:
+            bpy.ops.object.mode_set(mode='EDIT')
+    context.scene.ruvek_informe = "\n".join(lineas)
+    operador.report({'INFO'} if bien else {'WARNING'}, estado)
+    return {'FINISHED'}
+
+
 class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
     """Exporta el terreno como el array aABCD de ruvek y lo revisa"""
     bl_idname = "export_scene.ruvek_terreno"
@@ -300,26 +325,8 @@ class EXPORT_SCENE_OT_ruvek_terreno(bpy.types.Operator, ExportHelper):
         default=True)
 
     def execute(self, context):
-        salio = malla.en_modo_objeto(context)
         ruta_c = os.path.abspath(bpy.path.ensure_ext(bpy.path.abspath(self.filepath), ".c"))
-        try:
-            lineas, estado, bien = exportar(context, ruta_c, self)
-        except (ErrorRuvek, OSError) as e:
-            texto = str(e) if isinstance(e, ErrorRuvek) else \
-                "no se puede escribir " + ruta_c + ": " + (e.strerror or str(e))
-            # A refusal's problems one to a line in the panel, each with its way forward.
-            context.scene.ruvek_informe = "\n".join(
-                [programas.TERRENO + " no importa la escena:"]
-                + ["- " + p["texto"] for p in e.problemas]) \
-                if isinstance(e, programas.Rechazo) else texto
-            self.report({'ERROR'}, texto)
-            return {'CANCELLED'}
-        finally:
-            if salio:
-                bpy.ops.object.mode_set(mode='EDIT')
-        context.scene.ruvek_informe = "\n".join(lineas)
-        self.report({'INFO'} if bien else {'WARNING'}, estado)
-        return {'FINISHED'}
+        return _ejecutar(self, context, exportar, ruta_c, "no importa la escena")
 
 
 class EXPORT_SCENE_OT_ruvek_teselas(bpy.types.Operator):
@@ -385,25 +392,8 @@ class EXPORT_SCENE_OT_ruvek_teselas(bpy.types.Operator):
         if not self.directory:
             self.report({'ERROR'}, "no se ha dado la carpeta del mundo")
             return {'CANCELLED'}
-        salio = malla.en_modo_objeto(context)
         carpeta_mundo = os.path.abspath(bpy.path.abspath(self.directory)).rstrip(os.sep)
-        try:
-            lineas, estado, bien = exportar_teselas(context, carpeta_mundo, self)
-        except (ErrorRuvek, OSError) as e:
-            texto = str(e) if isinstance(e, ErrorRuvek) else \
-                "no se puede escribir " + carpeta_mundo + ": " + (e.strerror or str(e))
-            context.scene.ruvek_informe = "\n".join(
-                [programas.TERRENO + " no tesela la escena:"]
-                + ["- " + p["texto"] for p in e.problemas]) \
-                if isinstance(e, programas.Rechazo) else texto
-            self.report({'ERROR'}, texto)
-            return {'CANCELLED'}
-        finally:
-            if salio:
-                bpy.ops.object.mode_set(mode='EDIT')
-        context.scene.ruvek_informe = "\n".join(lineas)
-        self.report({'INFO'} if bien else {'WARNING'}, estado)
-        return {'FINISHED'}
+        return _ejecutar(self, context, exportar_teselas, carpeta_mundo, "no tesela la escena")
 
 
 class VIEW3D_PT_ruvek_terreno(bpy.types.Panel):
