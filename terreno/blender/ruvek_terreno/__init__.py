@@ -352,8 +352,9 @@ class EXPORT_SCENE_OT_ruvek_teselas(bpy.types.Operator):
     clase: EnumProperty(
         name="Tablas",
         items=[('FLOTANTE', "Coma flotante", "El aABCD de ruvek en cada tesela"),
-               ('FIJA', "Enteros", "La tabla en enteros de punto fijo de ruvek-terreno fijo en "
-                                   "cada tesela, para una consola sin unidad de coma flotante")],
+               ('FIJA', "Enteros", "La tabla compacta en enteros de punto fijo de ruvek-terreno "
+                                   "fijo --compacto en cada tesela, para una consola sin unidad "
+                                   "de coma flotante")],
         default='FLOTANTE')
     fraccion: IntProperty(
         name="Fracción",
