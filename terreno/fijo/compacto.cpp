@@ -19,7 +19,6 @@
 namespace {
 
 constexpr double kDosALa31 = 2147483648.0;
-constexpr double kMaximo32 = 2147483647.0;
 // Neighbouring points less than this many exact steps apart, so that their rounded values differ
 // by at most 65535, which the consumer's products of a rise by a share of the side hold.
 constexpr double kPasosDeUnaPierna = 65535;
