@@ -60,6 +60,17 @@ macro(_ruvek_comprobar_llamada funcion)
   endif()
 endmacro()
 
+# valor added to the target's list propiedad, or the configure stopped with the words given
+# where the list holds it already: what a target may have once.
+macro(_ruvek_una_vez propiedad valor)
+  get_property(_ruvek_tenidos TARGET "${arg_TARGET}" PROPERTY ${propiedad})
+  if("${valor}" IN_LIST _ruvek_tenidos)
+    string(CONCAT _ruvek_mensaje ${ARGN})
+    message(FATAL_ERROR "${_ruvek_mensaje}")
+  endif()
+  set_property(TARGET "${arg_TARGET}" APPEND PROPERTY ${propiedad} "${valor}")
+endmacro()
+
 function(ruvek_terreno)
   cmake_parse_arguments(PARSE_ARGV 0 arg "FIJO;COMPACTO"
                         "TARGET;SOURCE;NAME;LADO;CELDAS;X;FRACCION;UNIDAD" "IMPORT_OPTIONS;DEPENDS")
@@ -99,12 +110,9 @@ function(ruvek_terreno)
     set(clase float)
     set(consumidor "${RUVEK_CONSUMIDOR_DIR}/altura_suelo.c")
   endif()
-  get_property(clases TARGET "${arg_TARGET}" PROPERTY RUVEK_TABLAS)
-  if(clase IN_LIST clases)
-    message(FATAL_ERROR "ruvek_terreno: ${arg_TARGET} already has a ${clase} table, and a second "
-                        "one would define its array again: give the other terrain to another target")
-  endif()
-  set_property(TARGET "${arg_TARGET}" APPEND PROPERTY RUVEK_TABLAS ${clase})
+  _ruvek_una_vez(RUVEK_TABLAS ${clase} "ruvek_terreno: ${arg_TARGET} already has a ${clase} "
+                "table, and a second one would define its array again: give the other terrain to "
+                "another target")
 
   set(opciones ${arg_IMPORT_OPTIONS})
   if(DEFINED arg_LADO)
@@ -202,12 +210,8 @@ function(ruvek_teselas)
     message(FATAL_ERROR "ruvek_teselas: NAME must be a C name in lower case (it is '${nombre}')")
   endif()
   # Two worlds of one name would define the same index and tables.
-  get_property(mundos TARGET "${arg_TARGET}" PROPERTY RUVEK_MUNDOS)
-  if(nombre IN_LIST mundos)
-    message(FATAL_ERROR "ruvek_teselas: ${arg_TARGET} already has a world named ${nombre}: "
-                        "give the other one another NAME")
-  endif()
-  set_property(TARGET "${arg_TARGET}" APPEND PROPERTY RUVEK_MUNDOS ${nombre})
+  _ruvek_una_vez(RUVEK_MUNDOS ${nombre} "ruvek_teselas: ${arg_TARGET} already has a world named "
+                "${nombre}: give the other one another NAME")
 
   set(opciones ${arg_IMPORT_OPTIONS})
   foreach(opcion LADO CELDAS CELDAS_POR_TESELA)

@@ -8,13 +8,16 @@ std::string Palabras(std::initializer_list<uint32_t> valores) {
     return bytes;
 }
 
+uint32_t PalabraDe(const std::string& bytes, std::size_t n) {
+    uint32_t palabra = 0;
+    for (int b = 3; b >= 0; --b) palabra = palabra << 8 | uint8_t(bytes[4 * n + std::size_t(b)]);
+    return palabra;
+}
+
 uint32_t Huella(const std::string& bytes) {
     uint32_t huella = 0;
-    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-        uint32_t palabra = 0;
-        for (int b = 3; b >= 0; --b) palabra = palabra << 8 | uint8_t(bytes[i + std::size_t(b)]);
-        huella = (huella << 1 | huella >> 31) + palabra;
-    }
+    for (std::size_t n = 0; 4 * n + 4 <= bytes.size(); ++n)
+        huella = (huella << 1 | huella >> 31) + PalabraDe(bytes, n);
     return huella;
 }
 

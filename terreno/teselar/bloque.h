@@ -24,6 +24,9 @@ constexpr uint32_t kBytesCabeceraDeTesela = 52;
 // The 32-bit little-endian words of values, one after another.
 std::string Palabras(std::initializer_list<uint32_t> valores);
 
+// Word n of bytes, read as Palabras writes it.
+uint32_t PalabraDe(const std::string& bytes, std::size_t n);
+
 // The huella of a file's grid and table: each 32-bit little-endian word added to the sum so far
 // turned left by one bit. Its length must be a multiple of 4.
 uint32_t Huella(const std::string& bytes);

@@ -125,13 +125,6 @@ TablaDeTesela TablaFlotante(const Programas& programas, const std::string& carpe
     return t;
 }
 
-// A little-endian 32-bit word of a block.
-int32_t PalabraDe(const std::string& bloque, std::size_t n) {
-    uint32_t v = 0;
-    for (int b = 3; b >= 0; --b) v = v << 8 | uint8_t(bloque[4 * n + std::size_t(b)]);
-    return int32_t(v);
-}
-
 TablaDeTesela TablaEntera(const Programas& programas, const std::string& carpeta,
                           const std::string& nombre, const Reticula& tesela, const Simbolos& s,
                           int fraccion, double unidad) {
@@ -153,9 +146,10 @@ TablaDeTesela TablaEntera(const Programas& programas, const std::string& carpeta
     // The block's size, and its grid the tile's in the tile's frame (celdasX, celdasZ, origenX,
     // origenZ: words 6 to 9).
     if (t.tabla.size() < CABECERA_COMPACTA_BYTES || t.tabla.size() % 4 != 0 ||
-        PalabraDe(t.tabla, 2) != int32_t(t.tabla.size()) ||
-        PalabraDe(t.tabla, 6) != tesela.celdasX || PalabraDe(t.tabla, 7) != tesela.celdasZ ||
-        PalabraDe(t.tabla, 8) != 0 || PalabraDe(t.tabla, 9) != 0)
+        PalabraDe(t.tabla, 2) != uint32_t(t.tabla.size()) ||
+        PalabraDe(t.tabla, 6) != uint32_t(tesela.celdasX) ||
+        PalabraDe(t.tabla, 7) != uint32_t(tesela.celdasZ) || PalabraDe(t.tabla, 8) != 0 ||
+        PalabraDe(t.tabla, 9) != 0)
         throw ErrorTerreno("no se entiende " + bloque);
     t.fuente = "/* " + nombre +
                ": una tesela del mundo (ruvek-terreno teselar), la tabla compacta que fijo\n" +

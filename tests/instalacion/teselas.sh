@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A game on a world of tiles built against the install alone by ruvek_teselas(), float and integer: heights against the source's own plane, rebuilds, a world that grows by a column of tiles, and teselar's refusal stopping the build.
+# A game on a world of tiles built against the install alone by ruvek_teselas(), float and integer: heights against the source's own plane, rebuilds, a world that grows by a column of tiles, teselar's refusal stopping the build, and a second world of one name or table of one kind refused.
 #
 #   teselas.sh BUILD_DIR SOURCE_DIR
 #
@@ -133,6 +133,37 @@ $PUNTOS_MAS"
   if [ -e "$r/ruvek_teselas/suelo/mundo" ] || [ -e "$r/ruvek_teselas/suelo/suelo_teselas.c" ] || [ -e "$r/juego" ]; then
     fallo "$caso: a refused terrain left a world or a game"
   else bien; fi
+done
+
+# What a target may have once: a second world of one name, or a second table of one kind, stops
+# the configure with the reason.
+mkdir -p "$tmp/dos"
+echo 'int main(void) { return 0; }' > "$tmp/dos/j.c"
+cat > "$tmp/dos/CMakeLists.txt" << FIN
+cmake_minimum_required(VERSION 3.16)
+project(dos LANGUAGES C)
+find_package(ruvek REQUIRED)
+add_executable(j j.c)
+if(DOBLE STREQUAL "mundo")
+  ruvek_teselas(TARGET j SOURCE "$tmp/suelo.pgm" NAME suelo)
+  ruvek_teselas(TARGET j SOURCE "$tmp/suelo.pgm" NAME suelo)
+else()
+  ruvek_terreno(TARGET j SOURCE "$tmp/suelo.pgm" NAME uno)
+  ruvek_terreno(TARGET j SOURCE "$tmp/suelo.pgm" NAME otro)
+endif()
+FIN
+for doble in mundo tabla; do
+  if cmake -S "$tmp/dos" -B "$tmp/dos-$doble" -DCMAKE_PREFIX_PATH="$prefijo" \
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DDOBLE=$doble > "$tmp/log" 2>&1; then
+    fallo "two of a kind ($doble): configured"
+  else bien; fi
+  # CMake folds a message's lines: the words are compared with the log's lines joined.
+  tr -s ' \n' ' ' < "$tmp/log" > "$tmp/log1"
+  if [ $doble = mundo ]; then
+    contiene "two worlds of one name" "$tmp/log1" "ruvek_teselas: j already has a world named suelo: give the other one another NAME"
+  else
+    contiene "two float tables" "$tmp/log1" "ruvek_terreno: j already has a float table, and a second one would define its array again"
+  fi
 done
 
 echo "tiled game builds: $pruebas checks right, $fallos wrong"

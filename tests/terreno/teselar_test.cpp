@@ -1084,12 +1084,9 @@ TEST(TeselarHoja, SrtmEnteraDeExtremoAExtremo) {
                                                          (origenZ - 26.0 * k) / escala));
     }
     carpeta.Escribir("camino.txt", camino);
-    const std::string opciones = "-O2 -std=c89 -Wno-missing-braces -I'" + kConsumidor +
-                                 "' -Imundo -DFIJA -DHUECOS=4 -DCARPETA='\"mundo/\"'";
-    std::vector<std::string> fuentes = {kRecorrido, "mundo/mundo.c"};
-    for (const char* c : {"teselas.c", "teselas_fija.c", "altura_suelo_compacta.c"})
-        fuentes.push_back(kConsumidor + "/" + c);
-    std::string orden = "gcc " + opciones;
+    const std::string opciones = OpcionesDelJuego(true, 4);
+    const std::vector<std::string> fuentes = FuentesDelJuego(carpeta, true, false);
+    std::string orden = "gcc -std=c89 -pedantic -O2 " + opciones;
     for (const std::string& f : fuentes) orden += " '" + f + "'";
     ASSERT_EQ(EnCarpeta(carpeta, orden + " -o juego && ./juego < camino.txt > alturas.txt"), 0);
     const std::string salida = carpeta.Leer("alturas.txt").value_or("");
