@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "comun/c_estricto.h"
 #include "comun/consola_mips.h"
 #include "comun/ejecutar.h"
 #include "malla_rejilla.h"
@@ -338,16 +339,9 @@ double PeorError(const std::vector<PuntoDeMuestra>& lista, const std::string& al
 // table's (1 + L / 2) / 2^F; the table at capacity at most 1.5 bytes a triangle.
 TEST(Compacto, AlturasDentroDeLaCota) {
     if (!Hay("gcc") || !Hay("g++")) GTEST_SKIP() << "gcc and g++ are needed to build the table";
-    const std::string estricto = "-std=c89 -pedantic -Wall -Wextra -Werror";
-    const std::string conversiones = "-Wconversion -Wsign-conversion -Wbad-function-cast";
-    if (Hay("clang")) {
-        Carpeta carpeta;
-        EXPECT_EQ(EnCarpeta(carpeta, "clang " + estricto +
-                                         " -Weverything -Wno-unknown-warning-option "
-                                         "-Wno-unsafe-buffer-usage -c '" +
-                                         kConsumidor + "/altura_suelo_compacta.c'"),
-                  0);
-    }
+    const std::string& estricto = kC89Estricto;
+    const std::string& conversiones = kConversiones;
+    ComprobarEstricto(Carpeta(), {kConsumidor + "/altura_suelo_compacta.c"});
     std::mt19937 azar(29);
     for (const TerrenoDePrueba& t : kTerrenos) {
         SCOPED_TRACE(t.nombre);

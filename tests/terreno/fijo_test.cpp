@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "comun/c_estricto.h"
 #include "comun/consola_mips.h"
 #include "comun/ejecutar.h"
 #include "fijo/compartido.h"
@@ -199,18 +200,8 @@ void GenerarTabla(const Carpeta& carpeta, const TerrenoDePrueba& t) {
 TEST(Fijo, AlturasDentroDeLaCota) {
     if (!Hay("gcc") || !Hay("g++")) GTEST_SKIP() << "gcc and g++ are needed to build the table";
     EXPECT_LE(CotaDeError(50, 12), 0.01);
-    const std::string estricto = "-std=c89 -pedantic -Wall -Wextra -Werror";
-    const std::string conversiones = "-Wconversion -Wsign-conversion -Wbad-function-cast";
-    // Clean of clang's -Weverything too, but for clang 16's "unsafe buffer access" at every
-    // pointer subscript, a hardening check for C++ that C has no other way to write.
-    if (Hay("clang")) {
-        Carpeta carpeta;
-        EXPECT_EQ(EnCarpeta(carpeta, "clang " + estricto +
-                                         " -Weverything -Wno-unknown-warning-option "
-                                         "-Wno-unsafe-buffer-usage -c '" +
-                                         kConsumidor + "/altura_suelo_fija.c'"),
-                  0);
-    }
+    const std::string& estricto = kC89Estricto;
+    ComprobarEstricto(Carpeta(), {kConsumidor + "/altura_suelo_fija.c"});
     std::mt19937 azar(23);
     for (const TerrenoDePrueba& t : kTerrenos) {
         SCOPED_TRACE(t.nombre);
@@ -221,7 +212,7 @@ TEST(Fijo, AlturasDentroDeLaCota) {
         const double cota = CotaDeError(s.lado * t.unidad, t.fraccion);
         ASSERT_EQ(EnCarpeta(carpeta, "gcc " + estricto + " -c alturas.c -I'" + kConsumidor + "'"),
                   0);
-        ASSERT_EQ(EnCarpeta(carpeta, "gcc " + estricto + " " + conversiones + " -c '" +
+        ASSERT_EQ(EnCarpeta(carpeta, "gcc " + estricto + " " + kConversiones + " -c '" +
                                          kConsumidor + "/altura_suelo_fija.c'"),
                   0);
         ASSERT_EQ(EnCarpeta(carpeta, "gcc " + estricto + " -I. -I'" + kConsumidor +

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "comun/c_estricto.h"
 #include "comun/consola_mips.h"
 #include "comun/ejecutar.h"
 #include "comun/superficie.h"
@@ -553,20 +554,10 @@ TEST(Teselar, AlturasEnElJuego) {
     {
         // The consumers as clean as the tables' own: C89, no implicit conversion, and clang's
         // every warning but its C++ hardening's.
-        Carpeta carpeta;
-        std::string fuentes;
+        std::vector<std::string> fuentes;
         for (const char* c : {"teselas.c", "teselas_flotante.c", "teselas_fija.c"})
-            fuentes += " '" + kConsumidor + "/" + c + "'";
-        EXPECT_EQ(EnCarpeta(carpeta, "gcc -std=c89 -pedantic -Wall -Wextra -Werror -Wconversion "
-                                     "-Wsign-conversion -c" +
-                                         fuentes),
-                  0);
-        if (Hay("clang")) {
-            EXPECT_EQ(EnCarpeta(carpeta, "clang -std=c89 -pedantic -Weverything -Werror "
-                                         "-Wno-unknown-warning-option -Wno-unsafe-buffer-usage -c" +
-                                             fuentes),
-                      0);
-        }
+            fuentes.push_back(kConsumidor + "/" + c);
+        ComprobarEstricto(Carpeta(), fuentes);
     }
     const auto camino = Camino();
     for (const bool fija : {false, true}) {
